@@ -1,0 +1,26 @@
+# Every layer is one static library made of the sources in its folder; the
+# *_test.cpp files beside them form that layer's test program.
+function(brisko_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(tests)
+    list(REMOVE_ITEM srcs ${tests})
+  endif()
+  if(srcs)
+    add_library(brisko_${name} STATIC ${srcs})
+    target_include_directories(brisko_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(brisko_${name} PUBLIC ${ARG_DEPS})
+  else()
+    # A layer that has only headers so far.
+    add_library(brisko_${name} INTERFACE)
+    target_include_directories(brisko_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(brisko_${name} INTERFACE ${ARG_DEPS})
+  endif()
+  if(tests AND BUILD_TESTING)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE brisko_${name} ${ARG_TEST_DEPS} GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "BRISKO_PLATFORM=headless")
+  endif()
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+// The one diagnostic call. Lines are discarded unless BRISKO_TRACE names
+// their category (a comma-separated list, or "all"); then they go to
+// standard error. A TraceCapture records every line while it lives.
+
+#include <string>
+#include <vector>
+
+#if defined(__GNUC__)
+#define BRISKO_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define BRISKO_PRINTF(fmt, args)
+#endif
+
+void XTrace(const char* category, const char* format, ...) BRISKO_PRINTF(2, 3);
+
+namespace platform {
+
+struct TraceLine {
+  std::string category;
+  std::string text;
+};
+
+// Records the trace lines of every thread while it lives (one at a time).
+class TraceCapture {
+ public:
+  TraceCapture();
+  ~TraceCapture();
+  TraceCapture(const TraceCapture&) = delete;
+  TraceCapture& operator=(const TraceCapture&) = delete;
+
+  std::vector<TraceLine> Lines() const;
+  // True when some line's text contains the fragment.
+  bool Contains(const std::string& fragment) const;
+  size_t Count() const;
+  void Clear();
+};
+
+// Re-reads BRISKO_TRACE (for tests that change it).
+void ReloadTraceCategories();
+
+}  // namespace platform
