@@ -1,0 +1,4 @@
+#pragma once
+// The system's default beep, sounded when an input is refused.
+
+void XBeep();
