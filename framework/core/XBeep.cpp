@@ -2,4 +2,6 @@
 
 #include "platform/Beep.h"
 
-void XBeep() { platform::Beep(); }
+void XBeep() {
+  platform::Beep();
+}

@@ -23,10 +23,14 @@ uint32_t XCrc32(const void* data, uint32_t length, uint32_t start) {
   const auto* b = static_cast<const unsigned char*>(data);
   if (start == 0xFFFFFFFFu) {
     switch (length) {
-      case 1: return b[0];
-      case 2: return b[0] | uint32_t{b[1]} << 8;
-      case 4: return b[0] | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-      default: break;
+      case 1:
+        return b[0];
+      case 2:
+        return b[0] | uint32_t{b[1]} << 8;
+      case 4:
+        return b[0] | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+      default:
+        break;
     }
   }
   uint32_t crc = start;

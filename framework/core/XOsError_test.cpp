@@ -32,6 +32,8 @@ TEST(XThrowOsError, MemoryCodesAndUnmappedCodes) {
   for (int32_t code : {1, 0, -1, 7, 1223}) EXPECT_THROW(XThrowOsError(code), CUserException) << code;
 }
 
-TEST(GetFileExceptionCause, NullIsGeneric) { EXPECT_EQ(GetFileExceptionCause(nullptr), 1); }
+TEST(GetFileExceptionCause, NullIsGeneric) {
+  EXPECT_EQ(GetFileExceptionCause(nullptr), 1);
+}
 
 }  // namespace

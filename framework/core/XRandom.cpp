@@ -53,9 +53,13 @@ struct StartupSeeder {
 
 }  // namespace
 
-void XRandomize() { XSeedRandom(static_cast<int32_t>(platform::GetTickCount())); }
+void XRandomize() {
+  XSeedRandom(static_cast<int32_t>(platform::GetTickCount()));
+}
 
-void XSeedRandom(int32_t seed) { g_bitState = InitGenerator(seed); }
+void XSeedRandom(int32_t seed) {
+  g_bitState = InitGenerator(seed);
+}
 
 int32_t XRandom(int32_t n) {
   if (n < 2) return 0;
@@ -97,6 +101,10 @@ int32_t XRandomSelfTest() {
   return 0;
 }
 
-uint32_t XRandomBitState() { return g_bitState; }
+uint32_t XRandomBitState() {
+  return g_bitState;
+}
 
-void XSetRandomBitState(uint32_t state) { g_bitState = state == 0 ? 1u : state; }
+void XSetRandomBitState(uint32_t state) {
+  g_bitState = state == 0 ? 1u : state;
+}

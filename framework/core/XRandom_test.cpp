@@ -15,7 +15,9 @@ TEST(XRandom, PublishedSequenceFromKnownSeed) {
   EXPECT_EQ(XRandom(0x55555555), 748103812);
 }
 
-TEST(XRandom, SelfTestPasses) { EXPECT_EQ(XRandomSelfTest(), 0); }
+TEST(XRandom, SelfTestPasses) {
+  EXPECT_EQ(XRandomSelfTest(), 0);
+}
 
 TEST(XRandom, SmallRangesGiveTheLowEndWithoutDrawing) {
   XSeedRandom(7);
