@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/core/XStringTesting.h"
 #include "platform/Alloc.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
