@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <new>
+
+#include "platform/Exceptions.h"
 
 namespace platform {
 
@@ -20,7 +24,53 @@ bool ShouldFail() {
   ++g_failures;
   return true;
 }
+
+std::atomic<AllocFailureHandler> g_handler{nullptr};
+std::mutex g_hookMutex;
+bool g_newHooked = false;
+std::new_handler g_previousNew = nullptr;
+
+// operator new's failure path: the installed handler first (asked for one
+// byte, as new does not tell the size), then whatever new handler was there
+// before; out of memory is CMemoryException.
+void NewFailed() {
+  AllocFailureHandler handler = g_handler.load();
+  if (handler && handler(1)) return;
+  if (g_previousNew) {
+    g_previousNew();
+    return;
+  }
+  throw CMemoryException();
+}
+
+void HookOperatorNew(bool on) {
+  std::lock_guard<std::mutex> lock(g_hookMutex);
+  if (on == g_newHooked) return;
+  if (on)
+    g_previousNew = std::set_new_handler(NewFailed);
+  else
+    std::set_new_handler(g_previousNew);
+  g_newHooked = on;
+}
 }  // namespace
+
+AllocFailureHandler SetAllocFailureHandler(AllocFailureHandler handler) {
+  AllocFailureHandler previous = g_handler.exchange(handler);
+  HookOperatorNew(handler != nullptr);
+  return previous;
+}
+
+AllocFailureHandler GetAllocFailureHandler() {
+  return g_handler.load();
+}
+
+void* Allocate(size_t size) {
+  for (;;) {
+    if (void* block = Malloc(size)) return block;
+    AllocFailureHandler handler = g_handler.load();
+    if (!handler || !handler(size)) throw CMemoryException();
+  }
+}
 
 void* Realloc(void* block, size_t size) {
   if (ShouldFail()) return nullptr;

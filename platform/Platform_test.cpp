@@ -6,6 +6,8 @@
 #include "platform/Beep.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
+#include "platform/Memory.h"
+#include "platform/Threads.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -89,6 +91,66 @@ TEST(Alloc, InjectedFailuresFollowTheScript) {
   void* c = platform::Malloc(8);
   EXPECT_NE(c, nullptr);
   platform::Free(c);
+}
+
+int g_handlerCalls = 0;
+size_t g_handlerSize = 0;
+int RetryOnce(size_t size) {
+  g_handlerSize = size;
+  return ++g_handlerCalls == 1;
+}
+
+TEST(Alloc, AllocateAsksTheHandlerAndRetriesUntilItGivesUp) {
+  g_handlerCalls = 0;
+  EXPECT_EQ(platform::SetAllocFailureHandler(RetryOnce), nullptr);
+  {
+    platform::ScopedAllocFailure fail(0, 1);
+    void* block = platform::Allocate(24);
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(g_handlerCalls, 1);
+    EXPECT_EQ(g_handlerSize, 24u);
+    platform::Free(block);
+  }
+  {
+    platform::ScopedAllocFailure fail;
+    EXPECT_THROW(platform::Allocate(8), CMemoryException);  // the handler's second answer is 0
+    EXPECT_EQ(g_handlerCalls, 2);
+  }
+  EXPECT_EQ(platform::SetAllocFailureHandler(nullptr), &RetryOnce);
+  platform::ScopedAllocFailure fail;
+  EXPECT_THROW(platform::Allocate(8), CMemoryException);  // no handler: at once
+  EXPECT_EQ(g_handlerCalls, 2);
+}
+
+TEST(Memory, HeadlessAnswersAFixedAmountAndFakesCountQueries) {
+  EXPECT_EQ(platform::AvailableMemory(), uint64_t(1) << 30);
+  platform::FakeMemoryStatus fake(1234);
+  {
+    platform::ScopedMemoryStatus scoped(fake);
+    EXPECT_EQ(platform::AvailableMemory(), 1234u);
+  }
+  EXPECT_EQ(fake.Queries(), 1);
+  EXPECT_GT(platform::SystemMemoryStatus().AvailableBytes(), 0u);
+}
+
+TEST(Threads, IdsAreDistinctAndTheGateHoldsTheBody) {
+  uint32_t mine = platform::CurrentThreadId();
+  EXPECT_NE(mine, 0u);
+  EXPECT_EQ(platform::CurrentThreadId(), mine);
+  uint32_t theirs = 0;
+  {
+    platform::GatedThread thread([&] { theirs = platform::CurrentThreadId(); });
+    EXPECT_FALSE(thread.Started());
+    EXPECT_EQ(thread.Resume(), 1);
+    EXPECT_EQ(thread.Resume(), 0);
+  }  // joined
+  EXPECT_NE(theirs, 0u);
+  EXPECT_NE(theirs, mine);
+  bool ran = false;
+  {
+    platform::GatedThread never([&] { ran = true; });
+  }
+  EXPECT_FALSE(ran);
 }
 
 TEST(Beep, IsCountedAndHandedToTheBackEnd) {

@@ -1,0 +1,142 @@
+#include "platform/Sync.h"
+
+#include <chrono>
+
+#include "platform/Exceptions.h"
+#include "platform/Threads.h"
+
+namespace platform {
+
+// Signals are given while the lock is held, so that a waiter may destroy
+// the object as soon as its wait returns.
+namespace {
+using Lock = std::unique_lock<std::mutex>;
+
+// Waits for `ready` up to the time-out; answers its last value.
+template <class Ready>
+bool WaitFor(std::condition_variable& cv, Lock& lock, uint32_t timeoutMs, Ready ready) {
+  if (timeoutMs == kInfiniteWait) {
+    cv.wait(lock, ready);
+    return true;
+  }
+  return cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+}
+}  // namespace
+
+Mutex::Mutex(bool initiallyOwned) {
+  if (!initiallyOwned) return;
+  m_owner = CurrentThreadId();
+  m_depth = 1;
+}
+
+bool Mutex::Wait(uint32_t timeoutMs) {
+  uint32_t self = CurrentThreadId();
+  Lock lock(m_mutex);
+  if (m_owner == self) {
+    ++m_depth;
+    return true;
+  }
+  if (!WaitFor(m_released, lock, timeoutMs, [&] { return m_owner == 0; })) return false;
+  m_owner = self;
+  m_depth = 1;
+  return true;
+}
+
+bool Mutex::Release() {
+  Lock lock(m_mutex);
+  if (m_owner != CurrentThreadId()) return false;
+  if (--m_depth > 0) return true;
+  m_owner = 0;
+  m_released.notify_one();
+  return true;
+}
+
+Semaphore::Semaphore(int32_t initial, int32_t maximum) : m_count(initial), m_maximum(maximum) {
+  if (maximum <= 0 || initial < 0 || initial > maximum) throw CResourceException();
+}
+
+bool Semaphore::Wait(uint32_t timeoutMs) {
+  Lock lock(m_mutex);
+  if (!WaitFor(m_available, lock, timeoutMs, [&] { return m_count > 0; })) return false;
+  --m_count;
+  return true;
+}
+
+bool Semaphore::Release(int32_t count) {
+  Lock lock(m_mutex);
+  if (count < 1 || count > m_maximum - m_count) return false;
+  m_count += count;
+  m_available.notify_all();
+  return true;
+}
+
+int32_t Semaphore::Count() const {
+  Lock lock(m_mutex);
+  return m_count;
+}
+
+Event::Event(bool initiallySet, bool manualReset) : m_manualReset(manualReset), m_set(initiallySet) {}
+
+bool Event::Wait(uint32_t timeoutMs) {
+  Lock lock(m_mutex);
+  if (m_set) {
+    if (!m_manualReset) m_set = false;
+    return true;
+  }
+  const uint64_t arrival = m_epoch;
+  auto released = [&] {
+    if (m_manualReset) return m_set || m_releaseAllEpoch > arrival;
+    return m_set || (m_releases > 0 && m_epoch > arrival);
+  };
+  ++m_waiters;
+  bool ok = WaitFor(m_changed, lock, timeoutMs, released);
+  --m_waiters;
+  if (!ok || m_manualReset) return ok;
+  // An automatic event lets one waiter through: a release handed out while
+  // it waited, or else the set state.
+  if (m_releases > 0 && m_epoch > arrival)
+    --m_releases;
+  else
+    m_set = false;
+  return true;
+}
+
+void Event::ReleaseOneWaiter() {
+  ++m_epoch;
+  ++m_releases;
+}
+
+void Event::Set() {
+  Lock lock(m_mutex);
+  if (m_manualReset) {
+    m_releaseAllEpoch = ++m_epoch;
+    m_set = true;
+  } else if (m_waiters > m_releases) {
+    ReleaseOneWaiter();
+  } else {
+    m_set = true;
+  }
+  m_changed.notify_all();
+}
+
+void Event::Reset() {
+  Lock lock(m_mutex);
+  m_set = false;
+}
+
+void Event::Pulse() {
+  Lock lock(m_mutex);
+  if (m_manualReset)
+    m_releaseAllEpoch = ++m_epoch;
+  else if (m_waiters > m_releases)
+    ReleaseOneWaiter();
+  m_set = false;
+  m_changed.notify_all();
+}
+
+int32_t Event::Waiters() const {
+  Lock lock(m_mutex);
+  return m_waiters;
+}
+
+}  // namespace platform
