@@ -77,9 +77,10 @@ XSizedHandle::XSizedHandle(uint32_t type, int32_t id) {
   int32_t size = g_source->GetResourceSize(type, id);
   if (size < 0) throw CResourceException();
   SetSize(size);
+  m_byteCount = size;
+  if (size == 0) return;  // nothing to read, and no buffer to read into
   XLockGuard lock(this);
   g_source->ReadResource(type, id, GetData());
-  m_byteCount = size;
 }
 
 XSizedHandle& XSizedHandle::operator=(const XSizedHandle& other) {
