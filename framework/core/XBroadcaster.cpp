@@ -3,7 +3,9 @@
 #include "platform/Trace.h"
 
 namespace {
-void TraceNotFound() { XTrace("XWarning", "Listener not found\n"); }
+void TraceNotFound() {
+  XTrace("XWarning", "Listener not found\n");
+}
 }  // namespace
 
 ZBaseBroadcaster::~ZBaseBroadcaster() {
@@ -13,7 +15,9 @@ ZBaseBroadcaster::~ZBaseBroadcaster() {
   delete m_listeners;
 }
 
-void ZBaseBroadcaster::AddListener(ZBaseListener* listener) { AddListener(listener, listener->GetPriority()); }
+void ZBaseBroadcaster::AddListener(ZBaseListener* listener) {
+  AddListener(listener, listener->GetPriority());
+}
 
 void ZBaseBroadcaster::AddListener(ZBaseListener* listener, int32_t priority) {
   if (!m_listeners) m_listeners = new ZListOfListeners;

@@ -31,7 +31,9 @@ int32_t XDelay(int32_t n) {
   return now;
 }
 
-void XResetMilliseconds() { g_base.store(0, std::memory_order_release); }
+void XResetMilliseconds() {
+  g_base.store(0, std::memory_order_release);
+}
 
 XStopWatch::XStopWatch(bool stopped) {
   if (!stopped) Start();

@@ -12,9 +12,13 @@ XPtrArrayBase::XPtrArrayBase() {
   InitStorage();
 }
 
-XPtrArrayBase::~XPtrArrayBase() { ZFree(m_data); }
+XPtrArrayBase::~XPtrArrayBase() {
+  ZFree(m_data);
+}
 
-int32_t XPtrArrayBase::GetGrowBy() const { return GrowByFor(m_count); }
+int32_t XPtrArrayBase::GetGrowBy() const {
+  return GrowByFor(m_count);
+}
 
 int32_t XPtrArrayBase::GrowByFor(int32_t count) const {
   if (m_growBy >= 0) return m_growBy;

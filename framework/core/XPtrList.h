@@ -133,9 +133,7 @@ class XPtrList : public XPtrListBase {
   }
 
   // Removes the items from the tail one by one, deleting each.
-  void DeleteAll()
-    requires std::is_pointer_v<T>
-  {
+  void DeleteAll() requires std::is_pointer_v<T> {
     while (!IsEmpty()) delete RemoveTail();
   }
 

@@ -10,9 +10,13 @@ XSortedListBase::XSortedListBase() {
   m_root = m_first = m_last = m_nil;
 }
 
-XSortedListBase::~XSortedListBase() { DeleteTree(m_root); }
+XSortedListBase::~XSortedListBase() {
+  DeleteTree(m_root);
+}
 
-void XSortedListBase::TraceNotInList() { XTrace("XWarning", "Can't delete a node not in the list!\n"); }
+void XSortedListBase::TraceNotInList() {
+  XTrace("XWarning", "Can't delete a node not in the list!\n");
+}
 
 void XSortedListBase::CheckRoom() const {
   if (m_count < kMaxCount) return;
@@ -353,7 +357,8 @@ const char* XSortedListBase::CheckSubtree(const ZRBNode* node, int32_t& blackHei
     return nullptr;
   }
   if (node->m_left != m_nil && node->m_left->m_parent != node) return "a left child's parent link is wrong";
-  if (node->m_right != m_nil && node->m_right->m_parent != node) return "a right child's parent link is wrong";
+  if (node->m_right != m_nil && node->m_right->m_parent != node)
+    return "a right child's parent link is wrong";
   if (node->IsRed() && (node->m_left->IsRed() || node->m_right->IsRed())) return "a red node has a red child";
   if (node->Size() != node->m_left->Size() + node->m_right->Size() + 1) return "a subtree size is wrong";
   int32_t left = 0, right = 0;

@@ -232,7 +232,9 @@ struct ZMapNode {
 
 template <class K, class V, class KeyOrder = XItemOrder<K>>
 struct ZMapOrder {
-  static int Compare(const ZMapNode<K, V>& a, const ZMapNode<K, V>& b) { return KeyOrder::Compare(a.key, b.key); }
+  static int Compare(const ZMapNode<K, V>& a, const ZMapNode<K, V>& b) {
+    return KeyOrder::Compare(a.key, b.key);
+  }
 };
 
 template <class K, class V>

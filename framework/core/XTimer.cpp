@@ -86,7 +86,9 @@ void XTimerMgr::Idle() {
   }
 }
 
-void XTimerMgr::AddTimer(XTimer* timer) { m_timers.AddTail(timer); }
+void XTimerMgr::AddTimer(XTimer* timer) {
+  m_timers.AddTail(timer);
+}
 
 void XTimerMgr::RemoveTimer(XTimer* timer) {
   XPosition p = m_timers.Find(timer);
@@ -107,9 +109,13 @@ void XTimerMgr::IdleAll() {
   }
 }
 
-XTimerMgr* XTimerMgr::GetGlobal() { return g_global; }
+XTimerMgr* XTimerMgr::GetGlobal() {
+  return g_global;
+}
 
-int32_t XTimerMgr::GetManagerCount() { return g_managerCount; }
+int32_t XTimerMgr::GetManagerCount() {
+  return g_managerCount;
+}
 
 XTimerMgr* XTimerMgr::GlobalOrMake() {
   if (!g_global) g_global = new XTimerMgr(false);

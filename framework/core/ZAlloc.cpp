@@ -9,4 +9,6 @@ void* ZAllocate(size_t bytes) {
   return block;
 }
 
-void ZFree(void* block) noexcept { platform::Free(block); }
+void ZFree(void* block) noexcept {
+  platform::Free(block);
+}
