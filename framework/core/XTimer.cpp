@@ -1,5 +1,7 @@
 #include "framework/core/XTimer.h"
 
+#include <algorithm>
+
 #include "framework/core/XClock.h"
 #include "platform/Trace.h"
 
@@ -107,6 +109,23 @@ void XTimerMgr::IdleAll() {
     XTimerMgr* manager = g_managers->GetNext(pass.Next());
     if (!manager->m_suspended) manager->Idle();
   }
+}
+
+int32_t XTimerMgr::TimeToNextFiring() {
+  if (!g_managers) return -1;
+  const int32_t now = XGetMilliseconds();
+  int32_t best = -1;
+  for (XPosition m = g_managers->GetHeadPosition(); m;) {
+    const XTimerMgr* manager = g_managers->GetNext(m);
+    if (manager->m_suspended) continue;
+    for (XPosition t = manager->m_timers.GetHeadPosition(); t;) {
+      const XTimer* timer = manager->m_timers.GetNext(t);
+      if (timer->m_stopped) continue;
+      const int32_t wait = std::max(0, timer->m_period - XElapsed(now, timer->m_last));
+      if (best < 0 || wait < best) best = wait;
+    }
+  }
+  return best;
 }
 
 XTimerMgr* XTimerMgr::GetGlobal() {

@@ -71,6 +71,10 @@ class XTimerMgr {
 
   // Runs one pass of every manager that is not suspended.
   static void IdleAll();
+  // For a main loop that sleeps until the next firing: milliseconds until
+  // the first running timer of a manager that is not suspended is due (0
+  // when one is due now), or -1 when no timer runs.
+  static int32_t TimeToNextFiring();
   // The global manager, or null while no timer needs it.
   static XTimerMgr* GetGlobal();
   static int32_t GetManagerCount();

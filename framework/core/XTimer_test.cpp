@@ -160,6 +160,18 @@ TEST_F(Timers, SuspendedManagersAreSkippedByIdleAll) {
   EXPECT_EQ(t.m_fired.size(), 1u);
 }
 
+TEST_F(Timers, TheWaitUntilTheNextFiring) {
+  EXPECT_EQ(XTimerMgr::TimeToNextFiring(), -1);
+  XTimerMgr mgr, suspended(true);
+  Probe slow(&mgr, 300), fast(&mgr, 120), stopped(&mgr, 10, true), idle(&suspended, 5);
+  m_clock.Set(20);
+  EXPECT_EQ(XTimerMgr::TimeToNextFiring(), 100);
+  m_clock.Set(500);
+  EXPECT_EQ(XTimerMgr::TimeToNextFiring(), 0);
+  mgr.Idle();
+  EXPECT_EQ(XTimerMgr::TimeToNextFiring(), 120);
+}
+
 TEST_F(Timers, TheGlobalManagerGoesWithItsLastTimer) {
   ASSERT_EQ(XTimerMgr::GetGlobal(), nullptr);
   const int32_t managers = XTimerMgr::GetManagerCount();
