@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "framework/core/XWrapArith.h"
+
 // Milliseconds since the first call (which returns 0).
 int32_t XGetMilliseconds();
 // The signed 32-bit difference later - earlier, correct across a wrap.
 inline int32_t XElapsed(int32_t later, int32_t earlier) {
-  return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
+  return XWrapSub(later, earlier);
 }
 // Busy-waits until the clock has advanced by at least n milliseconds and
 // returns the last reading. Nothing else runs meanwhile.
