@@ -54,7 +54,7 @@ uint32_t LoadPercent(uint64_t total, uint64_t available) {
   return static_cast<uint32_t>(used * 100.0 / static_cast<double>(total));
 }
 
-bool MemoryFromSysinfo(MemoryStatus& status) {
+bool MemoryFromSysinfo(HostMemoryStatus& status) {
   struct sysinfo info {};
   if (sysinfo(&info) != 0) return false;
   uint64_t unit = info.mem_unit ? info.mem_unit : 1;
@@ -75,9 +75,9 @@ const char* DriveRoot(char drive) {
 
 }  // namespace
 
-bool ParseMemInfo(const char* text, MemoryStatus& status) {
+bool ParseMemInfo(const char* text, HostMemoryStatus& status) {
   if (!text) return false;
-  MemoryStatus s;
+  HostMemoryStatus s;
   if (!FindField(text, "MemTotal", s.totalPhys)) return false;
   if (!FindField(text, "MemAvailable", s.availPhys)) {
     uint64_t free = 0, buffers = 0, cached = 0;
@@ -98,7 +98,7 @@ bool ParseMemInfo(const char* text, MemoryStatus& status) {
 uint32_t RealHostSystem::GetVersion() { return kProfileVersion; }
 uint32_t RealHostSystem::GetPlatformId() { return kPlatformWindows; }
 
-bool RealHostSystem::GetMemoryStatus(MemoryStatus& status) {
+bool RealHostSystem::GetMemoryStatus(HostMemoryStatus& status) {
   if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
     std::string text;
     char buffer[4096];

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-struct MemoryStatus {
+struct HostMemoryStatus {
   uint32_t memoryLoad = 0;  // percent of physical memory in use
   uint64_t totalPhys = 0;
   uint64_t availPhys = 0;
@@ -47,7 +47,7 @@ class HostSystem {
   // Low byte major, next byte minor; bit 31 clear on NT.
   virtual uint32_t GetVersion() = 0;
   virtual uint32_t GetPlatformId() = 0;
-  virtual bool GetMemoryStatus(MemoryStatus& status) = 0;
+  virtual bool GetMemoryStatus(HostMemoryStatus& status) = 0;
   // drive: a letter, or 0 for the drive of the current folder.
   virtual bool GetDiskFreeSpace(char drive, DiskSpace& space) = 0;
   // Bit 0 for A, bit 1 for B, ...
@@ -65,7 +65,7 @@ class RealHostSystem final : public HostSystem {
  public:
   uint32_t GetVersion() override;
   uint32_t GetPlatformId() override;
-  bool GetMemoryStatus(MemoryStatus& status) override;
+  bool GetMemoryStatus(HostMemoryStatus& status) override;
   bool GetDiskFreeSpace(char drive, DiskSpace& space) override;
   uint32_t GetLogicalDrives() override;
   uint32_t GetDriveType(char drive) override;
@@ -80,7 +80,7 @@ void SetWaveOutDeviceCount(uint32_t count);
 void SetAviPlayback(bool available);
 
 // Reads the memory figures of a /proc/meminfo text; false when it lacks them.
-bool ParseMemInfo(const char* text, MemoryStatus& status);
+bool ParseMemInfo(const char* text, HostMemoryStatus& status);
 
 // The host in use (the real one unless a test installed another).
 HostSystem& CurrentHostSystem();

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(HostSystem, MemInfoTextGivesTheFiveFigures) {
-  platform::MemoryStatus s;
+  platform::HostMemoryStatus s;
   ASSERT_TRUE(platform::ParseMemInfo(
       "MemTotal:       8000000 kB\nMemFree:  100 kB\nMemAvailable:   2000000 kB\n"
       "SwapTotal:      1000 kB\nSwapFree:        400 kB\n",
@@ -19,7 +19,7 @@ TEST(HostSystem, MemInfoTextGivesTheFiveFigures) {
 }
 
 TEST(HostSystem, MemInfoWithoutAvailableOrTotal) {
-  platform::MemoryStatus s;
+  platform::HostMemoryStatus s;
   // Older kernels: free plus buffers plus cache; no swap lines means none.
   ASSERT_TRUE(platform::ParseMemInfo("MemTotal: 100 kB\nMemFree: 10 kB\nBuffers: 5 kB\nCached: 20 kB\n", s));
   EXPECT_EQ(s.availPhys, 35u * 1024);
@@ -47,7 +47,7 @@ TEST(HostSystem, RealHostFollowsTheProfile) {
   EXPECT_TRUE(host.GetDiskFreeSpace(0, space));
   EXPECT_FALSE(host.GetDiskFreeSpace('Q', space));
 
-  platform::MemoryStatus memory;
+  platform::HostMemoryStatus memory;
   ASSERT_TRUE(host.GetMemoryStatus(memory));
   EXPECT_GT(memory.totalPhys, 0u);
   EXPECT_LE(memory.availPhys, memory.totalPhys);

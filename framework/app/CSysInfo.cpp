@@ -56,7 +56,7 @@ bool CSysInfo::IsWin32s() const { return !IsWindowsNT() && GetMajorVersion() <= 
 int CSysInfo::GetMajorVersion() const { return static_cast<int>(g_version & 0xFF); }
 
 bool CSysInfo::GetMemoryStatus(MemoryFigures& figures) const {
-  platform::MemoryStatus status;
+  platform::HostMemoryStatus status;
   if (!Host().GetMemoryStatus(status)) return false;
   figures[kTotalMemory] = SaturatingSum(status.totalPhys, status.totalPageFile);
   figures[kAvailableMemory] = SaturatingSum(status.availPhys, status.availPageFile);

@@ -16,7 +16,7 @@ class FakeHost : public platform::HostSystem {
  public:
   uint32_t GetVersion() override { return version; }
   uint32_t GetPlatformId() override { return platformId; }
-  bool GetMemoryStatus(platform::MemoryStatus& s) override {
+  bool GetMemoryStatus(platform::HostMemoryStatus& s) override {
     s = memory;
     return memoryOk;
   }
@@ -40,7 +40,7 @@ class FakeHost : public platform::HostSystem {
 
   uint32_t version = platform::kProfileVersion;
   uint32_t platformId = platform::kPlatformWindows;
-  platform::MemoryStatus memory;
+  platform::HostMemoryStatus memory;
   bool memoryOk = true;
   platform::DiskSpace disk;
   std::map<char, uint32_t> drives;

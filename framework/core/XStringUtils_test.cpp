@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/core/XMemHandle.h"
 #include "framework/core/XResourceText.h"
 #include "framework/core/XStringTable.h"
 #include "framework/core/XStringTesting.h"
@@ -120,15 +121,15 @@ TEST(StringTable, EntriesAreAscendingAndMissingOnesAreEmpty) {
   EXPECT_EQ(XLoadString(0xFFFFFFFF), "");
 }
 
-class FakeResources : public XResourceReader {
+class FakeResources : public XSizedHandleSource {
  public:
-  uint32_t GetResourceSize(uint32_t type, int32_t id) override {
+  int32_t GetResourceSize(uint32_t type, int32_t id) override {
     if (type != XMakeCode("TEX ") || id != 320600) throw CResourceException();
-    return static_cast<uint32_t>(text.size());
+    return static_cast<int32_t>(text.size());
   }
-  void ReadResource(uint32_t type, int32_t id, void* buffer, uint32_t capacity) override {
+  void ReadResource(uint32_t type, int32_t id, void* buffer) override {
     if (failRead) throw CFileException(CFileException::hardIO);
-    std::memcpy(buffer, text.data(), capacity < text.size() ? capacity : text.size());
+    std::memcpy(buffer, text.data(), text.size());
   }
   std::string text = std::string("\"a\" \"\"\0\"&b\"", 11);
   bool failRead = false;
@@ -136,9 +137,10 @@ class FakeResources : public XResourceReader {
 
 class ResourceTextTest : public ::testing::Test {
  protected:
-  ResourceTextTest() { SetResourceReader(&resources); }
-  ~ResourceTextTest() override { SetResourceReader(nullptr); }
+  ResourceTextTest() { m_previous = XSetSizedHandleSource(&resources); }
+  ~ResourceTextTest() override { XSetSizedHandleSource(m_previous); }
   FakeResources resources;
+  XSizedHandleSource* m_previous;
 };
 
 TEST_F(ResourceTextTest, TheWholeResourceWithItsNulBytes) {
@@ -158,7 +160,7 @@ TEST_F(ResourceTextTest, FailuresThrowAndFreeTheBuffer) {
     platform::ScopedAllocFailure fail;
     EXPECT_THROW(LoadResourceText(XMakeCode("TEX "), 320600), CMemoryException);
   }
-  SetResourceReader(nullptr);
+  XSetSizedHandleSource(nullptr);
   EXPECT_THROW(LoadResourceText(XMakeCode("TEX "), 320600), CResourceException);
 }
 
