@@ -75,6 +75,28 @@ TEST_F(DispatcherTest, RegistrationIsOncePerListenerAndFollowsLifetime) {
   EXPECT_EQ(dispatcher.GetListenerCount(), 0);
 }
 
+// Deletes itself from its own handler.
+class OneShot : public TActivityMsgListener {
+ public:
+  OneShot(Log& log) : TActivityMsgListener(2, 0), m_log(log) { TActivityMsgDispatcher::Instance().AddListener(this); }
+  void HandleActivityMessage(TActivityMessage&, uint32_t) override {
+    m_log.push_back("one-shot");
+    delete this;
+  }
+
+ private:
+  Log& m_log;
+};
+
+TEST_F(DispatcherTest, AListenerMayDeleteItselfFromItsHandler) {
+  new OneShot(log);
+  Receiver after("after", 2, log);
+  Send(1, 2);
+  Send(2, 2);
+  EXPECT_EQ(log, (Log{"one-shot", "after 1", "after 2"}));
+  EXPECT_EQ(TActivityMsgDispatcher::Instance().GetListenerCount(), 1);
+}
+
 TEST_F(DispatcherTest, AListenerDeletedByAnEarlierHandlerGetsNoCall) {
   Receiver first("first", 2, log);
   auto* second = new Receiver("second", 2, log);
@@ -94,18 +116,16 @@ TEST_F(DispatcherTest, NestedBroadcastsCompleteFirstAndSweepAtTheOutermost) {
   Receiver c("c", 2, log);
   auto& dispatcher = TActivityMsgDispatcher::Instance();
   a.onMessage = [&](TActivityMessage& m, uint32_t) {
-    if (m.GetId() != 1) return;
-    Send(2, 2);
-    EXPECT_EQ(dispatcher.GetListenerCount(), 3) << "no sweep inside the outer pass";
-  };
-  b->onMessage = [&](TActivityMessage& m, uint32_t) {
     if (m.GetId() == 2) {
       delete b;
       b = nullptr;
+      return;
     }
+    Send(2, 2);
+    EXPECT_EQ(dispatcher.GetListenerCount(), 3) << "no sweep inside the outer pass";
   };
   Send(1, 2);
-  EXPECT_EQ(log, (Log{"a 1", "a 2", "b 2", "c 2", "c 1"}));
+  EXPECT_EQ(log, (Log{"a 1", "a 2", "c 2", "c 1"}));
   EXPECT_EQ(dispatcher.GetListenerCount(), 2);
 }
 
