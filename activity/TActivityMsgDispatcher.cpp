@@ -12,7 +12,9 @@ uint32_t EffectiveMask(uint32_t mask) {
   return mask;
 }
 
-bool Takes(uint32_t ownMask, uint32_t effective) { return ownMask != 0 && (ownMask & effective) == effective; }
+bool Takes(uint32_t ownMask, uint32_t effective) {
+  return ownMask != 0 && (ownMask & effective) == effective;
+}
 
 // Counts a pass for as long as it runs, however it ends.
 class DepthGuard {
@@ -45,7 +47,9 @@ TActivityMsgDispatcher& TActivityMsgDispatcher::Instance() {
   return *g_dispatcher;
 }
 
-TActivityMsgDispatcher* TActivityMsgDispatcher::Existing() { return g_dispatcher; }
+TActivityMsgDispatcher* TActivityMsgDispatcher::Existing() {
+  return g_dispatcher;
+}
 
 void DeleteActivityMsgDispatcher() {
   TActivityMsgDispatcher* dispatcher = g_dispatcher;
@@ -99,8 +103,9 @@ void TActivityMsgDispatcher::RemoveInterceptor(TActivityMsgInterceptor* intercep
 }
 
 bool TActivityMsgDispatcher::Intercept(TActivityMessage& message, uint32_t mask, uint32_t effective) {
-  DepthGuard guard(m_interceptorDepth, m_interceptorSweep,
-                   [](TActivityMsgDispatcher& d) { Sweep(d.m_interceptors); }, *this);
+  DepthGuard guard(
+      m_interceptorDepth, m_interceptorSweep, [](TActivityMsgDispatcher& d) { Sweep(d.m_interceptors); },
+      *this);
   for (XPosition p = m_interceptors.GetHeadPosition(); p;) {
     TActivityMsgInterceptor* interceptor = m_interceptors.GetNext(p);
     if (interceptor && Takes(interceptor->GetMask(), effective) &&
@@ -113,8 +118,8 @@ bool TActivityMsgDispatcher::Intercept(TActivityMessage& message, uint32_t mask,
 void TActivityMsgDispatcher::Broadcast(TActivityMessage& message, uint32_t mask) {
   uint32_t effective = EffectiveMask(mask);
   if (Intercept(message, mask, effective)) return;
-  DepthGuard guard(m_listenerDepth, m_listenerSweep,
-                   [](TActivityMsgDispatcher& d) { Sweep(d.m_listeners); }, *this);
+  DepthGuard guard(
+      m_listenerDepth, m_listenerSweep, [](TActivityMsgDispatcher& d) { Sweep(d.m_listeners); }, *this);
   // The successor is taken before each call, so a handler may remove any
   // listener (its entry only empties) and new listeners join at the end.
   for (XPosition p = m_listeners.GetHeadPosition(); p;) {
@@ -124,15 +129,17 @@ void TActivityMsgDispatcher::Broadcast(TActivityMessage& message, uint32_t mask)
 }
 
 void TActivityMsgDispatcher::VisitListeners(TVisitor& visitor, uint32_t types) {
-  DepthGuard guard(m_listenerDepth, m_listenerSweep,
-                   [](TActivityMsgDispatcher& d) { Sweep(d.m_listeners); }, *this);
+  DepthGuard guard(
+      m_listenerDepth, m_listenerSweep, [](TActivityMsgDispatcher& d) { Sweep(d.m_listeners); }, *this);
   for (XPosition p = m_listeners.GetHeadPosition(); p;) {
     TActivityMsgListener* listener = m_listeners.GetNext(p);
     if (listener && (listener->GetVisitorTypes() & types) == types) listener->AcceptVisit(visitor, types);
   }
 }
 
-void TPostedActMessage::OnCallback() { TActivityMsgDispatcher::Instance().Broadcast(*m_message, m_mask); }
+void TPostedActMessage::OnCallback() {
+  TActivityMsgDispatcher::Instance().Broadcast(*m_message, m_mask);
+}
 
 void PostActivityMessage(TActivityMessage* message, uint32_t mask) {
   std::unique_ptr<TActivityMessage> owned(message);

@@ -78,7 +78,9 @@ TEST_F(DispatcherTest, RegistrationIsOncePerListenerAndFollowsLifetime) {
 // Deletes itself from its own handler.
 class OneShot : public TActivityMsgListener {
  public:
-  OneShot(Log& log) : TActivityMsgListener(2, 0), m_log(log) { TActivityMsgDispatcher::Instance().AddListener(this); }
+  OneShot(Log& log) : TActivityMsgListener(2, 0), m_log(log) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
   void HandleActivityMessage(TActivityMessage&, uint32_t) override {
     m_log.push_back("one-shot");
     delete this;

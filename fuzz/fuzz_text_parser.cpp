@@ -27,10 +27,18 @@ void ReadMixed(XParser& parser, uint8_t plan) {
   for (int step = 0; !parser.AtEnd(); ++step) {
     int32_t before = parser.GetScanner().GetPosition();
     switch ((plan >> (step % 4 * 2)) & 3) {
-      case 0: parser.ReadLong(); break;
-      case 1: parser.ReadShort(); break;
-      case 2: parser.ReadDelimitedString(true, '\''); break;
-      default: parser.ReadDelimitedString(false, '"'); break;
+      case 0:
+        parser.ReadLong();
+        break;
+      case 1:
+        parser.ReadShort();
+        break;
+      case 2:
+        parser.ReadDelimitedString(true, '\'');
+        break;
+      default:
+        parser.ReadDelimitedString(false, '"');
+        break;
     }
     if (parser.GetScanner().GetPosition() <= before) __builtin_trap();
   }

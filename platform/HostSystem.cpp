@@ -95,8 +95,12 @@ bool ParseMemInfo(const char* text, HostMemoryStatus& status) {
   return true;
 }
 
-uint32_t RealHostSystem::GetVersion() { return kProfileVersion; }
-uint32_t RealHostSystem::GetPlatformId() { return kPlatformWindows; }
+uint32_t RealHostSystem::GetVersion() {
+  return kProfileVersion;
+}
+uint32_t RealHostSystem::GetPlatformId() {
+  return kPlatformWindows;
+}
 
 bool RealHostSystem::GetMemoryStatus(HostMemoryStatus& status) {
   if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
@@ -124,13 +128,17 @@ bool RealHostSystem::GetDiskFreeSpace(char drive, DiskSpace& space) {
   return true;
 }
 
-uint32_t RealHostSystem::GetLogicalDrives() { return 1u << ('C' - 'A'); }
+uint32_t RealHostSystem::GetLogicalDrives() {
+  return 1u << ('C' - 'A');
+}
 
 uint32_t RealHostSystem::GetDriveType(char drive) {
   return (drive == 'C' || drive == 'c') ? kDriveFixed : kDriveNoRootDir;
 }
 
-uint32_t RealHostSystem::WaveOutGetNumDevs() { return g_waveOutDevices.load(); }
+uint32_t RealHostSystem::WaveOutGetNumDevs() {
+  return g_waveOutDevices.load();
+}
 
 bool RealHostSystem::WaveOutGetDevCaps(int32_t deviceId) {
   uint32_t count = g_waveOutDevices.load();
@@ -138,19 +146,31 @@ bool RealHostSystem::WaveOutGetDevCaps(int32_t deviceId) {
   return deviceId >= 0 && static_cast<uint32_t>(deviceId) < count;
 }
 
-bool RealHostSystem::CanPlayAviVideo() { return g_aviPlayback.load(); }
+bool RealHostSystem::CanPlayAviVideo() {
+  return g_aviPlayback.load();
+}
 
-void SetWaveOutDeviceCount(uint32_t count) { g_waveOutDevices = count; }
-void SetAviPlayback(bool available) { g_aviPlayback = available; }
+void SetWaveOutDeviceCount(uint32_t count) {
+  g_waveOutDevices = count;
+}
+void SetAviPlayback(bool available) {
+  g_aviPlayback = available;
+}
 
 HostSystem& CurrentHostSystem() {
   HostSystem* host = g_host.load(std::memory_order_acquire);
   return host ? *host : g_real;
 }
 
-void SetHostSystem(HostSystem* host) { g_host.store(host, std::memory_order_release); }
+void SetHostSystem(HostSystem* host) {
+  g_host.store(host, std::memory_order_release);
+}
 
-ScopedHostSystem::ScopedHostSystem(HostSystem& host) : m_previous(g_host.load()) { SetHostSystem(&host); }
-ScopedHostSystem::~ScopedHostSystem() { SetHostSystem(m_previous); }
+ScopedHostSystem::ScopedHostSystem(HostSystem& host) : m_previous(g_host.load()) {
+  SetHostSystem(&host);
+}
+ScopedHostSystem::~ScopedHostSystem() {
+  SetHostSystem(m_previous);
+}
 
 }  // namespace platform

@@ -7,10 +7,10 @@ namespace {
 
 TEST(HostSystem, MemInfoTextGivesTheFiveFigures) {
   platform::HostMemoryStatus s;
-  ASSERT_TRUE(platform::ParseMemInfo(
-      "MemTotal:       8000000 kB\nMemFree:  100 kB\nMemAvailable:   2000000 kB\n"
-      "SwapTotal:      1000 kB\nSwapFree:        400 kB\n",
-      s));
+  ASSERT_TRUE(
+      platform::ParseMemInfo("MemTotal:       8000000 kB\nMemFree:  100 kB\nMemAvailable:   2000000 kB\n"
+                             "SwapTotal:      1000 kB\nSwapFree:        400 kB\n",
+                             s));
   EXPECT_EQ(s.totalPhys, 8000000ull * 1024);
   EXPECT_EQ(s.availPhys, 2000000ull * 1024);
   EXPECT_EQ(s.totalPageFile, 1000ull * 1024);

@@ -21,8 +21,12 @@ void Wakeup() {
   if (handler) handler();
 }
 
-int WakeupCount() { return g_wakeups.load(); }
-void ResetWakeupCount() { g_wakeups = 0; }
+int WakeupCount() {
+  return g_wakeups.load();
+}
+void ResetWakeupCount() {
+  g_wakeups = 0;
+}
 
 void SetWakeupHandler(std::function<void()> handler) {
   std::lock_guard lock(g_mutex);

@@ -8,7 +8,9 @@ CDllWrapper::CDllWrapper(const char* libraryName, bool loadNow)
   if (loadNow && !Load()) throw CNotSupportedException();
 }
 
-CDllWrapper::~CDllWrapper() { Unload(); }
+CDllWrapper::~CDllWrapper() {
+  Unload();
+}
 
 bool CDllWrapper::Load() {
   if (!m_module) m_module = platform::OpenLibrary(m_name.c_str());
@@ -22,7 +24,9 @@ bool CDllWrapper::IsAvailable() {
   return loaded;
 }
 
-void* CDllWrapper::GetProc(const char* name) const { return platform::FindSymbol(m_module, name); }
+void* CDllWrapper::GetProc(const char* name) const {
+  return platform::FindSymbol(m_module, name);
+}
 
 void CDllWrapper::Unload() {
   platform::CloseLibrary(m_module);

@@ -12,7 +12,9 @@ namespace {
 bool g_versionLoaded = false;
 uint32_t g_version = 0;
 
-platform::HostSystem& Host() { return platform::CurrentHostSystem(); }
+platform::HostSystem& Host() {
+  return platform::CurrentHostSystem();
+}
 
 void LoadVersion() {
   g_version = Host().GetVersion();
@@ -48,12 +50,22 @@ CSysInfo::CSysInfo() {
   if (!g_versionLoaded) LoadVersion();
 }
 
-void CSysInfo::ReloadVersionData() { LoadVersion(); }
+void CSysInfo::ReloadVersionData() {
+  LoadVersion();
+}
 
-bool CSysInfo::IsWindowsNT() const { return (g_version & 0x80000000u) == 0; }
-bool CSysInfo::IsWindows95() const { return !IsWindowsNT() && GetMajorVersion() >= 4; }
-bool CSysInfo::IsWin32s() const { return !IsWindowsNT() && GetMajorVersion() <= 3; }
-int CSysInfo::GetMajorVersion() const { return static_cast<int>(g_version & 0xFF); }
+bool CSysInfo::IsWindowsNT() const {
+  return (g_version & 0x80000000u) == 0;
+}
+bool CSysInfo::IsWindows95() const {
+  return !IsWindowsNT() && GetMajorVersion() >= 4;
+}
+bool CSysInfo::IsWin32s() const {
+  return !IsWindowsNT() && GetMajorVersion() <= 3;
+}
+int CSysInfo::GetMajorVersion() const {
+  return static_cast<int>(g_version & 0xFF);
+}
 
 bool CSysInfo::GetMemoryStatus(MemoryFigures& figures) const {
   platform::HostMemoryStatus status;
@@ -111,4 +123,6 @@ bool CSysInfo::HasWaveDevice(int32_t deviceId) const {
   return Host().WaveOutGetDevCaps(deviceId);
 }
 
-bool CSysInfo::CanPlayAVI() const { return Host().CanPlayAviVideo(); }
+bool CSysInfo::CanPlayAVI() const {
+  return Host().CanPlayAviVideo();
+}

@@ -117,8 +117,10 @@ TEST_F(SysInfoTest, DiskSpaceIsCountedIn64Bits) {
 }
 
 TEST_F(SysInfoTest, DriveLettersByTypeAndMatch) {
-  host.drives = {{'A', platform::kDriveRemovable}, {'C', platform::kDriveFixed},
-                 {'D', platform::kDriveCdrom}, {'E', platform::kDriveRemote}};
+  host.drives = {{'A', platform::kDriveRemovable},
+                 {'C', platform::kDriveFixed},
+                 {'D', platform::kDriveCdrom},
+                 {'E', platform::kDriveRemote}};
   CSysInfo info;
   XString letters;
   EXPECT_TRUE(info.GetDriveLetters(letters, 0, false));

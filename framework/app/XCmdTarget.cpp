@@ -40,7 +40,9 @@ bool XCmdTarget::DispatchKeyUp(XEvent* event) {
   return m_supervisor->DispatchKeyUp(event);
 }
 
-XCmdTarget* XCmdTarget::GetFocus() { return g_focus; }
+XCmdTarget* XCmdTarget::GetFocus() {
+  return g_focus;
+}
 
 bool XCmdTarget::SetFocus(XCmdTarget* target) {
   XCmdTarget* old = g_focus;

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <new>
 
-#include "framework/core/XSync.h"
 #include "framework/core/XPtrList.h"
+#include "framework/core/XSync.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/Wakeup.h"
@@ -99,4 +99,6 @@ bool DrainPostedCallbacks() {
   return ran;
 }
 
-void SetCallbackExceptionHandler(XCallbackExceptionHandler handler) { Queue().handler = std::move(handler); }
+void SetCallbackExceptionHandler(XCallbackExceptionHandler handler) {
+  Queue().handler = std::move(handler);
+}

@@ -7,4 +7,6 @@ void XPostedCmd::OnCallback() {
   if (target) target->SendCommand(m_commandId);
 }
 
-void PostCommand(XCmdTarget* target, uint32_t commandId) { (new XPostedCmd(target, commandId))->Post(); }
+void PostCommand(XCmdTarget* target, uint32_t commandId) {
+  (new XPostedCmd(target, commandId))->Post();
+}

@@ -113,7 +113,9 @@ void XCommandHistory::Clear() {
   DeleteCommands(*m_undo);
 }
 
-void XCommandHistory::ClearRedo() { DeleteCommands(*m_redo); }
+void XCommandHistory::ClearRedo() {
+  DeleteCommands(*m_redo);
+}
 
 bool XCommandHistory::Contains(const XUndoableCommand* command) const {
   if (!command) return false;

@@ -5,8 +5,12 @@
 #include "platform/Exceptions.h"
 
 namespace {
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-char AsciiLower(uint8_t c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c); }
+bool IsDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+char AsciiLower(uint8_t c) {
+  return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+}
 }  // namespace
 
 void XPlugInParser::Fail(const char* message) {
@@ -53,7 +57,9 @@ XParser::XParser(const XSizedHandle& text)
   m_integers->SetScanner(m_scanner.get());
 }
 
-void XParser::SyntaxError() { throw XParserException("Syntax error.", m_scanner->GetLineNumber()); }
+void XParser::SyntaxError() {
+  throw XParserException("Syntax error.", m_scanner->GetLineNumber());
+}
 
 void XParser::RaiseSyntaxError() {
   SyntaxError();

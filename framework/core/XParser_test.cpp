@@ -16,7 +16,9 @@ XSizedHandle MakeText(const std::string& text) {
   struct Source : XSizedHandleSource {
     explicit Source(const std::string& t) : text(t) {}
     int32_t GetResourceSize(uint32_t, int32_t) override { return static_cast<int32_t>(text.size()); }
-    void ReadResource(uint32_t, int32_t, void* buffer) override { std::memcpy(buffer, text.data(), text.size()); }
+    void ReadResource(uint32_t, int32_t, void* buffer) override {
+      std::memcpy(buffer, text.data(), text.size());
+    }
     const std::string& text;
   } source(text);
   XSizedHandleSource* previous = XSetSizedHandleSource(&source);
@@ -78,11 +80,16 @@ TEST(Parser, LongNumbersCoverExactly32Bits) {
     int32_t value;
     bool raises;
   } rows[] = {
-      {"-2147483648", INT32_MIN, false}, {"2147483647", INT32_MAX, false},
-      {"2147483648", 0, true},           {"-2147483649", 0, true},
-      {"- 12", -12, false},              {"+ 7", 7, false},
-      {"  0042", 42, false},             {"+x", 0, true},
-      {"-", 0, true},                    {"", 0, true},
+      {"-2147483648", INT32_MIN, false},
+      {"2147483647", INT32_MAX, false},
+      {"2147483648", 0, true},
+      {"-2147483649", 0, true},
+      {"- 12", -12, false},
+      {"+ 7", 7, false},
+      {"  0042", 42, false},
+      {"+x", 0, true},
+      {"-", 0, true},
+      {"", 0, true},
       {"99999999999999999999", 0, true},
   };
   for (const auto& r : rows) {

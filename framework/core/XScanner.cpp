@@ -10,7 +10,9 @@ void XScanner::Reset(const XSizedHandle& text) {
   m_position = 0;
 }
 
-bool XScanner::IsSeparator(uint8_t byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+bool XScanner::IsSeparator(uint8_t byte) {
+  return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
 
 void XScanner::SkipSeparators() {
   while (!AtEnd() && InTable(m_text.GetByte(m_position))) ++m_position;

@@ -39,7 +39,9 @@ const XStringMapResource* FindResource(int32_t id) {
 }
 
 // isspace in the C locale.
-bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 class Reader {
  public:
@@ -132,7 +134,9 @@ XString LookupStringMap(int32_t id, const XString& key) {
   return value ? *value : key;
 }
 
-XString GetMappedString(const XString& name) { return LookupStringMap(kLogicalNameMap, name); }
+XString GetMappedString(const XString& name) {
+  return LookupStringMap(kLogicalNameMap, name);
+}
 
 void SetStringMapResources(const XStringMapResource* resources, size_t count) {
   Cache& cache = TheCache();

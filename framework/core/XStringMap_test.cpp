@@ -43,14 +43,13 @@ TEST(StringMapParse, EdgesOfTheGrammar) {
     const char* key;
     const char* value;
   } rows[] = {
-      {"\"k\" xyz\"", 1, "k", "yz"},          // no opening quote: its first byte is lost
-      {"\"k\" \"cut", 1, "k", "cut"},         // a value ends at the end of the data
-      {"\"k\" \"\"", 1, "k", ""},             // an empty value
-      {"\"\" \"v\"", 1, "", "v"},             // an empty key
-      {"\"cut key", 0, nullptr, nullptr},     // a key cut off has no value
-      {"\"k\"   ", 0, nullptr, nullptr},      // nor one followed only by blanks
-      {"", 0, nullptr, nullptr},
-      {"   \n\t", 0, nullptr, nullptr},
+      {"\"k\" xyz\"", 1, "k", "yz"},       // no opening quote: its first byte is lost
+      {"\"k\" \"cut", 1, "k", "cut"},      // a value ends at the end of the data
+      {"\"k\" \"\"", 1, "k", ""},          // an empty value
+      {"\"\" \"v\"", 1, "", "v"},          // an empty key
+      {"\"cut key", 0, nullptr, nullptr},  // a key cut off has no value
+      {"\"k\"   ", 0, nullptr, nullptr},   // nor one followed only by blanks
+      {"", 0, nullptr, nullptr},          {"   \n\t", 0, nullptr, nullptr},
   };
   for (const auto& r : rows) {
     XStringMap map;

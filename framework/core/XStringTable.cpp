@@ -12,8 +12,9 @@ const XStringTableEntry* GetStringTable(size_t& count) {
 
 XString XLoadString(uint32_t id) {
   const XStringTableEntry* end = kStringTableEntries + kStringTableCount;
-  const XStringTableEntry* entry = std::lower_bound(
-      kStringTableEntries, end, id, [](const XStringTableEntry& e, uint32_t wanted) { return e.id < wanted; });
+  const XStringTableEntry* entry =
+      std::lower_bound(kStringTableEntries, end, id,
+                       [](const XStringTableEntry& e, uint32_t wanted) { return e.id < wanted; });
   if (entry == end || entry->id != id) return XString();
   return XString(entry->text);
 }

@@ -18,8 +18,12 @@ char g_codes[kCodeSlots][5];
 int g_nextCode = 0;
 
 // ASCII only, whatever the process locale says.
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 XString MapBytes(const XString& s, char (*convert)(char)) {
   XString result(s);
@@ -63,8 +67,12 @@ XString XByteCountText(uint32_t n) {
   return XDoubleToString(n / 1048576.0, 5, -1, ' ') + " MB";
 }
 
-XString XStringToUpper(const XString& s) { return MapBytes(s, AsciiUpper); }
-XString XStringToLower(const XString& s) { return MapBytes(s, AsciiLower); }
+XString XStringToUpper(const XString& s) {
+  return MapBytes(s, AsciiUpper);
+}
+XString XStringToLower(const XString& s) {
+  return MapBytes(s, AsciiLower);
+}
 
 uint32_t XCountChar(const XString& s, char ch) {
   uint32_t count = 0;
