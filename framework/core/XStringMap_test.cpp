@@ -54,7 +54,9 @@ TEST(StringMapParse, EdgesOfTheGrammar) {
   for (const auto& r : rows) {
     XStringMap map;
     EXPECT_EQ(Parse(r.text, map), r.pairs) << r.text;
-    if (r.key) EXPECT_EQ(ValueOf(map, r.key), r.value) << r.text;
+    if (r.key) {
+      EXPECT_EQ(ValueOf(map, r.key), r.value) << r.text;
+    }
   }
 }
 
