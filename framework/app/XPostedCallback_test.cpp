@@ -13,6 +13,7 @@
 #include "framework/app/XCommand.h"
 #include "framework/app/XPostedCmd.h"
 #include "framework/core/XCommandHistory.h"
+#include "platform/Alloc.h"
 #include "platform/Exceptions.h"
 #include "platform/Wakeup.h"
 
@@ -107,6 +108,16 @@ TEST_F(PostedTest, ACallbackWaitingIsNotQueuedTwice) {
   once->Post();
   EXPECT_TRUE(DrainPostedCallbacks());
   EXPECT_EQ(log, (Log{"once", "~once"}));
+}
+
+TEST_F(PostedTest, ACallbackThatCannotBeQueuedIsDeleted) {
+  Note* note = Make("lost");
+  {
+    platform::ScopedAllocFailure fail;
+    EXPECT_THROW(note->Post(), CMemoryException);
+  }
+  EXPECT_EQ(log, (Log{"~lost"}));
+  EXPECT_FALSE(DrainPostedCallbacks());
 }
 
 // Keeps itself: clears the delete flag and posts itself again once.
