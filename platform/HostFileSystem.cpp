@@ -143,20 +143,28 @@ int ListDirectory(const std::string& folder, std::vector<HostDirEntry>& entries)
   if (!dir) return errno;
   const bool top = IsDriveTop(folder, host);
   std::vector<HostDirEntry> dots;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      err = errno;
+      break;
+    }
     HostDirEntry e;
     e.name = entry->d_name;
     const bool dot = e.name == "." || e.name == "..";
     if (dot && top) continue;
     struct stat st;
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0)
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      e.isLink = S_ISLNK(st.st_mode);
       e.isDirectory = S_ISDIR(st.st_mode);
-    else
-      e.isDirectory = entry->d_type == DT_DIR;  // a dangling link counts as a file
+      // A link is listed as what it leads to; a dangling one as a file.
+      if (e.isLink && ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0)
+        e.isDirectory = S_ISDIR(st.st_mode);
+    }
     (dot ? dots : entries).push_back(std::move(e));
   }
-  const int err = errno;
   ::closedir(dir);
   if (err) return err;
   std::sort(dots.begin(), dots.end(),

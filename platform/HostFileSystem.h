@@ -34,7 +34,8 @@ int ReplaceFile(const std::string& from, const std::string& to);
 
 struct HostDirEntry {
   std::string name;
-  bool isDirectory = false;
+  bool isDirectory = false;  // also a link to a folder
+  bool isLink = false;       // a symbolic link
 };
 
 // The entries of a folder: "." and ".." first (not at the root of a drive),
