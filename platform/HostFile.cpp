@@ -150,6 +150,7 @@ int HostFile::Close() noexcept {
 
 size_t HostFile::ReadAt(uint64_t offset, void* buffer, size_t n) const {
   if (m_fd < 0) ThrowErrno(EBADF);
+  if (!Reads(m_access)) ThrowErrno(EACCES);  // as the system answers for a handle without the right
   size_t done = 0;
   while (done < n) {
     const ssize_t got =
@@ -170,6 +171,7 @@ size_t HostFile::Read(void* buffer, size_t n) {
 
 void HostFile::Write(const void* data, size_t n) {
   if (m_fd < 0) ThrowErrno(EBADF);
+  if (!Writes(m_access)) ThrowErrno(EACCES);
   size_t done = 0;
   while (done < n) {
     const size_t allowed = WriteAllowance(n - done);
@@ -209,6 +211,7 @@ uint64_t HostFile::GetLength() const {
 
 void HostFile::SetLength(uint64_t length) {
   if (m_fd < 0) ThrowErrno(EBADF);
+  if (!Writes(m_access)) ThrowErrno(EACCES);
   if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
   m_position = length;
 }

@@ -130,6 +130,8 @@ int ReplaceFile(const std::string& from, const std::string& to) {
   if (int err = ToHostPath(from, hostFrom)) return err;
   if (int err = ToHostPath(to, hostTo)) return err;
   if (IsHostFileOpen(hostFrom) || IsHostFileOpen(hostTo)) return EBUSY;
+  struct stat st;
+  if (::stat(hostTo.c_str(), &st) == 0) ::chmod(hostFrom.c_str(), st.st_mode & 07777);  // keep its rights
   if (int err = Renamed(hostFrom, hostTo, true)) return err;
   SyncFolder(hostTo);
   return 0;
