@@ -23,6 +23,7 @@ struct Opener {
   const HostFile* file;
   HostFile::Access access;
   HostFile::Share share;
+  std::string host;  // the host path it was opened by
 };
 
 std::mutex g_registryMutex;
@@ -133,7 +134,7 @@ void HostFile::Open(const std::string& path, Access access, Share share, bool cr
     if (openers.empty()) Registry().erase({st.st_dev, st.st_ino});
     ThrowErrno(err);
   }
-  openers.push_back({this, access, share});
+  openers.push_back({this, access, share, host});
   m_fd = fd;
 }
 
@@ -226,6 +227,16 @@ bool IsHostFileOpen(const std::string& hostPath) {
   if (::stat(hostPath.c_str(), &st) != 0) return false;
   std::lock_guard<std::mutex> lock(g_registryMutex);
   return Registry().count({st.st_dev, st.st_ino}) != 0;
+}
+
+bool IsHostFileOpenBelow(const std::string& hostFolder) {
+  std::string prefix = hostFolder;
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  std::lock_guard<std::mutex> lock(g_registryMutex);
+  for (const auto& [key, openers] : Registry())
+    for (const auto& o : openers)
+      if (o.host.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
 }
 
 ScopedWriteFailure::ScopedWriteFailure(uint64_t allowBytes, int err) {

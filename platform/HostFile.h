@@ -65,6 +65,9 @@ class HostFile {
 // True when the host file (a host path) is open through a HostFile of this
 // process.
 bool IsHostFileOpen(const std::string& hostPath);
+// True when a file below the host folder is open through a HostFile of this
+// process.
+bool IsHostFileOpenBelow(const std::string& hostFolder);
 
 // While it lives, host writes fail with `err` once `allowBytes` bytes have
 // been written (the write that crosses the limit writes up to it first).

@@ -114,7 +114,7 @@ int MoveFile(const std::string& from, const std::string& to) {
   if (int err = ToHostPath(to, hostTo)) return err;
   struct stat st;
   if (::lstat(hostFrom.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode) && IsHostFileOpen(hostFrom)) return EBUSY;
+  if (S_ISDIR(st.st_mode) ? IsHostFileOpenBelow(hostFrom) : IsHostFileOpen(hostFrom)) return EBUSY;
   if (hostFrom == hostTo) {
     // The same entry: at most a change of case of its name.
     const std::string leaf = Leaf(to);

@@ -26,7 +26,8 @@ int RemoveDirectory(const std::string& path);
 // Deletes a file; EBUSY while this process has it open.
 int DeleteFile(const std::string& path);
 // Moves or renames a file or folder; EEXIST when the target exists (a change
-// of case only is allowed), EBUSY while the file is open here.
+// of case only is allowed), EBUSY while the file, or a file in the folder, is
+// open here.
 int MoveFile(const std::string& from, const std::string& to);
 // Renames a file over another, which is replaced in one step; the folder's
 // entry is flushed to the disk. EBUSY while either file is open here.

@@ -65,6 +65,13 @@ TEST_F(HostFileSystemTest, AnOpenFileCannotBeDeletedMovedOrReplaced) {
   EXPECT_EQ(platform::DeleteFile(temp / "open.dat"), EBUSY);
   EXPECT_EQ(platform::MoveFile(temp / "open.dat", temp / "moved.dat"), EBUSY);
   EXPECT_EQ(platform::ReplaceFile(temp / "other.dat", temp / "open.dat"), EBUSY);
+  ASSERT_EQ(platform::MakeDirectory(temp / "kid"), 0);
+  platform::HostFile inner;
+  inner.Open(temp / "kid\\prefs.ini", platform::HostFile::Access::write, platform::HostFile::Share::denyRead,
+             true);
+  EXPECT_EQ(platform::MoveFile(temp / "kid", temp / "kid2"), EBUSY);  // a folder with an open file
+  inner.Close();
+  EXPECT_EQ(platform::MoveFile(temp / "kid", temp / "kid2"), 0);
   f.Close();
   EXPECT_EQ(platform::DeleteFile(temp / "OPEN.dat"), 0);
   EXPECT_FALSE(HostExists("open.dat"));
