@@ -8,6 +8,7 @@ extern const size_t kStringTableCount;
 const XStringTableEntry kStringTableEntries[] = {
     {30002, "General"},
     {30015, "General"},
+    {30024, "A file path is too long to be handled by the system.  Aborting..."},
 };
 
 const size_t kStringTableCount = sizeof kStringTableEntries / sizeof kStringTableEntries[0];
