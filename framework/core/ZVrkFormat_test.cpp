@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "content/kit/VrkWriter.h"
 #include "platform/Exceptions.h"
 
