@@ -2,6 +2,7 @@
 
 #include "framework/core/TestResources.h"
 #include "framework/core/XFileResourceRef.h"
+#include "framework/core/XMemoryManager.h"
 #include "framework/core/XResource.h"
 #include "platform/Clock.h"
 #include "platform/TempFolder.h"
@@ -235,6 +236,27 @@ TEST_F(FileRef, PartialReadsStopAtTheResourcesEnd) {
     EXPECT_EQ(ReadPartial(r, buffer.data(), kSize + 5, 10), 0);
   }
   ref->RemoveReference();
+}
+
+TEST_F(FileRef, MemoryManagerPurgesOnlyRefsThatNoHandleHolds) {
+  XInstallMemoryManager(0);
+  XFileResourceRef* idle = MakeRef();
+  auto heldState = std::make_shared<TestFileState>();
+  auto* held = new XFileResourceRef(std::make_unique<TestResourceFile>(Pattern(100), heldState));
+  {
+    XResource a(idle);
+    XLockGuard lock(a);
+  }
+  XResource b(held);
+  b.Lock();
+  b.Unlock();
+  XPurgeAll();
+  EXPECT_FALSE(idle->IsLoaded());
+  EXPECT_TRUE(idle->IsPurged());
+  EXPECT_TRUE(b.IsLoaded());
+  XRemoveMemoryManager();
+  idle->RemoveReference();
+  held->RemoveReference();
 }
 
 TEST_F(FileRef, MissingFileIsRefusedAtConstruction) {
