@@ -8,6 +8,8 @@
 #include "framework/app/XCmdTarget.h"
 #include "framework/app/XPostedCallback.h"
 #include "framework/core/XFile.h"
+#include "framework/core/XFileResourceRef.h"
+#include "framework/core/XResource.h"
 #include "framework/core/XThread.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
@@ -83,6 +85,22 @@ TEST_F(PostedReadTest, ACallbackRunsOnTheMainThreadAndAnUnstartedOneIsDeleted) {
   DrainPostedCallbacks();
   EXPECT_EQ(runs, 1);  // never run, but not lost either
   EXPECT_EQ(deaths, 2);
+}
+
+TEST_F(PostedReadTest, ABackgroundResourceLoadSendsASRDToTheFocus) {
+  Target target;
+  XCmdTarget::SetFocus(&target);
+  const char bytes[] = "resource bytes";
+  auto* ref = new XFileResourceRef(std::make_unique<ZMemoryResourceFile>(
+      reinterpret_cast<const uint8_t*>(bytes), sizeof bytes));
+  {
+    XResource handle(ref);
+    ASSERT_TRUE(handle.LoadAsync());
+    Finish();
+    EXPECT_EQ(target.commands, std::vector<uint32_t>{0x41535244});
+    EXPECT_TRUE(handle.IsLoaded());
+  }
+  ref->RemoveReference();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/kit/MemoryFetcher.h"
+#include "framework/core/XCompletionFunctor.h"
 #include "framework/core/XResourceHooks.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/core/ZResourceFile.h"
@@ -28,21 +29,17 @@ struct FakeCompletion {
 inline XPostedCallback* AsCallback(FakeCompletion* c) { return reinterpret_cast<XPostedCallback*>(c); }
 inline FakeCompletion* AsFake(XPostedCallback* c) { return reinterpret_cast<FakeCompletion*>(c); }
 
-// Installs completion hooks that record what is posted, discarded and made.
-class CompletionRecorder {
+// The poster while it lives: records what is posted and discarded, and
+// makes stand-in default commands.
+class CompletionRecorder : public XMainThreadPoster {
  public:
   static constexpr int kDefaultId = -1;
 
-  CompletionRecorder() {
-    s_current = this;
-    XSetCompletionHooks({&OnPost, &OnDiscard, &OnMakeDefault});
-  }
-  ~CompletionRecorder() {
-    XSetCompletionHooks({});
-    s_current = nullptr;
-  }
+  CompletionRecorder() { XMainThreadPoster::Install(this); }
+  ~CompletionRecorder() override { XMainThreadPoster::Install(nullptr); }
 
   XPostedCallback* Make(int id) {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_owned.push_back(std::make_unique<FakeCompletion>(FakeCompletion{id}));
     return AsCallback(m_owned.back().get());
   }
@@ -60,21 +57,20 @@ class CompletionRecorder {
     return m_discarded;
   }
 
- private:
-  static void OnPost(XPostedCallback* c) { s_current->Record(s_current->m_posted, c); }
-  static void OnDiscard(XPostedCallback* c) { s_current->Record(s_current->m_discarded, c); }
-  static XPostedCallback* OnMakeDefault() {
-    std::lock_guard<std::mutex> lock(s_current->m_mutex);
-    s_current->m_owned.push_back(std::make_unique<FakeCompletion>(FakeCompletion{kDefaultId}));
-    return AsCallback(s_current->m_owned.back().get());
+  void Post(XPostedCallback* c) override { Record(m_posted, c); }
+  void Discard(XPostedCallback* c) override { Record(m_discarded, c); }
+  XPostedCallback* MakeFocusCommand(uint32_t commandId) override {
+    EXPECT_EQ(commandId, XMakeResType("ASRD"));
+    return Make(kDefaultId);
   }
+
+ private:
   void Record(std::vector<int>& list, XPostedCallback* c) {
     std::lock_guard<std::mutex> lock(m_mutex);
     list.push_back(AsFake(c)->id);
     m_changed.notify_all();
   }
 
-  static inline CompletionRecorder* s_current = nullptr;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::deque<std::unique_ptr<FakeCompletion>> m_owned;

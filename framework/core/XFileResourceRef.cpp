@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/core/XResourceHooks.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 

@@ -8,7 +8,6 @@
 #include "framework/core/XString.h"
 
 class XResourceFetcher;
-class XPostedCallback;
 
 // Shows the missing-resource message to the user and returns when it has
 // been confirmed; set while an application object exists.
@@ -29,18 +28,3 @@ void XRunFetcherSweeps(XResourceFetcher* fetcher);
 using XSoundStreamingHook = bool (*)();
 void XSetSoundStreamingHook(XSoundStreamingHook hook);
 bool XIsSoundStreaming();
-
-// Posted work for the end of a background load: `post` hands a callback to
-// the main thread's queue from any thread, `discard` deletes one that will
-// not be posted, and `makeDefault` makes the command 'ASRD' to the target
-// that has the focus at the time of the call.
-struct XCompletionHooks {
-  void (*post)(XPostedCallback* callback) = nullptr;
-  void (*discard)(XPostedCallback* callback) = nullptr;
-  XPostedCallback* (*makeDefault)() = nullptr;
-};
-void XSetCompletionHooks(const XCompletionHooks& hooks);
-// The callback given, or the default one when none was given (may be null).
-XPostedCallback* XCompletionOrDefault(XPostedCallback* callback);
-void XPostCompletion(XPostedCallback* callback);
-void XDiscardCompletion(XPostedCallback* callback);

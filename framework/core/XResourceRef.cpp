@@ -1,11 +1,29 @@
 #include "framework/core/XResourceRef.h"
 
 #include "framework/core/XClock.h"
-#include "framework/core/XResourceHooks.h"
+#include "framework/core/XCompletionFunctor.h"
+#include "framework/core/XFile.h"
 #include "framework/core/XThread.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
+
+namespace {
+
+// A completion that will not be posted; without a poster there is nobody to
+// hand it to.
+void Discard(XPostedCallback* completion) {
+  if (!completion) return;
+  if (XMainThreadPoster* poster = XMainThreadPoster::Installed()) poster->Discard(completion);
+}
+
+// The command 'ASRD' for the target that has the focus now.
+XPostedCallback* DefaultCompletion() {
+  XMainThreadPoster* poster = XMainThreadPoster::Installed();
+  return poster ? poster->MakeFocusCommand(XFile::kReadDoneCommand) : nullptr;
+}
+
+}  // namespace
 
 XResourceRef::XResourceRef() : XPurgeable(false) {}
 
@@ -22,7 +40,7 @@ void XResourceRef::RemoveReference() {
 }
 
 bool XResourceRef::LoadAsync(XPostedCallback* completion) {
-  XDiscardCompletion(completion);
+  Discard(completion);
   return false;
 }
 
@@ -125,32 +143,32 @@ void XMemHandleResourceRef::SettleLoad() {
 
 bool XMemHandleResourceRef::LoadInBackground(XPostedCallback* completion, const LoadStart& start) {
   if (!XThread::ThreadsAvailable()) {
-    XDiscardCompletion(completion);
+    Discard(completion);
     return false;
   }
   if (HasBlock()) {
     // Loaded, or a load is already on its way: nothing more to post.
-    XDiscardCompletion(completion);
+    Discard(completion);
     return true;
   }
   XResourceRef::Restore();
   auto state = std::make_shared<LoadState>();
   m_load = state;
-  XPostedCallback* command = nullptr;
   try {
     void* buffer = MakeBlock();
-    command = XCompletionOrDefault(completion);
+    // Posts the completion when called; deleted uncalled, it discards it.
+    auto post = std::make_shared<XPostedCallbackFunctor>(completion ? completion : DefaultCompletion());
     completion = nullptr;
     const int32_t size = m_size;
-    start(buffer, [state, size, command](int32_t count) {
+    start(buffer, [state, size, post](int32_t count) {
       state->failed.store(count != size, std::memory_order_relaxed);
       state->pending.store(false, std::memory_order_release);
-      XPostCompletion(command);
+      (*post)(nullptr, count);
     });
   } catch (...) {
     // Nothing was started. The mark must not stay set, or the next lock
     // would wait out the whole time-out; the caller loads synchronously.
-    XDiscardCompletion(completion ? completion : command);
+    Discard(completion);
     m_load.reset();
     m_block.reset();
     try {

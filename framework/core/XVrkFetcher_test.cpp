@@ -169,7 +169,9 @@ TEST_F(Container, PartialReadsNeverRunIntoTheNextResource) {
     std::unique_lock<std::mutex> lock(read.mutex);
     read.done.wait(lock, [&] { return read.count >= 0; });
     EXPECT_EQ(read.count, c.count) << c.offset;
-    if (c.count > 0) EXPECT_EQ(buffer[c.count - 1], all[c.offset + c.count - 1]);
+    if (c.count > 0) {
+      EXPECT_EQ(buffer[c.count - 1], all[c.offset + c.count - 1]);
+    }
     EXPECT_EQ(buffer[c.count], 0xEE) << c.offset;
   }
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "framework/core/XFileSystem.h"
+#include "framework/core/XSoundIdleHook.h"
 #include "framework/core/XThread.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -139,7 +140,11 @@ uint32_t ZHostResourceFile::GetLength() {
 
 uint32_t ZHostResourceFile::ReadSome(uint32_t offset, void* buffer, uint32_t n) {
   if (!m_file.IsOpen()) throw CFileException(CFileException::fileNotFound, -1, m_path.c_str());
-  return uint32_t(m_file.ReadAt(offset, buffer, n));
+  // Long reads keep the sound going (on the main thread only).
+  XSoundIdleHook::GiveTurn();
+  const auto count = uint32_t(m_file.ReadAt(offset, buffer, n));
+  XSoundIdleHook::GiveTurn();
+  return count;
 }
 
 ZMemoryResourceFile::ZMemoryResourceFile(const uint8_t* data, size_t size, const XString& name)
