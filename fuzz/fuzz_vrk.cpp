@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The keys of the directory as the reader sees it, and a neighbour of each.
   const ZVrkHeader header = ZParseVrkHeader(data);
-  const auto directory = ZParseVrkDirectory(data + header.directoryOffset, header.entryCount, header.bigEndian, size);
+  const auto directory =
+      ZParseVrkDirectory(data + header.directoryOffset, header.entryCount, header.bigEndian, size);
   for (const ZVrkEntry& e : directory) {
     try {
       Touch(*fetcher, e.type, e.id);

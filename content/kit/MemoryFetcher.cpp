@@ -12,13 +12,17 @@ MemoryFetcher::MemoryFetcher(bool bigEndian, uint32_t tag)
       m_bigEndian(bigEndian),
       m_self(std::make_shared<MemoryFetcher*>(this)) {}
 
-MemoryFetcher::~MemoryFetcher() { *m_self = nullptr; }
+MemoryFetcher::~MemoryFetcher() {
+  *m_self = nullptr;
+}
 
 void MemoryFetcher::Add(XResType type, XResId id, Bytes bytes) {
   m_resources[{type, id}] = std::make_shared<const Bytes>(std::move(bytes));
 }
 
-bool MemoryFetcher::Remove(XResType type, XResId id) { return m_resources.erase({type, id}) > 0; }
+bool MemoryFetcher::Remove(XResType type, XResId id) {
+  return m_resources.erase({type, id}) > 0;
+}
 
 const std::shared_ptr<const Bytes>& MemoryFetcher::Find(XResType type, XResId id) {
   const auto it = m_resources.find({type, id});
@@ -31,7 +35,9 @@ bool MemoryFetcher::Has(XResType type, XResId id) {
   return m_resources.count({type, id}) > 0;
 }
 
-int32_t MemoryFetcher::GetSize(XResType type, XResId id) { return int32_t(Find(type, id)->size()); }
+int32_t MemoryFetcher::GetSize(XResType type, XResId id) {
+  return int32_t(Find(type, id)->size());
+}
 
 void MemoryFetcher::Read(XResType type, XResId id, void* buffer) {
   const Bytes& bytes = *Find(type, id);
@@ -65,10 +71,11 @@ bool MemoryResourceRef::LoadAsync(XPostedCallback* completion) {
   });
 }
 
-int32_t MemoryResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length, XPartialReadProc routine,
-                                            void* userData) {
+int32_t MemoryResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length,
+                                            XPartialReadProc routine, void* userData) {
   const size_t start = size_t(std::max(offset, 0));
-  const size_t n = start >= m_bytes->size() ? 0 : std::min(size_t(std::max(length, 0)), m_bytes->size() - start);
+  const size_t n =
+      start >= m_bytes->size() ? 0 : std::min(size_t(std::max(length, 0)), m_bytes->size() - start);
   if (n > 0) std::memcpy(buffer, m_bytes->data() + start, n);
   if (routine) routine(buffer, int32_t(n), userData);
   return 0;

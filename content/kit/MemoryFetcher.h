@@ -52,7 +52,8 @@ class MemoryFetcher : public XResourceFetcher {
 
 class MemoryResourceRef : public XMemHandleResourceRef {
  public:
-  MemoryResourceRef(std::shared_ptr<const Bytes> bytes, bool bigEndian, std::shared_ptr<MemoryFetcher*> fetcher);
+  MemoryResourceRef(std::shared_ptr<const Bytes> bytes, bool bigEndian,
+                    std::shared_ptr<MemoryFetcher*> fetcher);
 
   void Restore() override;
   bool NeedsByteSwap() override { return m_bigEndian; }

@@ -33,12 +33,18 @@ char ReadEscape(const std::string& line, size_t& i) {
   if (i >= line.size()) throw std::invalid_argument("unterminated string");
   const char c = line[i++];
   switch (c) {
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case '0': return '\0';
-    case '\\': return '\\';
-    case '"': return '"';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    case '0':
+      return '\0';
+    case '\\':
+      return '\\';
+    case '"':
+      return '"';
     case 'x': {
       const int hi = i < line.size() ? HexValue(line[i]) : -1;
       const int lo = i + 1 < line.size() ? HexValue(line[i + 1]) : -1;
@@ -46,7 +52,8 @@ char ReadEscape(const std::string& line, size_t& i) {
       i += 2;
       return char(hi * 16 + lo);
     }
-    default: throw std::invalid_argument(std::string("unknown escape \\") + c);
+    default:
+      throw std::invalid_argument(std::string("unknown escape \\") + c);
   }
 }
 
@@ -200,7 +207,9 @@ void ApplyLine(const std::vector<Token>& tokens, const GeneratorContext& context
   writer.Add(type, id, generator(args, context));
 }
 
-bool IsPlainTypeChar(char c) { return std::isalnum(uint8_t(c)) != 0; }
+bool IsPlainTypeChar(char c) {
+  return std::isalnum(uint8_t(c)) != 0;
+}
 
 }  // namespace
 
@@ -298,7 +307,8 @@ size_t ExtractContainer(const Bytes& container, const std::string& folder) {
   fs::create_directories(folder);
   std::ostringstream manifest;
   manifest << "order " << (listing.header.bigEndian ? "big" : "little") << "\n";
-  manifest << "version " << int(listing.header.versionMajor) << "." << int(listing.header.versionMinor) << "\n";
+  manifest << "version " << int(listing.header.versionMajor) << "." << int(listing.header.versionMinor)
+           << "\n";
   for (const auto& e : listing.entries) {
     const std::string name = ExtractedFileName(e.type, e.id);
     const auto begin = container.begin() + std::ptrdiff_t(e.offset);

@@ -108,7 +108,8 @@ TEST(VrkManifest, ExtractRefusesADuplicatedKeyBeforeWritingAnything) {
   w.Add(XMakeResType("PCX "), 2, {2});
   kit::Bytes file = w.Build();
   ZStore32(file.data() + 92 + 20 + 4, 1, false);  // second entry now repeats id 1
-  const auto folder = std::filesystem::temp_directory_path() / ("vrk_extract_dup_" + std::to_string(getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("vrk_extract_dup_" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   EXPECT_THROW(kit::ExtractContainer(file, folder.string()), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(folder));

@@ -17,7 +17,9 @@ void VrkWriter::Add(XResType type, XResId id, Bytes bytes) {
                                 " is given twice");
 }
 
-void VrkWriter::SetVersion(uint8_t major, uint8_t minor) { m_version = uint16_t((major << 8) | minor); }
+void VrkWriter::SetVersion(uint8_t major, uint8_t minor) {
+  m_version = uint16_t((major << 8) | minor);
+}
 
 Bytes VrkWriter::Build() const {
   const bool be = m_order == ByteOrder::big;
@@ -49,7 +51,9 @@ Bytes VrkWriter::Build() const {
   return out;
 }
 
-void VrkWriter::WriteFile(const std::string& hostPath) const { WriteHostFile(hostPath, Build()); }
+void VrkWriter::WriteFile(const std::string& hostPath) const {
+  WriteHostFile(hostPath, Build());
+}
 
 void WriteHostFile(const std::string& hostPath, const Bytes& bytes) {
   const std::string temp = hostPath + ".tmp";

@@ -19,9 +19,12 @@ int Usage() {
 
 std::string ContainerProblem(const CFileException& e) {
   switch (e.m_cause) {
-    case CFileException::genericException: return "not a VRK container";
-    case CFileException::endOfFile: return "truncated or corrupt container";
-    default: return "unreadable container (cause " + std::to_string(e.m_cause) + ")";
+    case CFileException::genericException:
+      return "not a VRK container";
+    case CFileException::endOfFile:
+      return "truncated or corrupt container";
+    default:
+      return "unreadable container (cause " + std::to_string(e.m_cause) + ")";
   }
 }
 

@@ -91,8 +91,8 @@ TEST_F(PostedReadTest, ABackgroundResourceLoadSendsASRDToTheFocus) {
   Target target;
   XCmdTarget::SetFocus(&target);
   const char bytes[] = "resource bytes";
-  auto* ref = new XFileResourceRef(std::make_unique<ZMemoryResourceFile>(
-      reinterpret_cast<const uint8_t*>(bytes), sizeof bytes));
+  auto* ref = new XFileResourceRef(
+      std::make_unique<ZMemoryResourceFile>(reinterpret_cast<const uint8_t*>(bytes), sizeof bytes));
   {
     XResource handle(ref);
     ASSERT_TRUE(handle.LoadAsync());

@@ -26,8 +26,12 @@ struct FakeCompletion {
   int id;
 };
 
-inline XPostedCallback* AsCallback(FakeCompletion* c) { return reinterpret_cast<XPostedCallback*>(c); }
-inline FakeCompletion* AsFake(XPostedCallback* c) { return reinterpret_cast<FakeCompletion*>(c); }
+inline XPostedCallback* AsCallback(FakeCompletion* c) {
+  return reinterpret_cast<XPostedCallback*>(c);
+}
+inline FakeCompletion* AsFake(XPostedCallback* c) {
+  return reinterpret_cast<FakeCompletion*>(c);
+}
 
 // The poster while it lives: records what is posted and discarded, and
 // makes stand-in default commands.
@@ -140,7 +144,8 @@ class TestResourceFile : public ZResourceFile {
       --m_state->readsAtGate;
     }
     if (!m_state->open) throw CFileException(CFileException::fileNotFound);
-    if (m_state->failAt >= 0 && int64_t(offset) + n > m_state->failAt) throw CFileException(CFileException::hardIO);
+    if (m_state->failAt >= 0 && int64_t(offset) + n > m_state->failAt)
+      throw CFileException(CFileException::hardIO);
     if (offset >= m_bytes.size()) return 0;
     const uint32_t count = std::min<uint32_t>(n, uint32_t(m_bytes.size()) - offset);
     std::memcpy(buffer, m_bytes.data() + offset, count);

@@ -35,12 +35,15 @@ XFilePath XFileResourceFetcher::GetFilePath(XResType type, XResId id) const {
   // Trailing spaces of a short type do not belong to the name (the system
   // drops them too); what is left of the type may be any bytes.
   XString extension = GetResourceTypeName(type);
-  while (extension.length() > 0 && extension[extension.length() - 1] == ' ') extension.remove(extension.length() - 1);
+  while (extension.length() > 0 && extension[extension.length() - 1] == ' ')
+    extension.remove(extension.length() - 1);
   const XString name = XFileSystem::MakeLegalFileName(XString(number) + extension, DriveOf(m_folder), 255);
   return XFilePath(m_folder, name);
 }
 
-bool XFileResourceFetcher::Has(XResType type, XResId id) { return XFileSystem::FileExists(GetFilePath(type, id)); }
+bool XFileResourceFetcher::Has(XResType type, XResId id) {
+  return XFileSystem::FileExists(GetFilePath(type, id));
+}
 
 int32_t XFileResourceFetcher::GetSize(XResType type, XResId id) {
   const XFilePath path = GetFilePath(type, id);
@@ -57,4 +60,6 @@ void XFileResourceFetcher::Read(XResType type, XResId id, void* buffer) {
   file.ReadAt(0, buffer, uint32_t(size));
 }
 
-XResourceRef* XFileResourceFetcher::Load(XResType type, XResId id) { return new XFileResourceRef(GetFilePath(type, id)); }
+XResourceRef* XFileResourceFetcher::Load(XResType type, XResId id) {
+  return new XFileResourceRef(GetFilePath(type, id));
+}

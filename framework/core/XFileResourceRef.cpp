@@ -10,7 +10,8 @@ XFileResourceRef::XFileResourceRef(const XFilePath& path)
 
 XFileResourceRef::XFileResourceRef(std::unique_ptr<ZResourceFile> file) : m_file(std::move(file)) {
   const uint32_t length = m_file->GetLength();
-  if (length > uint32_t(INT32_MAX)) throw CFileException(CFileException::invalidFile, -1, m_file->GetPath().c_str());
+  if (length > uint32_t(INT32_MAX))
+    throw CFileException(CFileException::invalidFile, -1, m_file->GetPath().c_str());
   m_size = int32_t(length);
 }
 
@@ -29,7 +30,8 @@ void XFileResourceRef::PreventPurge() {
     try {
       m_file->Open();
     } catch (const CFileException& e) {
-      XTrace("XDebug", "XFileResourceRef could not open %s (cause %d).\n", m_file->GetPath().c_str(), e.m_cause);
+      XTrace("XDebug", "XFileResourceRef could not open %s (cause %d).\n", m_file->GetPath().c_str(),
+             e.m_cause);
     }
   }
   XMemHandleResourceRef::PreventPurge();
@@ -63,18 +65,17 @@ bool XFileResourceRef::LoadAsync(XPostedCallback* completion) {
   });
 }
 
-int32_t XFileResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length, XPartialReadProc routine,
-                                           void* userData) {
+int32_t XFileResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length,
+                                           XPartialReadProc routine, void* userData) {
   // Never past the resource's end; an offset at or past it reads nothing.
   const uint32_t start = uint32_t(std::max(offset, 0));
   const uint32_t size = uint32_t(m_size);
   const uint32_t n = start >= size ? 0 : std::min(uint32_t(std::max(length, 0)), size - start);
   try {
     m_file->Open();
-    m_file->ReadAtAsync(m_offset + start, buffer, n,
-                        [buffer, routine, userData](int32_t count) {
-                          if (routine) routine(buffer, count, userData);
-                        });
+    m_file->ReadAtAsync(m_offset + start, buffer, n, [buffer, routine, userData](int32_t count) {
+      if (routine) routine(buffer, count, userData);
+    });
   } catch (const CException&) {
     if (routine) routine(buffer, 0, userData);
     return 1;

@@ -2,11 +2,17 @@
 
 #include "framework/core/XResourceMgr.h"
 
-XResource::XResource(XResType type, XResId id) : m_ref(LoadResourceRef(type, id)) { m_ref->AddReference(); }
+XResource::XResource(XResType type, XResId id) : m_ref(LoadResourceRef(type, id)) {
+  m_ref->AddReference();
+}
 
-XResource::XResource(XResourceRef* ref) : m_ref(ref) { m_ref->AddReference(); }
+XResource::XResource(XResourceRef* ref) : m_ref(ref) {
+  m_ref->AddReference();
+}
 
-XResource::XResource(const XResource& other) : XLockable(other), m_ref(other.m_ref) { m_ref->AddReference(); }
+XResource::XResource(const XResource& other) : XLockable(other), m_ref(other.m_ref) {
+  m_ref->AddReference();
+}
 
 XResource& XResource::operator=(const XResource& other) {
   if (other.m_ref == m_ref) return *this;
@@ -16,4 +22,6 @@ XResource& XResource::operator=(const XResource& other) {
   return *this;
 }
 
-XResource::~XResource() { m_ref->RemoveReference(); }
+XResource::~XResource() {
+  m_ref->RemoveReference();
+}

@@ -8,7 +8,9 @@
 
 XResourceFetcher::XResourceFetcher(uint32_t tag) : XReferenceCounted(1), m_tag(tag) {}
 
-XResourceFetcher::~XResourceFetcher() { ReleaseCache(); }
+XResourceFetcher::~XResourceFetcher() {
+  ReleaseCache();
+}
 
 XResourceRef* XResourceFetcher::FindCachedRef(XResType type, XResId id) const {
   XResourceRef* const* ref = m_cache.Lookup({type, id});

@@ -8,10 +8,16 @@ XSoundStreamingHook g_streaming = nullptr;
 
 }  // namespace
 
-void XSetResourceMessageHook(XResourceMessageHook hook) { g_message = hook; }
-XResourceMessageHook XGetResourceMessageHook() { return g_message; }
+void XSetResourceMessageHook(XResourceMessageHook hook) {
+  g_message = hook;
+}
+XResourceMessageHook XGetResourceMessageHook() {
+  return g_message;
+}
 
-void XSetFetcherSweepHook(XFetcherSweep which, XFetcherSweepHook hook) { g_sweeps[int(which)] = hook; }
+void XSetFetcherSweepHook(XFetcherSweep which, XFetcherSweepHook hook) {
+  g_sweeps[int(which)] = hook;
+}
 
 void XRunFetcherSweeps(XResourceFetcher* fetcher) {
   for (XFetcherSweepHook hook : g_sweeps) {
@@ -19,5 +25,9 @@ void XRunFetcherSweeps(XResourceFetcher* fetcher) {
   }
 }
 
-void XSetSoundStreamingHook(XSoundStreamingHook hook) { g_streaming = hook; }
-bool XIsSoundStreaming() { return g_streaming && g_streaming(); }
+void XSetSoundStreamingHook(XSoundStreamingHook hook) {
+  g_streaming = hook;
+}
+bool XIsSoundStreaming() {
+  return g_streaming && g_streaming();
+}

@@ -60,7 +60,9 @@ void RemoveResourceFetcher(XResourceFetcher* fetcher) {
   fetcher->RemoveReference();
 }
 
-int32_t CountResourceFetchers() { return Chain().GetCount(); }
+int32_t CountResourceFetchers() {
+  return Chain().GetCount();
+}
 
 XResourceFetcher* GetResourceFetcher(int32_t index) {
   XPosition p = Chain().FindIndex(index);
@@ -71,7 +73,9 @@ void RemoveAllResourceFetchers() {
   while (!Chain().IsEmpty()) Chain().RemoveTail()->RemoveReference();
 }
 
-bool ResourceExists(XResType type, XResId id) { return FirstHaving(type, id) != nullptr; }
+bool ResourceExists(XResType type, XResId id) {
+  return FirstHaving(type, id) != nullptr;
+}
 
 int32_t GetResourceSize(XResType type, XResId id) {
   XResourceFetcher* fetcher = FirstHaving(type, id);
@@ -95,16 +99,21 @@ XResourceRef* LoadResourceRef(XResType type, XResId id) {
   throw CResourceException();
 }
 
-XResource* NewResource(XResType type, XResId id) { return new XResource(type, id); }
+XResource* NewResource(XResType type, XResId id) {
+  return new XResource(type, id);
+}
 
 void DumpResourceCaches() {
   for (XPosition p = Chain().GetHeadPosition(); p;) Chain().GetNext(p)->DumpResourceCache();
 }
 
-XResourceFetcher* NewFileResourceFetcher(const XDirPath& folder) { return new XFileResourceFetcher(folder); }
+XResourceFetcher* NewFileResourceFetcher(const XDirPath& folder) {
+  return new XFileResourceFetcher(folder);
+}
 
 XString MissingResourceMessage(XResType type, XResId id) {
   char text[96];
-  std::snprintf(text, sizeof text, "Unable to find or load a resource!\nID: %" PRId32 ", Type: %" PRIu32, id, type);
+  std::snprintf(text, sizeof text, "Unable to find or load a resource!\nID: %" PRId32 ", Type: %" PRIu32, id,
+                type);
   return XString(text);
 }

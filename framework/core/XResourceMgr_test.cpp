@@ -3,15 +3,17 @@
 #include <string>
 
 #include "framework/core/TestResources.h"
-#include "framework/core/XResource.h"
 #include "framework/core/XMemHandle.h"
+#include "framework/core/XResource.h"
 #include "framework/core/XResourceFetcher.h"
 #include "platform/Trace.h"
 
 namespace {
 
 std::vector<std::string> g_shown;
-void RecordMessage(const XString& text) { g_shown.emplace_back(text.c_str()); }
+void RecordMessage(const XString& text) {
+  g_shown.emplace_back(text.c_str());
+}
 
 class ResourceChain : public ResourceTest {
  protected:

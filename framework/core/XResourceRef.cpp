@@ -44,7 +44,8 @@ bool XResourceRef::LoadAsync(XPostedCallback* completion) {
   return false;
 }
 
-int32_t XResourceRef::ReadPartialAsync(void* buffer, int32_t, int32_t, XPartialReadProc routine, void* userData) {
+int32_t XResourceRef::ReadPartialAsync(void* buffer, int32_t, int32_t, XPartialReadProc routine,
+                                       void* userData) {
   XTrace("XWarning", "XResourceRef::ReadPartialAsync() should never execute (it must be overridden)\n");
   // A caller waiting for the routine must not wait for ever.
   if (routine) routine(buffer, 0, userData);
@@ -72,9 +73,13 @@ XMemHandleResourceRef::~XMemHandleResourceRef() {
   }
 }
 
-void* XMemHandleResourceRef::GetData() { return m_block ? m_block->GetData() : nullptr; }
+void* XMemHandleResourceRef::GetData() {
+  return m_block ? m_block->GetData() : nullptr;
+}
 
-const void* XMemHandleResourceRef::GetConstData() { return GetData(); }
+const void* XMemHandleResourceRef::GetConstData() {
+  return GetData();
+}
 
 bool XMemHandleResourceRef::IsLoadPending() const {
   return m_load && m_load->pending.load(std::memory_order_acquire);

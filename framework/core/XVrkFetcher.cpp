@@ -90,9 +90,13 @@ const ZVrkEntry& XVrkFetcher::Entry(XResType type, XResId id) {
   return *entry;
 }
 
-bool XVrkFetcher::Has(XResType type, XResId id) { return Lookup(type, id) != nullptr; }
+bool XVrkFetcher::Has(XResType type, XResId id) {
+  return Lookup(type, id) != nullptr;
+}
 
-int32_t XVrkFetcher::GetSize(XResType type, XResId id) { return int32_t(Entry(type, id).size); }
+int32_t XVrkFetcher::GetSize(XResType type, XResId id) {
+  return int32_t(Entry(type, id).size);
+}
 
 void XVrkFetcher::Read(XResType type, XResId id, void* buffer) {
   const ZVrkEntry& entry = Entry(type, id);
@@ -101,14 +105,18 @@ void XVrkFetcher::Read(XResType type, XResId id, void* buffer) {
   m_container->Read(entry.offset, buffer, entry.size);
 }
 
-XResourceRef* XVrkFetcher::Load(XResType type, XResId id) { return new XVrkResourceRef(m_container, Entry(type, id)); }
+XResourceRef* XVrkFetcher::Load(XResType type, XResId id) {
+  return new XVrkResourceRef(m_container, Entry(type, id));
+}
 
 XVrkResourceRef::XVrkResourceRef(std::shared_ptr<ZVrkContainer> container, const ZVrkEntry& entry)
     : m_container(std::move(container)), m_offset(entry.offset), m_id(entry.id) {
   m_size = int32_t(entry.size);
 }
 
-XResourceFetcher* XVrkResourceRef::GetFetcher() { return m_container->GetOwner(); }
+XResourceFetcher* XVrkResourceRef::GetFetcher() {
+  return m_container->GetOwner();
+}
 
 void XVrkResourceRef::Restore() {
   WaitForPendingLoad();
@@ -131,8 +139,8 @@ bool XVrkResourceRef::LoadAsync(XPostedCallback* completion) {
   });
 }
 
-int32_t XVrkResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length, XPartialReadProc routine,
-                                          void* userData) {
+int32_t XVrkResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length,
+                                          XPartialReadProc routine, void* userData) {
   // Cut to what is left of this resource, so a read never runs on into the
   // next resource's bytes; an offset at or past the end reads nothing.
   const uint32_t start = uint32_t(std::max(offset, 0));

@@ -94,7 +94,8 @@ void ZResourceFile::WaitForBackgroundReads() noexcept {
 
 void ZResourceFile::ReadAt(uint32_t offset, void* buffer, uint32_t n) {
   if (n == 0) return;
-  if (ReadSome(offset, buffer, n) != n) throw CFileException(CFileException::endOfFile, -1, GetPath().c_str());
+  if (ReadSome(offset, buffer, n) != n)
+    throw CFileException(CFileException::endOfFile, -1, GetPath().c_str());
 }
 
 void ZResourceFile::ReadAtAsync(uint32_t offset, void* buffer, uint32_t n, Done done) {
@@ -116,7 +117,9 @@ void ZResourceFile::ReadAtAsync(uint32_t offset, void* buffer, uint32_t n, Done 
 
 ZHostResourceFile::ZHostResourceFile(const XFilePath& path) : m_path(path) {}
 
-ZHostResourceFile::~ZHostResourceFile() { Close(); }
+ZHostResourceFile::~ZHostResourceFile() {
+  Close();
+}
 
 void ZHostResourceFile::Open() {
   if (m_file.IsOpen()) return;
@@ -130,7 +133,8 @@ void ZHostResourceFile::Close() noexcept {
 
 uint32_t ZHostResourceFile::GetLength() {
   if (!m_file.IsOpen()) {
-    if (!XFileSystem::FileExists(m_path)) throw CFileException(CFileException::fileNotFound, -1, m_path.c_str());
+    if (!XFileSystem::FileExists(m_path))
+      throw CFileException(CFileException::fileNotFound, -1, m_path.c_str());
     return XFileSystem::GetFileSize(m_path);
   }
   const uint64_t length = m_file.GetLength();
@@ -150,7 +154,9 @@ uint32_t ZHostResourceFile::ReadSome(uint32_t offset, void* buffer, uint32_t n) 
 ZMemoryResourceFile::ZMemoryResourceFile(const uint8_t* data, size_t size, const XString& name)
     : m_data(data), m_size(uint32_t(std::min<size_t>(size, UINT32_MAX))), m_name(name) {}
 
-ZMemoryResourceFile::~ZMemoryResourceFile() { WaitForBackgroundReads(); }
+ZMemoryResourceFile::~ZMemoryResourceFile() {
+  WaitForBackgroundReads();
+}
 
 void ZMemoryResourceFile::Close() noexcept {
   WaitForBackgroundReads();
