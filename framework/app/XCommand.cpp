@@ -1,0 +1,6 @@
+#include "framework/app/XCommand.h"
+
+void XCommand::OnCallback() {
+  Execute();
+  XCommandHistory::Get().Add(this);
+}

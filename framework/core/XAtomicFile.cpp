@@ -1,0 +1,61 @@
+#include "framework/core/XAtomicFile.h"
+
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "platform/HostFileSystem.h"
+
+namespace {
+
+std::string Host(const XString& s) {
+  return std::string(s.c_str(), s.length());
+}
+
+// The temporary files are named "~br" + hexadecimal digits + ".TMP".
+constexpr const char* kTempPrefix = "~br";
+
+}  // namespace
+
+XAtomicFile::XAtomicFile(const XFilePath& target) : m_target(target) {
+  const bool hasFolder = target.rfind('\\') != XString::npos;
+  const XString folder = hasFolder ? XString(target.GetDirectory()) : XString(".");
+  std::string temp;
+  if (int err = platform::CreateUniqueFile(Host(folder), kTempPrefix, temp))
+    CFileException::ThrowErrno(err, Host(target));
+  m_file = std::make_unique<XFile>(XString(temp.c_str(), static_cast<uint32_t>(temp.size())));
+  try {
+    m_file->Open(XFile::modeWrite);
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
+XAtomicFile::~XAtomicFile() {
+  if (!m_committed) Discard();
+}
+
+void XAtomicFile::Discard() noexcept {
+  if (!m_file) return;
+  m_file->Close();
+  platform::DeleteFile(Host(m_file->GetPath()));
+}
+
+void XAtomicFile::Commit() {
+  if (m_committed) return;
+  try {
+    m_file->Flush();
+  } catch (...) {
+    Discard();
+    m_file.reset();
+    throw;
+  }
+  m_file->Close();
+  const int err = platform::ReplaceFile(Host(m_file->GetPath()), Host(m_target));
+  if (err) {
+    Discard();
+    m_file.reset();
+    CFileException::ThrowErrno(err, Host(m_target));
+  }
+  m_committed = true;
+}

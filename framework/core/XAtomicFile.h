@@ -1,0 +1,42 @@
+#pragma once
+// Writes a file that users would miss if it broke (a saved work, a list
+// file, preferences, a recorded sound) so that it is either replaced whole
+// or not at all. The bytes go to a new temporary file in the target's
+// folder; Commit flushes it to the disk and renames it over the target in
+// one step. Until then, and whenever anything fails, the old file stays as
+// it was and the temporary file is removed.
+//
+//   XAtomicFile save(path);
+//   XOutFileStream out(save.GetFile());
+//   ... write ...
+//   save.Commit();
+
+#include <memory>
+
+#include "framework/core/XFile.h"
+
+class XAtomicFile {
+ public:
+  // Makes and opens the temporary file; raises the open's file exception.
+  explicit XAtomicFile(const XFilePath& target);
+  // Without a Commit the temporary file is deleted.
+  ~XAtomicFile();
+  XAtomicFile(const XAtomicFile&) = delete;
+  XAtomicFile& operator=(const XAtomicFile&) = delete;
+
+  // The temporary file, open for writing.
+  XFile& GetFile() { return *m_file; }
+  const XFilePath& GetTarget() const { return m_target; }
+
+  // Puts the written file in the target's place. A failure raises its file
+  // exception (named by the target) and leaves the target untouched.
+  void Commit();
+  bool IsCommitted() const { return m_committed; }
+
+ private:
+  void Discard() noexcept;
+
+  XFilePath m_target;
+  std::unique_ptr<XFile> m_file;
+  bool m_committed = false;
+};

@@ -1,0 +1,125 @@
+#include "platform/HostFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Exceptions.h"
+#include "platform/TempFolder.h"
+
+namespace {
+
+using platform::HostFile;
+using Access = HostFile::Access;
+using Share = HostFile::Share;
+
+class HostFileTest : public ::testing::Test {
+ protected:
+  std::string Contents(const std::string& rel) {
+    std::ifstream in(temp.HostPath() + "/" + rel, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  void Put(const std::string& rel, const std::string& text) {
+    std::ofstream(temp.HostPath() + "/" + rel, std::ios::binary) << text;
+  }
+  // The cause of the file exception that `f` throws, or -1.
+  template <typename F>
+  int CauseOf(F f) {
+    try {
+      f();
+    } catch (const CFileException& e) {
+      return e.m_cause;
+    }
+    return -1;
+  }
+  platform::TempFolder temp;
+};
+
+TEST_F(HostFileTest, CreatesReadsWritesAndSeeks) {
+  HostFile f;
+  f.Open(temp / "a.bin", Access::readWrite, Share::denyRead, true);
+  f.Write("hello world", 11);
+  EXPECT_EQ(f.GetLength(), 11u);
+  EXPECT_EQ(f.Seek(-5, HostFile::Origin::end), 6u);
+  char buf[16] = {};
+  EXPECT_EQ(f.Read(buf, 16), 5u);  // short only at the end
+  EXPECT_STREQ(buf, "world");
+  EXPECT_EQ(f.ReadAt(0, buf, 5), 5u);
+  EXPECT_EQ(f.GetPosition(), 11u);  // a positioned read does not move it
+  f.SetLength(4);
+  EXPECT_EQ(f.GetPosition(), 4u);
+  f.Write("!", 1);
+  f.Close();
+  EXPECT_EQ(Contents("a.bin"), "hell!");
+}
+
+TEST_F(HostFileTest, AnExistingFileIsEmptiedOnlyWhenAsked) {
+  Put("old.txt", "0123456789");
+  HostFile f;
+  f.Open(temp / "OLD.TXT", Access::write, Share::denyRead, true);
+  f.Write("ab", 2);
+  f.Close();
+  EXPECT_EQ(Contents("old.txt"), "ab23456789");
+  f.Open(temp / "old.txt", Access::write, Share::denyRead, true, true);
+  f.Close();
+  EXPECT_EQ(Contents("old.txt"), "");
+}
+
+TEST_F(HostFileTest, OpenFailuresCarryTheirCauseAndName) {
+  HostFile f;
+  try {
+    f.Open(temp / "missing.txt", Access::read, Share::denyWrite, false);
+    FAIL();
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(e.m_strFileName, temp / "missing.txt");
+  }
+  EXPECT_EQ(CauseOf([&] { f.Open(temp.Path(), Access::read, Share::denyWrite, false); }),
+            CFileException::accessDenied);
+  EXPECT_EQ(CauseOf([&] { f.Open(temp / "no\\such\\x", Access::write, Share::denyRead, true); }),
+            CFileException::fileNotFound);
+  EXPECT_FALSE(f.IsOpen());
+}
+
+TEST_F(HostFileTest, ShareModesFollowTheWindowsRule) {
+  Put("s.dat", "keep");
+  HostFile reader1, reader2, writer;
+  reader1.Open(temp / "s.dat", Access::read, Share::denyWrite, false);
+  reader2.Open(temp / "s.dat", Access::read, Share::denyWrite, false);  // readers share
+  // A writer is refused, and its refused open empties nothing.
+  EXPECT_EQ(CauseOf([&] { writer.Open(temp / "s.dat", Access::write, Share::denyRead, true, true); }),
+            CFileException::sharingViolation);
+  EXPECT_EQ(Contents("s.dat"), "keep");
+  reader1.Close();
+  reader2.Close();
+  writer.Open(temp / "s.dat", Access::write, Share::denyRead, true);
+  EXPECT_EQ(CauseOf([&] { reader1.Open(temp / "s.dat", Access::read, Share::denyWrite, false); }),
+            CFileException::sharingViolation);
+  EXPECT_TRUE(platform::IsHostFileOpen(temp.HostPath() + "/s.dat"));
+  writer.Close();
+  EXPECT_FALSE(platform::IsHostFileOpen(temp.HostPath() + "/s.dat"));
+}
+
+TEST_F(HostFileTest, SeekBeforeTheStartIsABadSeek) {
+  HostFile f;
+  f.Open(temp / "b.bin", Access::readWrite, Share::denyRead, true);
+  EXPECT_EQ(CauseOf([&] { f.Seek(-1, HostFile::Origin::begin); }), CFileException::badSeek);
+  EXPECT_EQ(f.Seek(100, HostFile::Origin::current), 100u);  // past the end is allowed
+}
+
+TEST_F(HostFileTest, AFullDiskFailsTheWriteWithDiskFull) {
+  HostFile f;
+  f.Open(temp / "full.bin", Access::write, Share::denyRead, true);
+  {
+    platform::ScopedWriteFailure full(3);
+    EXPECT_EQ(CauseOf([&] { f.Write("0123456789", 10); }), CFileException::diskFull);
+    EXPECT_EQ(full.Failures(), 1);
+  }
+  f.Close();
+  EXPECT_EQ(Contents("full.bin"), "012");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "platform/TempFolder.h"
+
+#include <ftw.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/HostPaths.h"
+
+namespace platform {
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
+  std::remove(path);
+  return 0;
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/brisko-test-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) std::perror("mkdtemp");
+  m_host = buf.data();
+  m_path = FromHostPath(m_host);
+
+  if (const char* home = std::getenv("BRISKO_HOME")) {
+    m_hadHome = true;
+    m_previousHome = home;
+  }
+  ::setenv("BRISKO_HOME", m_host.c_str(), 1);
+}
+
+TempFolder::~TempFolder() {
+  ::nftw(m_host.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  if (m_hadHome)
+    ::setenv("BRISKO_HOME", m_previousHome.c_str(), 1);
+  else
+    ::unsetenv("BRISKO_HOME");
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// A fresh host folder for a test, removed with everything in it when the
+// object goes. While it lives it is also the program's application folder
+// (BRISKO_HOME), so no test touches the user's own files.
+
+#include <string>
+
+namespace platform {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder as a host path, without a trailing slash.
+  const std::string& HostPath() const { return m_host; }
+  // The folder as a program path ("C:\tmp\brisko-..."), without a trailing
+  // backslash.
+  const std::string& Path() const { return m_path; }
+  // A program path below the folder ("a\b" gives Path() + "\a\b").
+  std::string operator/(const std::string& relative) const { return m_path + "\\" + relative; }
+
+ private:
+  std::string m_host;
+  std::string m_path;
+  std::string m_previousHome;
+  bool m_hadHome = false;
+};
+
+}  // namespace platform
