@@ -12,11 +12,16 @@ using Band = ZRegion::Band;
 
 bool Keeps(int mode, bool inA, bool inB) {
   switch (mode) {
-    case RGN_AND: return inA && inB;
-    case RGN_OR: return inA || inB;
-    case RGN_XOR: return inA != inB;
-    case RGN_DIFF: return inA && !inB;
-    default: return inA;
+    case RGN_AND:
+      return inA && inB;
+    case RGN_OR:
+      return inA || inB;
+    case RGN_XOR:
+      return inA != inB;
+    case RGN_DIFF:
+      return inA && !inB;
+    default:
+      return inA;
   }
 }
 
@@ -95,7 +100,8 @@ ZRegion ZRegion::Builder::Build() const {
   while (i < sorted.size()) {
     int32_t y = sorted[i].y;
     std::vector<Span> row;
-    for (; i < sorted.size() && sorted[i].y == y; ++i) AppendSpan(row, sorted[i].span.left, sorted[i].span.right);
+    for (; i < sorted.size() && sorted[i].y == y; ++i)
+      AppendSpan(row, sorted[i].span.left, sorted[i].span.right);
     out.AppendBand(y, y + 1, std::move(row));
   }
   return out;
@@ -124,8 +130,10 @@ ZRegion ZRegion::Combine(const ZRegion& a, const ZRegion& b, int mode) {
     int32_t top = ys[k], bottom = ys[k + 1];
     while (ia < a.m_bands.size() && a.m_bands[ia].bottom <= top) ++ia;
     while (ib < b.m_bands.size() && b.m_bands[ib].bottom <= top) ++ib;
-    const std::vector<Span>& sa = ia < a.m_bands.size() && a.m_bands[ia].top <= top ? a.m_bands[ia].spans : kNone;
-    const std::vector<Span>& sb = ib < b.m_bands.size() && b.m_bands[ib].top <= top ? b.m_bands[ib].spans : kNone;
+    const std::vector<Span>& sa =
+        ia < a.m_bands.size() && a.m_bands[ia].top <= top ? a.m_bands[ia].spans : kNone;
+    const std::vector<Span>& sb =
+        ib < b.m_bands.size() && b.m_bands[ib].top <= top ? b.m_bands[ib].spans : kNone;
     out.AppendBand(top, bottom, CombineSpans(sa, sb, mode));
   }
   return out;
@@ -199,9 +207,13 @@ int CRegion::SetToRect(const XRect& rect) {
   return SIMPLEREGION;
 }
 
-int CRegion::IntersectWithRect(const XRect& rect) { return CombineRect(rect, RGN_AND); }
+int CRegion::IntersectWithRect(const XRect& rect) {
+  return CombineRect(rect, RGN_AND);
+}
 
-int CRegion::SubtractRect(const XRect& rect) { return CombineRect(rect, RGN_DIFF); }
+int CRegion::SubtractRect(const XRect& rect) {
+  return CombineRect(rect, RGN_DIFF);
+}
 
 int CRegion::CombineRect(const XRect& rect, int mode) {
   if (mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
@@ -233,12 +245,18 @@ bool CRegion::EnsureCreated() {
   return true;
 }
 
-XRect CRegion::GetBox() const { return m_region ? m_region->GetBox() : XRect::kEmpty; }
+XRect CRegion::GetBox() const {
+  return m_region ? m_region->GetBox() : XRect::kEmpty;
+}
 
 void CRegion::Offset(int32_t x, int32_t y) {
   if (m_region) m_region->Offset(x, y);
 }
 
-bool CRegion::ContainsPoint(int32_t x, int32_t y) const { return m_region && m_region->Contains({x, y}); }
+bool CRegion::ContainsPoint(int32_t x, int32_t y) const {
+  return m_region && m_region->Contains({x, y});
+}
 
-bool CRegion::TouchesRect(const XRect& rect) const { return m_region && m_region->Touches(rect); }
+bool CRegion::TouchesRect(const XRect& rect) const {
+  return m_region && m_region->Touches(rect);
+}

@@ -14,7 +14,9 @@ constexpr int kMax = 28;
 constexpr int kSide = kMax - kMin;
 using Bits = std::bitset<kSide * kSide>;
 
-size_t Cell(int x, int y) { return static_cast<size_t>((y - kMin) * kSide + (x - kMin)); }
+size_t Cell(int x, int y) {
+  return static_cast<size_t>((y - kMin) * kSide + (x - kMin));
+}
 
 Bits FromRect(const XRect& r) {
   Bits bits;
@@ -35,11 +37,16 @@ Bits FromRegion(const ZRegion& region) {
 
 Bits Apply(const Bits& a, const Bits& b, int mode) {
   switch (mode) {
-    case RGN_AND: return a & b;
-    case RGN_OR: return a | b;
-    case RGN_XOR: return a ^ b;
-    case RGN_DIFF: return a & ~b;
-    default: return a;
+    case RGN_AND:
+      return a & b;
+    case RGN_OR:
+      return a | b;
+    case RGN_XOR:
+      return a ^ b;
+    case RGN_DIFF:
+      return a & ~b;
+    default:
+      return a;
   }
 }
 
