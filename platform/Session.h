@@ -90,6 +90,7 @@ class Session {
     std::vector<std::unique_ptr<Cursor>> made;
     CursorHandle current = nullptr;
     int showCount = 0;
+    uint32_t frameworkId = 0;  // the id XSetCursor set last (one run of the program: one session)
   };
   CursorState& Cursors() { return m_cursors; }
   void ShowCurrentCursor();

@@ -1,10 +1,11 @@
 #include "platform/XCursor.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Session.h"
 #include "platform/Trace.h"
 
 namespace {
-uint32_t g_currentID = 0;
+uint32_t& CurrentID() { return platform::Session::Get().Cursors().frameworkId; }
 // Ids above this name system cursors.
 constexpr uint32_t kLastProgramCursorID = 32000;
 }  // namespace
@@ -14,11 +15,11 @@ platform::CursorHandle XSetCursor(uint32_t id) {
   bool system = id > kLastProgramCursorID;
   platform::CursorHandle cursor = platform::LoadCursor(!system, id);
   platform::CursorHandle previous = platform::SetCursor(cursor);
-  g_currentID = id;
+  CurrentID() = id;
   return previous;
 }
 
-uint32_t GetCurrentCursorID() { return g_currentID; }
+uint32_t GetCurrentCursorID() { return CurrentID(); }
 
 void XShowCursor() {
   while (platform::ShowCursor(true) < 0) {
@@ -30,7 +31,7 @@ void XHideCursor() {
   }
 }
 
-XTempCursor::XTempCursor(uint32_t id) : m_previous(g_currentID), m_previousCursor(XSetCursor(id)) {}
+XTempCursor::XTempCursor(uint32_t id) : m_previous(CurrentID()), m_previousCursor(XSetCursor(id)) {}
 
 XTempCursor::~XTempCursor() {
   try {
@@ -39,7 +40,7 @@ XTempCursor::~XTempCursor() {
       return;
     }
     platform::SetCursor(m_previousCursor);
-    g_currentID = 0;
+    CurrentID() = 0;
   } catch (const CException&) {
     XTrace("XWarning", "XTempCursor could not restore the cursor.\n");
   }

@@ -22,8 +22,9 @@ class HeadlessHost final : public Host {
   struct Options {
     Size desktop{640, 480};
     // When the script is over, the loop is asked to quit (WM_QUIT) the next
-    // time it would wait; otherwise time goes on to the next timer.
-    bool quitWhenScriptEnds = true;
+    // time it would wait; otherwise time goes on to the next timer (and
+    // without a timer, when nothing could ever come, the loop is asked to quit).
+    bool quitWhenScriptEnds = false;
   };
   struct MessageBoxRecord {
     std::string text;
