@@ -249,6 +249,10 @@ struct SdlHost::Impl {
 SdlHost::SdlHost() : m_impl(std::make_unique<Impl>()) {
   // Only the program's own capture holds the mouse.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // The window surface stays the driver's own pixels: without this SDL probes
+  // OpenGL and may back the surface with a renderer, which costs memory and
+  // threads for nothing at this size.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     XTrace("XWarning", "SDL video could not start: %s\n", SDL_GetError());
     throw CNotSupportedException();

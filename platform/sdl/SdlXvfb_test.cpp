@@ -27,6 +27,10 @@
 #include "platform/headless/TestWindow.h"
 #include "platform/sdl/SdlHost.h"
 
+// libdbus, which SDL's X11 driver starts, keeps a buffer for the life of the
+// process; the leak checker of the sanitizer build is told to expect it.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace platform {
 namespace {
 
