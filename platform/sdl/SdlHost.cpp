@@ -27,11 +27,13 @@ struct View {
   bool Identity() const { return shown.GetSize() == target.GetSize(); }
   int32_t ScreenX(int32_t dx) const {
     if (Identity()) return dx - target.left + shown.left;
-    return shown.left + static_cast<int32_t>(FloorDiv(int64_t(dx - target.left) * shown.Width(), target.Width()));
+    return shown.left +
+           static_cast<int32_t>(FloorDiv(int64_t(dx - target.left) * shown.Width(), target.Width()));
   }
   int32_t ScreenY(int32_t dy) const {
     if (Identity()) return dy - target.top + shown.top;
-    return shown.top + static_cast<int32_t>(FloorDiv(int64_t(dy - target.top) * shown.Height(), target.Height()));
+    return shown.top +
+           static_cast<int32_t>(FloorDiv(int64_t(dy - target.top) * shown.Height(), target.Height()));
   }
   // The surface pixels that show a part of the screen.
   Rect ToSurface(const Rect& s) const {
@@ -284,7 +286,8 @@ void SdlHost::UpdateWindow(const NativeWindowState& state) {
   if (!m.window) {
     uint32_t flags = state.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (state.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m.window = SDL_CreateWindow(title.c_str(), state.clientOnScreen.left, state.clientOnScreen.top, w, h, flags);
+    m.window =
+        SDL_CreateWindow(title.c_str(), state.clientOnScreen.left, state.clientOnScreen.top, w, h, flags);
     if (!m.window) {
       XTrace("XWarning", "The SDL window could not be made: %s\n", SDL_GetError());
       throw CNotSupportedException();
