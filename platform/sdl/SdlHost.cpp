@@ -109,6 +109,7 @@ struct SdlHost::Impl {
   uint32_t wakeEvent = 0;
   std::atomic<bool> wakePending{false};
   std::map<CursorHandle, SDL_Cursor*> cursors;
+  bool captured = false;
 
   SDL_Surface* Surface() { return window ? SDL_GetWindowSurface(window) : nullptr; }
   View CurrentView(SDL_Surface* s) const { return ComputeView(state, {s->w, s->h}); }
@@ -347,7 +348,10 @@ void SdlHost::Wake() {
   if (SDL_PushEvent(&e) <= 0) m_impl->wakePending = false;
 }
 
-void SdlHost::CaptureMouse(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+void SdlHost::CaptureMouse(bool on) {
+  m_impl->captured = on;
+  SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
 
 void SdlHost::SetCursor(CursorHandle cursor, bool visible) {
   if (!cursor || !visible) {
@@ -398,7 +402,11 @@ int SdlHost::ShowMessageBox(const std::string& text, const std::string& caption,
   SDL_MessageBoxData data{flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, m_impl->window, utf8Caption.c_str(),
                           utf8Text.c_str(), static_cast<int>(buttons.size()), buttons.data(), nullptr};
   int answer = -1;
-  if (SDL_ShowMessageBox(&data, &answer) != 0) {
+  // The box needs the mouse while it shows.
+  if (m_impl->captured) SDL_CaptureMouse(SDL_FALSE);
+  int failed = SDL_ShowMessageBox(&data, &answer);
+  if (m_impl->captured) SDL_CaptureMouse(SDL_TRUE);
+  if (failed != 0) {
     XTrace("XWarning", "A message box could not be shown (%s): \"%s\"\n", SDL_GetError(), text.c_str());
     return backOut;
   }
