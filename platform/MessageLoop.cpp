@@ -55,10 +55,6 @@ void WaitMessage() {
   while (!s.TakeMessage(m, kNoWindow, 0, 0, false)) s.PumpHost(true, s.WaitTimeout(kNoWindow, 0, 0));
 }
 
-void WakeMessageLoop() {
-  if (Session* s = Session::Current()) s->GetHost().Wake();
-}
-
 size_t RemoveMessages(WindowHandle window, uint32_t first, uint32_t last) {
   Session& s = Session::Get();
   s.PumpHost(false, 0);
