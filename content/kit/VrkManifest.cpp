@@ -204,7 +204,9 @@ void ApplyLine(const std::vector<Token>& tokens, const GeneratorContext& context
   const Generator generator = FindGenerator(tokens[2].text);
   std::vector<std::string> args;
   for (size_t i = 3; i < tokens.size(); ++i) args.push_back(tokens[i].text);
-  writer.Add(type, id, generator(args, context));
+  GeneratorContext resourceContext = context;
+  resourceContext.order = writer.GetByteOrder();
+  writer.Add(type, id, generator(args, resourceContext));
 }
 
 bool IsPlainTypeChar(char c) {

@@ -34,6 +34,7 @@ class ManifestError : public std::runtime_error {
 
 struct GeneratorContext {
   std::string baseDir;  // folder that relative file names are taken from
+  ByteOrder order = ByteOrder::little;  // the container's, for formats that follow it
 };
 
 // Makes a resource's bytes from the words after the generator's name; throws
