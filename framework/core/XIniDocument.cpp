@@ -160,11 +160,13 @@ XString XIniDocument::GetQuotedString(const XString& section, const XString& key
     if (value.length() > 0 && value[0] == '"')
       value.remove(0, 1);
     else
-      XTrace("XDebug", "Expected quote at start of value (section = %s, key = %s)\n", section.c_str(), key.c_str());
+      XTrace("XDebug", "Expected quote at start of value (section = %s, key = %s)\n", section.c_str(),
+             key.c_str());
     if (value.length() > 0 && value[value.length() - 1] == '"')
       value.remove(value.length() - 1, 1);
     else
-      XTrace("XDebug", "Expected quote at end of value (section = %s, key = %s)\n", section.c_str(), key.c_str());
+      XTrace("XDebug", "Expected quote at end of value (section = %s, key = %s)\n", section.c_str(),
+             key.c_str());
     return value;
   } catch (const CException&) {
     return def;
@@ -247,8 +249,8 @@ bool XIniDocument::GetBinary(const XString& section, const XString& key, void* b
     const XString& value = e->value;
     if (!IsInlineBinary(value)) return ReadSideFile(value, buffer, length, budget);
     if ((value.length() - 2) / 2 < static_cast<uint32_t>(length)) {
-      XTrace("XDebug", "Attempt to read more binary data than exists (section = %s, key = %s).\n", section.c_str(),
-             key.c_str());
+      XTrace("XDebug", "Attempt to read more binary data than exists (section = %s, key = %s).\n",
+             section.c_str(), key.c_str());
       return false;
     }
     auto* out = static_cast<unsigned char*>(buffer);
@@ -368,7 +370,8 @@ bool XIniDocument::SetQuotedString(const XString& section, const XString& key, c
   }
 }
 
-bool XIniDocument::SetLong(const XString& section, const XString& key, int32_t value, const XString& comment) {
+bool XIniDocument::SetLong(const XString& section, const XString& key, int32_t value,
+                           const XString& comment) {
   try {
     return Store(section, key, XLongToString(value, -1, ' '), comment);
   } catch (const CException&) {
@@ -379,8 +382,8 @@ bool XIniDocument::SetLong(const XString& section, const XString& key, int32_t v
 bool XIniDocument::Store(const XString& section, const XString& key, const XString& value,
                          const XString& comment) {
   if (!ReadsBack(section, ZIniEntry{key, value, comment})) {
-    XTrace("XWarning", "A value the file cannot hold was not stored (section = %s, key = %s).\n", section.c_str(),
-           key.c_str());
+    XTrace("XWarning", "A value the file cannot hold was not stored (section = %s, key = %s).\n",
+           section.c_str(), key.c_str());
     return false;
   }
   ZIniSection* s = FindSection(section);
@@ -446,7 +449,8 @@ void XIniDocument::SaveChanges(int32_t budget) {
 void XIniDocument::EditText(XArray<char>& text) const {
   ZIniEditor editor(text);
   for (const ZIniSection& s : m_sections) {
-    const auto live = std::count_if(s.entries.begin(), s.entries.end(), [](const ZIniEntry& e) { return !e.deleted; });
+    const auto live =
+        std::count_if(s.entries.begin(), s.entries.end(), [](const ZIniEntry& e) { return !e.deleted; });
     int32_t cursor = 0;
     bool hasHeader = editor.FindHeader(s.name, cursor);
     // A section missing from the text gets all its entries, not only the

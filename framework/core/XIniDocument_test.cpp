@@ -161,7 +161,8 @@ TEST_F(XIniDocumentTest, SavingAChangeRewritesOnlyItsLine) {
       "\r\n"
       "[General]\r\n"
       "Custom Volume = 50\r\n";
-  const std::string after = SaveAfter(before, [](XIniDocument& doc) { doc.SetLong("special", "SOUND sal", 5); });
+  const std::string after =
+      SaveAfter(before, [](XIniDocument& doc) { doc.SetLong("special", "SOUND sal", 5); });
   EXPECT_EQ(after,
             "; Settings, edited by hand\r\n"
             "\r\n"
@@ -198,11 +199,12 @@ TEST_F(XIniDocumentTest, NewKeysGoAfterTheHeaderAndNewSectionsAtTheEnd) {
 }
 
 TEST_F(XIniDocumentTest, CommentsAreWrittenAfterTheValue) {
-  const std::string after = SaveAfter("[S]\r\nkeep = 1 ; mine\r\nq = \"x\";theirs\r\n", [](XIniDocument& doc) {
-    doc.SetLong("S", "new", 1, "added");
-    doc.SetLong("S", "keep", 2, doc.GetComment("S", "keep"));
-    doc.SetQuotedString("S", "q", "y", doc.GetComment("S", "q"));
-  });
+  const std::string after =
+      SaveAfter("[S]\r\nkeep = 1 ; mine\r\nq = \"x\";theirs\r\n", [](XIniDocument& doc) {
+        doc.SetLong("S", "new", 1, "added");
+        doc.SetLong("S", "keep", 2, doc.GetComment("S", "keep"));
+        doc.SetQuotedString("S", "q", "y", doc.GetComment("S", "q"));
+      });
   EXPECT_EQ(after, "[S]\r\nkeep = 2\t\t; mine\r\nq = \"y\"; theirs\r\nnew = 1\t\t; added\r\n");
   XIniDocument again(Path(), 1000);
   EXPECT_EQ(again.GetComment("S", "keep"), " mine");  // no blank added at each save

@@ -16,9 +16,9 @@
 #include "framework/core/XString.h"
 
 struct ZIniEntry {
-  XString key;      // trailing blanks removed
-  XString value;    // the raw text; a quoted value keeps its quotes
-  XString comment;  // the text after ";" on the entry's line
+  XString key;           // trailing blanks removed
+  XString value;         // the raw text; a quoted value keeps its quotes
+  XString comment;       // the text after ";" on the entry's line
   bool changed = false;  // to be written at the next save
   bool deleted = false;  // to be removed at the next save; invisible to reads
 };
