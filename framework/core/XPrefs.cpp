@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "framework/core/XCurrentUserSource.h"
 #include "framework/core/XLockable.h"
@@ -11,6 +12,7 @@
 #include "framework/core/XStringUtils.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFile.h"
+#include "platform/HostPaths.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -41,9 +43,12 @@ void DeleteAtExit() {
 Singletons& State() {
   if (!g_singletons) g_singletons = new Singletons;
   if (!g_exitHandlerSet) {
-    // The exit-time save needs the file layer's tables: make them exist
-    // now, so that they are destroyed after the handler has run.
+    // The exit-time save needs the tables of the file layer (open files,
+    // drives), the string map and the trace: make them exist now, so that
+    // they are destroyed after the handler has run.
     platform::IsHostFileOpenBelow("/");
+    std::string host;
+    platform::ToHostPath("C:\\", host);
     GetMappedString(kAppPrefsName);
     XTrace("XDebug", "Preference stores in use.\n");
     g_exitHandlerSet = std::atexit(DeleteAtExit) == 0;

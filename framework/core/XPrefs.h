@@ -44,7 +44,7 @@ class XPrefs {
   // signed-in one.
   static std::unique_ptr<XPrefs> CreateKidPrefs(const XDirPath& folder);
   // Deletes both shared stores, saving their changes; the next call makes
-  // them again. Runs at exit.
+  // them again. For the application's close; it also runs at exit.
   static void DeleteSingletons();
 
   bool IsEmpty() const { return !m_document; }

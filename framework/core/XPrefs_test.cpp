@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -300,6 +301,16 @@ TEST_F(XPrefsTest, EveryKeyOfTheApplicationReadsItsDefaultFromAMissingFile) {
             "\r\n[General]\r\nHollin = false\r\nCurrent User = \"Ann\"\r\n");
   // Both ids of "General" name the one section.
   EXPECT_EQ(XPrefs::GetAppPrefs().GetString(kGeneralToo, kCurrentUser, ""), "Ann");
+}
+
+TEST_F(XPrefsTest, TheSharedStoresAreSavedAtExit) {
+  EXPECT_EXIT(
+      {
+        XPrefs::GetAppPrefs().SetInt(kSpecial, kSoundIdle, 60);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Get("Prefs.ini"), "\r\n[Special]\r\nSound Idle Interval = 60\r\n");
 }
 
 TEST_F(XPrefsTest, TheUserStoreFollowsTheSignedInUser) {
