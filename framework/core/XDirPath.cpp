@@ -3,13 +3,14 @@
 #include <cctype>
 
 #include "framework/core/XErrorBox.h"
+#include "framework/core/XStringTable.h"
 #include "platform/Exceptions.h"
 #include "platform/HostPaths.h"
 
 namespace {
 
-// String-table entry 30024.
-constexpr const char* kPathTooLongText = "A file path is too long to be handled by the system.  Aborting...";
+// "A file path is too long to be handled by the system.  Aborting..."
+constexpr uint32_t kPathTooLongText = 30024;
 
 }  // namespace
 
@@ -43,7 +44,7 @@ char XGetDriveLetter(const XString& path) {
 }
 
 void XThrowPathTooLong() {
-  XShowErrorBox(kPathTooLongText);
+  XShowErrorBox(XLoadString(kPathTooLongText));
   throw CFileException(CFileException::badPath, -1);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/XOsError.h"
+#include "framework/core/XStringMap.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFile.h"
 #include "platform/HostFileSystem.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// The key of the copy word in the program's string map.
+// The key of the copy word among the program's logical names.
 constexpr const char* kCopyWord = " copy";
 // Copy names tried before giving up on a folder.
 constexpr int kMaxCopyNumber = 100000;
@@ -171,7 +172,7 @@ XString XFileSystem::MakeCopyName(const XDirPath& folder, const XString& name, i
   const uint32_t dot = name.rfind('.');
   const XString base = dot == XString::npos ? name : name.Mid(0, dot);
   const XString extension = dot == XString::npos ? XString() : name.Mid(dot);
-  const XString word = kCopyWord;
+  const XString word = GetMappedString(kCopyWord);
   const char drive = folder.GetDriveLetter();
 
   XString candidate = MakeLegalFileName(base + word + extension, drive, maxLength);

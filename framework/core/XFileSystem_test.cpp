@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "framework/core/XStringMap.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFile.h"
 #include "platform/HostFileSystem.h"
@@ -150,6 +151,12 @@ TEST_F(XFileSystemTest, CopyNamesCountUpFromTheCopyWord) {
   // Candidates are made legal.
   Put("a.b.txt");
   EXPECT_EQ(XFileSystem::MakeCopyName(Dir(), "a.b.txt", 64), "a-b copy.txt");
+  // The copy word is a logical name the program's string map may replace.
+  static const char kMap[] = "\" copy\" \" Kopie\"";
+  const XStringMapResource maps[] = {{kLogicalNameMap, kMap, sizeof kMap - 1}};
+  SetStringMapResources(maps, 1);
+  EXPECT_EQ(XFileSystem::MakeCopyName(Dir(), "pic.kso", 64), "pic Kopie.kso");
+  SetStringMapResources(nullptr, 0);
 }
 
 TEST_F(XFileSystemTest, ACopyLimitThatCutsTheNumberAwayEndsWithAnError) {

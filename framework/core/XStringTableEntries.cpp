@@ -27,6 +27,7 @@ const XStringTableEntry kStringTableEntries[] = {
     {30018, "Can Add Users"},
     {30019, "XScreenPrinter Banding Steps"},
     {30022, "Sound Idle Interval"},
+    {30024, "A file path is too long to be handled by the system.  Aborting..."},
     {31015, "Plendor Memory Cap"},
     {31016, "Plendor Memory Floor"},
 };

@@ -1,0 +1,18 @@
+#pragma once
+// Connects the file layer's background reads to the posted-callback queue:
+// their completions post here, and a read without a callback of its own
+// posts a command to the target that had the focus when it was started.
+// The application installs it when it opens.
+
+#include "framework/core/XCompletionFunctor.h"
+
+class ZPostedCallbackPoster : public XMainThreadPoster {
+ public:
+  void Post(XPostedCallback* callback) override;
+  // An XPostedCmd for the focus target of this moment.
+  XPostedCallback* MakeFocusCommand(uint32_t commandId) override;
+  void Discard(XPostedCallback* callback) override;
+
+  // Installs the one poster of the process (false: none).
+  static void Install(bool install = true);
+};

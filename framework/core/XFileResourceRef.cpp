@@ -1,0 +1,84 @@
+#include "framework/core/XFileResourceRef.h"
+
+#include <algorithm>
+
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
+
+XFileResourceRef::XFileResourceRef(const XFilePath& path)
+    : XFileResourceRef(std::make_unique<ZHostResourceFile>(path)) {}
+
+XFileResourceRef::XFileResourceRef(std::unique_ptr<ZResourceFile> file) : m_file(std::move(file)) {
+  const uint32_t length = m_file->GetLength();
+  if (length > uint32_t(INT32_MAX))
+    throw CFileException(CFileException::invalidFile, -1, m_file->GetPath().c_str());
+  m_size = int32_t(length);
+}
+
+XFileResourceRef::~XFileResourceRef() {
+  // A background load writes into the block: let it end before the file goes.
+  try {
+    WaitForPendingLoad();
+  } catch (const CException&) {
+  }
+  m_file->Close();
+}
+
+void XFileResourceRef::PreventPurge() {
+  if (m_closeWhenIdle && !m_file->IsOpen()) {
+    // A file that cannot be opened now is reported by the read that needs it.
+    try {
+      m_file->Open();
+    } catch (const CFileException& e) {
+      XTrace("XDebug", "XFileResourceRef could not open %s (cause %d).\n", m_file->GetPath().c_str(),
+             e.m_cause);
+    }
+  }
+  XMemHandleResourceRef::PreventPurge();
+}
+
+void XFileResourceRef::AllowPurge() {
+  if (m_file->IsOpen()) m_file->Close();
+  XMemHandleResourceRef::AllowPurge();
+}
+
+void XFileResourceRef::Restore() {
+  WaitForPendingLoad();
+  XMemHandleResourceRef::Restore();
+  if (HasBlock()) return;
+  void* buffer = MakeBlock();
+  try {
+    m_file->Open();
+    m_file->ReadAt(m_offset, buffer, uint32_t(m_size));
+  } catch (...) {
+    DeleteBlock();
+    throw;
+  }
+  // Without a holder beyond the cache the file is not kept open.
+  if (GetReferenceCount() < 2) m_file->Close();
+}
+
+bool XFileResourceRef::LoadAsync(XPostedCallback* completion) {
+  return LoadInBackground(completion, [this](void* buffer, LoadDone done) {
+    m_file->Open();
+    m_file->ReadAtAsync(m_offset, buffer, uint32_t(m_size), std::move(done));
+  });
+}
+
+int32_t XFileResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length,
+                                           XPartialReadProc routine, void* userData) {
+  // Never past the resource's end; an offset at or past it reads nothing.
+  const uint32_t start = uint32_t(std::max(offset, 0));
+  const uint32_t size = uint32_t(m_size);
+  const uint32_t n = start >= size ? 0 : std::min(uint32_t(std::max(length, 0)), size - start);
+  try {
+    m_file->Open();
+    m_file->ReadAtAsync(m_offset + start, buffer, n, [buffer, routine, userData](int32_t count) {
+      if (routine) routine(buffer, count, userData);
+    });
+  } catch (const CException&) {
+    if (routine) routine(buffer, 0, userData);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The VRK container format: a 92-byte header, a directory of 20-byte entries
+// sorted by (type, id), and the resources' bytes. Numbers are little-endian
+// when the order mark at offset 4 is 0 and big-endian otherwise. These are
+// pure functions over bytes, so the reader, the writer kit and the fuzz
+// harness share one decoding and one set of checks.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/core/XResType.h"
+
+constexpr size_t kVrkHeaderSize = 92;
+constexpr size_t kVrkEntrySize = 20;
+constexpr uint32_t kVrkMagic = XMakeResType("VRK ");
+
+struct ZVrkHeader {
+  bool bigEndian = false;  // the order mark was not 0: every resource needs its numbers swapped
+  uint16_t field6 = 0;
+  uint32_t field8 = 0;
+  uint8_t versionMajor = 0;
+  uint8_t versionMinor = 0;
+  uint16_t field14 = 0;
+  uint32_t entryCount = 0;
+  uint32_t field20 = 0;
+  uint32_t directoryOffset = 0;
+};
+
+struct ZVrkEntry {
+  XResType type = 0;
+  XResId id = 0;
+  uint32_t field8 = 0;
+  uint32_t size = 0;
+  uint32_t offset = 0;
+};
+
+// Decodes the header (kVrkHeaderSize bytes). A magic that is neither "VRK "
+// nor those bytes reversed throws CFileException genericException.
+ZVrkHeader ZParseVrkHeader(const uint8_t* bytes);
+
+// Checks that the header's directory lies inside a file of `fileLength`
+// bytes before anything is allocated for it; throws CFileException endOfFile.
+void ZCheckVrkDirectoryBounds(const ZVrkHeader& header, uint64_t fileLength);
+
+// Decodes `count` entries (count x kVrkEntrySize bytes) into the reader's
+// byte order. Every entry's bytes must lie inside the file: an entry that
+// points past its end throws CFileException endOfFile, as reading it would.
+std::vector<ZVrkEntry> ZParseVrkDirectory(const uint8_t* bytes, uint32_t count, bool bigEndian,
+                                          uint64_t fileLength);
+
+// Binary search of a directory sorted by XCompareResKeys. An unsorted
+// directory may miss entries that are present; it is never read out of bounds.
+const ZVrkEntry* ZFindVrkEntry(const std::vector<ZVrkEntry>& directory, XResType type, XResId id);
+
+// Number loads and stores in a chosen byte order, shared with the writer kit.
+uint16_t ZLoad16(const uint8_t* p, bool bigEndian);
+uint32_t ZLoad32(const uint8_t* p, bool bigEndian);
+void ZStore16(uint8_t* p, uint16_t value, bool bigEndian);
+void ZStore32(uint8_t* p, uint32_t value, bool bigEndian);
