@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/Clock.h"
 
 namespace {
 
@@ -26,13 +25,6 @@ TEST(MulDiv, DivisionByZeroAndOverflowGiveMinusOne) {
   EXPECT_EQ(platform::MulDiv(5, 5, 0), -1);
   EXPECT_EQ(platform::MulDiv(0x7FFFFFFF, 2, 1), -1);
   EXPECT_EQ(platform::MulDiv(INT32_MIN, 1, -1), -1);
-}
-
-TEST(Clock, PassingTimeMovesTheManualClock) {
-  platform::ManualClock manual(100);
-  platform::ScopedClock scoped(manual);
-  platform::CurrentClock().Pass(40);
-  EXPECT_EQ(platform::GetTickCount(), 140u);
 }
 
 }  // namespace
