@@ -1,7 +1,6 @@
 #pragma once
-// a x b / c computed in 64 bits and rounded to the nearest integer (halves
-// away from zero), as the system's scaling call does; -1 when c is 0 or the
-// result does not fit in 32 bits.
+// a x b / c from a 64-bit product, rounded half away from zero; -1 when c
+// is 0 or the result does not fit in 32 bits.
 
 #include <cstdint>
 

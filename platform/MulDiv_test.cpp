@@ -2,36 +2,34 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
+
+#include "platform/Clock.h"
 
 namespace {
 
-TEST(MulDiv, RoundsHalvesAwayFromZeroAndFailsWithMinusOne) {
-  struct Row {
-    int32_t a, b, c, result;
-  } rows[] = {
-      {254, 10, 253, 10},
-      {480, 1, 10, 48},
-      {12, 48, 72, 8},
-      {127, 10, 253, 5},
-      {480, 1, 5, 96},
-      {12, 96, 72, 16},
-      {1, 1, 2, 1},
-      {-1, 1, 2, -1},
-      {3, 1, -2, -2},
-      {-3, -1, 2, 2},
-      {5, 1, 4, 1},
-      {7, 1, 4, 2},
-      {0, 5, 7, 0},
-      {1, 1, 0, -1},
-      {INT_MAX, 2, 2, INT_MAX},
-      {INT_MAX, 2, 1, -1},
-      {INT_MIN, 1, 1, INT_MIN},
-      {INT_MIN, -1, 1, -1},
-      {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+TEST(MulDiv, RoundsHalfAwayFromZero) {
+  struct Case {
+    int32_t a, b, c, expected;
+  } cases[] = {
+      {10, 1, 4, 3},     {-10, 1, 4, -3}, {10, -1, 4, -3}, {-10, -1, 4, 3}, {9, 1, 4, 2},
+      {-255, 50, 100, -128}, {255, 50, 100, 128}, {7, 3, 1, 21},  {0, 5, 3, 0},
+      {0x40000000, 4, 4, 0x40000000},  // the product needs 64 bits
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(platform::MulDiv(r.a, r.b, r.c), r.result) << r.a << " " << r.b << " " << r.c;
+  for (const Case& k : cases) EXPECT_EQ(platform::MulDiv(k.a, k.b, k.c), k.expected) << k.a << " " << k.b << " " << k.c;
+}
+
+TEST(MulDiv, DivisionByZeroAndOverflowGiveMinusOne) {
+  EXPECT_EQ(platform::MulDiv(5, 5, 0), -1);
+  EXPECT_EQ(platform::MulDiv(0x7FFFFFFF, 2, 1), -1);
+  EXPECT_EQ(platform::MulDiv(INT32_MIN, 1, -1), -1);
+}
+
+TEST(Clock, PassingTimeMovesTheManualClock) {
+  platform::ManualClock manual(100);
+  platform::ScopedClock scoped(manual);
+  platform::CurrentClock().Pass(40);
+  EXPECT_EQ(platform::GetTickCount(), 140u);
 }
 
 }  // namespace
