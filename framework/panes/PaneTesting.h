@@ -83,7 +83,10 @@ class LogPane : public XPane {
     if (freezeBeyondX && e.GetWhere().x > freezeBeyondX) return t.GetPreviousEvent();
     return e;
   }
-  void OnTrack(XTracker&, const XEvent& e) override { Note("track", e); }
+  void OnTrack(XTracker&, const XEvent& e) override {
+    Note("track", e);
+    if (deleteSelfOnTrack) delete this;
+  }
   void OnTrackEnd(XTracker&, const XEvent& e) override {
     Note("end", e);
     if (deleteSelfOnTrackEnd) delete this;
@@ -102,6 +105,7 @@ class LogPane : public XPane {
   bool makesTracker = false;
   bool reportUnmoved = false;
   bool logInvalidate = false;
+  bool deleteSelfOnTrack = false;
   bool deleteSelfOnTrackEnd = false;
   int32_t freezeBeyondX = 0;
 

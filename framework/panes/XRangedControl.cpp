@@ -55,5 +55,5 @@ void XRangedControl::StoreRange(int32_t minimum, int32_t maximum, bool redraw) {
     m_maximum = maximum;
     if (value > m_maximum) value = m_maximum;
   }
-  if (value != GetValue()) XControl::StoreValue(value, redraw);
+  if (value != GetValue()) StoreValue(value, redraw);
 }
