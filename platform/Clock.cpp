@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ uint64_t MonotonicClock::NowMilliseconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+void Clock::Pass(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 Clock& CurrentClock() {
   Clock* c = g_clock.load(std::memory_order_acquire);

@@ -10,6 +10,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual uint64_t NowMilliseconds() = 0;
+  // Lets about ms pass: the real clock sleeps, a manual clock moves on.
+  virtual void Pass(uint32_t ms);
 };
 
 class MonotonicClock final : public Clock {
@@ -22,6 +24,7 @@ class ManualClock final : public Clock {
   explicit ManualClock(uint64_t start = 0) : m_now(start) {}
   uint64_t NowMilliseconds() override { return m_now; }
   void Advance(uint64_t ms) { m_now += ms; }
+  void Pass(uint32_t ms) override { m_now += ms; }
   void Set(uint64_t ms) { m_now = ms; }
 
  private:

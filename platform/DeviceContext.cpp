@@ -1,0 +1,163 @@
+#include "platform/DeviceContext.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Session.h"
+
+namespace platform {
+
+namespace {
+// Past this many drawn rectangles they are merged into one.
+constexpr size_t kMaxDirtyRects = 16;
+}  // namespace
+
+std::vector<Rect> SubtractRect(const std::vector<Rect>& from, const Rect& cut) {
+  std::vector<Rect> out;
+  for (const Rect& r : from) {
+    Rect common = Intersect(r, cut);
+    if (common.IsEmpty()) {
+      out.push_back(r);
+      continue;
+    }
+    auto add = [&](Rect piece) {
+      if (!piece.IsEmpty()) out.push_back(piece);
+    };
+    add({r.left, r.top, r.right, common.top});
+    add({r.left, common.bottom, r.right, r.bottom});
+    add({r.left, common.top, common.left, common.bottom});
+    add({common.right, common.top, r.right, common.bottom});
+  }
+  return out;
+}
+
+DeviceContext::DeviceContext(std::shared_ptr<PixelBuffer> buffer, Point origin, std::vector<Rect> clip,
+                             WindowHandle window)
+    : m_buffer(std::move(buffer)), m_origin(origin), m_window(window) {
+  Rect bounds = m_buffer ? m_buffer->Bounds() : Rect{};
+  for (const Rect& r : clip) {
+    Rect inside = Intersect(r, bounds);
+    if (!inside.IsEmpty()) m_clip.push_back(inside);
+  }
+}
+
+int DeviceContext::GetDeviceCaps(int index) const {
+  switch (index) {
+    case HORZSIZE: return 169;
+    case VERTSIZE: return 127;
+    case HORZRES: return 640;
+    case VERTRES: return 480;
+    case BITSPIXEL: return 8;
+    case PLANES: return 1;
+    case NUMCOLORS: return kStaticColorCount;
+    case RASTERCAPS: return RC_BITBLT | RC_DI_BITMAP | RC_PALETTE | RC_STRETCHBLT | RC_STRETCHDIB;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case SIZEPALETTE: return kPaletteSize;
+    case NUMRESERVED: return kStaticColorCount;
+    case COLORRES: return 18;
+    default: return 0;
+  }
+}
+
+Rect DeviceContext::GetClipBox() const {
+  Rect box;
+  for (const Rect& r : m_clip) box = Union(box, r);
+  return box.IsEmpty() ? Rect{} : box.Offset(-m_origin.x, -m_origin.y);
+}
+
+std::vector<Rect> DeviceContext::GetClipRects() const {
+  std::vector<Rect> out;
+  for (const Rect& r : m_clip) out.push_back(r.Offset(-m_origin.x, -m_origin.y));
+  return out;
+}
+
+bool DeviceContext::IsVisible(Point p) const {
+  Point b = p + m_origin;
+  return std::any_of(m_clip.begin(), m_clip.end(), [&](const Rect& r) { return r.Contains(b); });
+}
+
+void DeviceContext::IntersectClipRect(const Rect& r) {
+  Rect b = r.Offset(m_origin);
+  std::vector<Rect> out;
+  for (const Rect& c : m_clip) {
+    Rect common = Intersect(c, b);
+    if (!common.IsEmpty()) out.push_back(common);
+  }
+  m_clip = std::move(out);
+}
+
+void DeviceContext::ExcludeClipRect(const Rect& r) { m_clip = SubtractRect(m_clip, r.Offset(m_origin)); }
+
+LogicalPalette* DeviceContext::SelectPalette(LogicalPalette* palette, bool background) {
+  LogicalPalette* previous = m_palette;
+  m_palette = palette;
+  m_background = background;
+  return previous;
+}
+
+int DeviceContext::RealizePalette() {
+  if (!m_palette || m_background) return 0;
+  Session* s = Session::Current();
+  return s ? s->RealizePalette(m_palette) : 0;
+}
+
+void DeviceContext::MarkDirty(const Rect& bufferRect) {
+  if (bufferRect.IsEmpty()) return;
+  for (const Rect& r : m_dirty)
+    if (r.Contains(bufferRect)) return;
+  m_dirty.push_back(bufferRect);
+  if (m_dirty.size() <= kMaxDirtyRects) return;
+  Rect all;
+  for (const Rect& r : m_dirty) all = Union(all, r);
+  m_dirty.assign(1, all);
+}
+
+void DeviceContext::FillRect(const Rect& r, uint8_t index) {
+  Rect b = r.Offset(m_origin);
+  for (const Rect& c : m_clip) {
+    Rect area = Intersect(c, b);
+    if (area.IsEmpty()) continue;
+    for (int y = area.top; y < area.bottom; ++y)
+      std::memset(m_buffer->Row(y) + area.left, index, area.Width());
+    MarkDirty(area);
+  }
+}
+
+void DeviceContext::FillSpan(int y, int x0, int x1, uint8_t index) { FillRect({x0, y, x1, y + 1}, index); }
+
+void DeviceContext::SetPixel(Point p, uint8_t index) { FillRect({p.x, p.y, p.x + 1, p.y + 1}, index); }
+
+int DeviceContext::GetPixel(Point p) const {
+  if (!IsVisible(p)) return -1;
+  Point b = p + m_origin;
+  return m_buffer->At(b.x, b.y);
+}
+
+void DeviceContext::StretchPixels(const Rect& dst, const uint8_t* src, int srcPitch, Size srcSize,
+                                  const Rect& srcRect, bool transparentZero) {
+  if (!src || dst.IsEmpty() || srcRect.IsEmpty() || srcSize.width <= 0 || srcSize.height <= 0) return;
+  const int64_t dw = dst.Width(), dh = dst.Height();
+  const int64_t sw = srcRect.Width(), sh = srcRect.Height();
+  Rect b = dst.Offset(m_origin);
+  for (const Rect& c : m_clip) {
+    Rect area = Intersect(c, b);
+    if (area.IsEmpty()) continue;
+    for (int y = area.top; y < area.bottom; ++y) {
+      int64_t sy = srcRect.top + (y - b.top) * sh / dh;
+      sy = std::clamp<int64_t>(sy, 0, srcSize.height - 1);
+      const uint8_t* srcRow = src + sy * srcPitch;
+      uint8_t* out = m_buffer->Row(y);
+      for (int x = area.left; x < area.right; ++x) {
+        int64_t sx = srcRect.left + (x - b.left) * sw / dw;
+        sx = std::clamp<int64_t>(sx, 0, srcSize.width - 1);
+        uint8_t v = srcRow[sx];
+        if (transparentZero && v == 0) continue;
+        out[x] = v;
+      }
+    }
+    MarkDirty(area);
+  }
+}
+
+}  // namespace platform

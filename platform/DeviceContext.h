@@ -1,0 +1,95 @@
+#pragma once
+// A device context: drawing in palette indices onto a window's part of the
+// 8-bit window buffer, inside a clip made of rectangles. Coordinates are the
+// window's client coordinates. What a context draws is shown when it is
+// released (ReleaseDC, EndPaint).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "platform/Messages.h"
+#include "platform/PixelBuffer.h"
+
+namespace platform {
+
+class LogicalPalette;
+
+// GetDeviceCaps indices and the raster capability bits.
+constexpr int HORZSIZE = 4;
+constexpr int VERTSIZE = 6;
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int NUMCOLORS = 24;
+constexpr int RASTERCAPS = 38;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+constexpr int SIZEPALETTE = 104;
+constexpr int NUMRESERVED = 106;
+constexpr int COLORRES = 108;
+constexpr int RC_BITBLT = 0x0001;
+constexpr int RC_DI_BITMAP = 0x0080;
+constexpr int RC_PALETTE = 0x0100;
+constexpr int RC_STRETCHBLT = 0x0800;
+constexpr int RC_STRETCHDIB = 0x2000;
+
+class DeviceContext {
+ public:
+  // origin: where client (0, 0) lies in the buffer; clip: buffer coordinates.
+  DeviceContext(std::shared_ptr<PixelBuffer> buffer, Point origin, std::vector<Rect> clip,
+                WindowHandle window);
+
+  WindowHandle GetWindow() const { return m_window; }
+  // The display's facts: an 8-bit palette device at 96 dots per inch.
+  int GetDeviceCaps(int index) const;
+
+  // The bounding box of the clip (empty when nothing can be drawn).
+  Rect GetClipBox() const;
+  std::vector<Rect> GetClipRects() const;
+  bool IsVisible(Point p) const;
+  void IntersectClipRect(const Rect& r);
+  void ExcludeClipRect(const Rect& r);
+
+  // The palette selected into the context (null: the default palette of the
+  // static colours). Answers the previous one.
+  LogicalPalette* SelectPalette(LogicalPalette* palette, bool background);
+  LogicalPalette* GetPalette() const { return m_palette; }
+  // Realises the selected palette onto the display (only a foreground
+  // palette changes it); answers how many system entries changed.
+  int RealizePalette();
+
+  void FillRect(const Rect& r, uint8_t index);
+  void FillSpan(int y, int x0, int x1, uint8_t index);
+  void SetPixel(Point p, uint8_t index);
+  // The pixel value, or -1 outside the clip.
+  int GetPixel(Point p) const;
+  // Copies a part of an 8-bit picture (rows top-down) onto dst, scaled by
+  // nearest sampling. With transparentZero, source value 0 leaves the
+  // destination. Source coordinates are kept inside the picture.
+  void StretchPixels(const Rect& dst, const uint8_t* src, int srcPitch, Size srcSize, const Rect& srcRect,
+                     bool transparentZero = false);
+
+  // What was drawn, in buffer coordinates.
+  const std::vector<Rect>& DirtyRects() const { return m_dirty; }
+  const std::shared_ptr<PixelBuffer>& Buffer() const { return m_buffer; }
+  Point Origin() const { return m_origin; }
+
+ private:
+  void MarkDirty(const Rect& bufferRect);
+
+  std::shared_ptr<PixelBuffer> m_buffer;
+  Point m_origin;
+  std::vector<Rect> m_clip;  // buffer coordinates, disjoint
+  WindowHandle m_window;
+  LogicalPalette* m_palette = nullptr;
+  bool m_background = false;
+  std::vector<Rect> m_dirty;
+};
+
+// Removes one rectangle from a set of disjoint rectangles.
+std::vector<Rect> SubtractRect(const std::vector<Rect>& from, const Rect& cut);
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/DeviceContext.h"
+
+namespace platform {
+namespace {
+
+// A context on a 20 x 10 buffer whose client origin lies at (2, 1).
+struct Fixture {
+  std::shared_ptr<PixelBuffer> buffer = std::make_shared<PixelBuffer>(Size{20, 10});
+  DeviceContext dc{buffer, {2, 1}, {{0, 0, 20, 10}}, kNoWindow};
+  uint8_t At(int x, int y) const { return buffer->At(x, y); }
+};
+
+TEST(DeviceContext, FillsInsideTheClipOnly) {
+  Fixture f;
+  f.dc.IntersectClipRect({0, 0, 10, 5});
+  f.dc.ExcludeClipRect({2, 2, 4, 4});
+  EXPECT_EQ(f.dc.GetClipBox(), (Rect{0, 0, 10, 5}));
+  f.dc.FillRect({-5, -5, 50, 50}, 9);
+  EXPECT_EQ(f.At(2, 1), 9);       // client (0, 0)
+  EXPECT_EQ(f.At(11, 5), 9);      // client (9, 4)
+  EXPECT_EQ(f.At(12, 5), 0);      // client (10, 4): outside
+  EXPECT_EQ(f.At(4 + 1, 2 + 2), 0);  // the hole
+  EXPECT_EQ(f.dc.GetPixel({3, 3}), -1);
+  EXPECT_EQ(f.dc.GetPixel({4, 3}), 9);
+  f.dc.ExcludeClipRect({-100, -100, 100, 100});
+  EXPECT_TRUE(f.dc.GetClipBox().IsEmpty());
+}
+
+TEST(DeviceContext, RemembersWhatItDrew) {
+  Fixture f;
+  f.dc.FillRect({0, 0, 2, 2}, 1);
+  f.dc.FillRect({0, 0, 1, 1}, 2);  // inside the first: nothing new
+  f.dc.SetPixel({5, 5}, 3);
+  EXPECT_EQ(f.dc.DirtyRects(), (std::vector<Rect>{{2, 1, 4, 3}, {7, 6, 8, 7}}));
+  for (int i = 0; i < 20; ++i) f.dc.SetPixel({i % 17, i % 8}, 4);
+  EXPECT_LE(f.dc.DirtyRects().size(), 16u);
+}
+
+TEST(DeviceContext, StretchesScalesAndKeepsSourceZeroWhenTransparent) {
+  Fixture f;
+  const uint8_t src[] = {1, 2,  //
+                         0, 4};
+  f.dc.FillRect({0, 0, 4, 4}, 7);
+  f.dc.StretchPixels({0, 0, 4, 4}, src, 2, {2, 2}, {0, 0, 2, 2}, true);
+  const uint8_t expected[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {7, 7, 4, 4}, {7, 7, 4, 4}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(f.dc.GetPixel({x, y}), expected[y][x]) << x << "," << y;
+}
+
+TEST(DeviceContext, StretchKeepsReadsInsideTheSource) {
+  Fixture f;
+  const uint8_t src[] = {5, 6};
+  // A source rectangle that runs past the picture reads its last pixel.
+  f.dc.StretchPixels({0, 0, 4, 1}, src, 2, {2, 1}, {0, 0, 4, 3});
+  EXPECT_EQ(f.dc.GetPixel({0, 0}), 5);
+  EXPECT_EQ(f.dc.GetPixel({3, 0}), 6);
+  f.dc.StretchPixels({0, 0, 4, 1}, nullptr, 2, {2, 1}, {0, 0, 2, 1});  // nothing to copy
+  f.dc.StretchPixels({0, 0, 4, 1}, src, 2, {2, 1}, {1, 0, 1, 1});      // an empty source
+}
+
+TEST(DeviceContext, ReportsAPaletteDisplayAt96DotsPerInch) {
+  Fixture f;
+  EXPECT_EQ(f.dc.GetDeviceCaps(BITSPIXEL), 8);
+  EXPECT_EQ(f.dc.GetDeviceCaps(RASTERCAPS) & RC_PALETTE, RC_PALETTE);
+  EXPECT_EQ(f.dc.GetDeviceCaps(SIZEPALETTE), 256);
+  EXPECT_EQ(f.dc.GetDeviceCaps(NUMRESERVED), 20);
+  EXPECT_EQ(f.dc.GetDeviceCaps(VERTRES), 480);
+  EXPECT_EQ(f.dc.GetDeviceCaps(VERTSIZE), 127);
+  EXPECT_EQ(f.dc.GetDeviceCaps(LOGPIXELSY), 96);
+}
+
+TEST(SubtractRect, CutsIntoDisjointPieces) {
+  std::vector<Rect> pieces = SubtractRect({{0, 0, 10, 10}}, {3, 3, 6, 6});
+  EXPECT_EQ(pieces.size(), 4u);
+  int area = 0;
+  for (const Rect& r : pieces) area += r.Width() * r.Height();
+  EXPECT_EQ(area, 100 - 9);
+  EXPECT_EQ(SubtractRect({{0, 0, 10, 10}}, {20, 20, 30, 30}), (std::vector<Rect>{{0, 0, 10, 10}}));
+  EXPECT_TRUE(SubtractRect({{0, 0, 10, 10}}, {-1, -1, 11, 11}).empty());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/SingleInstanceLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/AppFolder.h"
+#include "platform/Exceptions.h"
+
+namespace platform {
+
+SingleInstanceLock::SingleInstanceLock(const std::string& name, const std::string& folder) {
+  std::string dir = folder.empty() ? EnsureApplicationFolder() : folder;
+  m_path = dir + "/" + name + ".lock";
+  m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (m_fd < 0) CFileException::ThrowErrno(errno, m_path);
+  if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+    m_acquired = true;
+    // The holder's process id, for people looking at the file.
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(m_fd, 0) == 0) (void)!::write(m_fd, pid.data(), pid.size());
+    return;
+  }
+  int err = errno;
+  if (err == EWOULDBLOCK) return;
+  ::close(m_fd);
+  m_fd = -1;
+  CFileException::ThrowErrno(err, m_path);
+}
+
+SingleInstanceLock::~SingleInstanceLock() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include "platform/headless/HeadlessHost.h"
+
+#include <algorithm>
+
+#include "platform/MessageBox.h"
+#include "platform/Session.h"
+#include "platform/Trace.h"
+
+namespace platform {
+
+HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
+
+HeadlessHost::HeadlessHost(Options options) : m_options(options) {
+  m_clock = dynamic_cast<ManualClock*>(&CurrentClock());
+  if (m_clock) return;
+  m_ownClock = std::make_unique<ManualClock>();
+  m_scopedClock = std::make_unique<ScopedClock>(*m_ownClock);
+  m_clock = m_ownClock.get();
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::Add(InputEvent event) {
+  m_script.push_back({std::move(event), 0, {}});
+  m_quitAsked = false;
+}
+
+void HeadlessHost::MoveMouse(Point screen) {
+  m_mouse = screen;
+  Add({InputEvent::Kind::mouseMove, screen});
+}
+
+void HeadlessHost::Press(MouseButton button) {
+  InputEvent e{InputEvent::Kind::mouseDown, m_mouse};
+  e.button = button;
+  Add(e);
+}
+
+void HeadlessHost::Release(MouseButton button) {
+  InputEvent e{InputEvent::Kind::mouseUp, m_mouse};
+  e.button = button;
+  Add(e);
+}
+
+void HeadlessHost::Click(Point screen, MouseButton button) {
+  MoveMouse(screen);
+  Press(button);
+  Release(button);
+}
+
+void HeadlessHost::KeyDown(uint32_t vk, bool repeat) {
+  InputEvent e{InputEvent::Kind::keyDown};
+  e.vk = vk;
+  e.repeat = repeat;
+  Add(e);
+}
+
+void HeadlessHost::KeyUp(uint32_t vk) {
+  InputEvent e{InputEvent::Kind::keyUp};
+  e.vk = vk;
+  Add(e);
+}
+
+void HeadlessHost::Key(uint32_t vk) {
+  KeyDown(vk);
+  KeyUp(vk);
+}
+
+void HeadlessHost::Type(const std::string& utf8) {
+  InputEvent e{InputEvent::Kind::text};
+  e.text = utf8;
+  Add(e);
+}
+
+void HeadlessHost::Wait(uint32_t ms) {
+  if (ms > 0) m_script.push_back({{}, ms, {}});
+  m_quitAsked = false;
+}
+
+void HeadlessHost::Activate(bool active) {
+  Add({active ? InputEvent::Kind::activate : InputEvent::Kind::deactivate});
+}
+
+void HeadlessHost::RequestClose() { Add({InputEvent::Kind::closeRequest}); }
+void HeadlessHost::Expose() { Add({InputEvent::Kind::exposed}); }
+
+void HeadlessHost::Do(std::function<void()> step) {
+  m_script.push_back({{}, 0, std::move(step)});
+  m_quitAsked = false;
+}
+
+void HeadlessHost::UpdateWindow(const NativeWindowState& state) {
+  m_state = state;
+  m_open = true;
+}
+
+void HeadlessHost::Present(const Frame&, const std::vector<Rect>& clientRects) {
+  ++m_presents;
+  m_lastPresented = clientRects;
+}
+
+void HeadlessHost::PaletteChanged(const Frame& frame) {
+  if (frame.palette) m_paletteLog.push_back(*frame.palette);
+  Present(frame, {});
+}
+
+void HeadlessHost::RunReady(std::vector<InputEvent>& out) {
+  while (!m_script.empty() && m_script.front().wait == 0) {
+    Step step = std::move(m_script.front());
+    m_script.pop_front();
+    if (step.action)
+      step.action();
+    else
+      out.push_back(std::move(step.event));
+  }
+}
+
+void HeadlessHost::PollEvents(std::vector<InputEvent>& out) { RunReady(out); }
+
+void HeadlessHost::WaitEvents(std::vector<InputEvent>& out, int timeoutMs) {
+  m_waits.push_back(timeoutMs);
+  RunReady(out);
+  if (!out.empty() || m_woken.exchange(false)) return;
+  if (!m_script.empty()) {
+    Step& wait = m_script.front();
+    uint32_t step = timeoutMs < 0 ? wait.wait : std::min<uint32_t>(wait.wait, timeoutMs);
+    m_clock->Advance(step);
+    wait.wait -= step;
+    if (wait.wait == 0) m_script.pop_front();
+    RunReady(out);
+    return;
+  }
+  if ((m_options.quitWhenScriptEnds && !m_quitAsked) || timeoutMs < 0) {
+    // Without a timer nothing could ever come, so the loop is asked to quit then too.
+    m_quitAsked = true;
+    XTrace("XDebug", "headless: the script is over, the loop is asked to quit.\n");
+    if (Session* s = Session::Current()) s->PostQuit(0);
+    return;
+  }
+  m_clock->Advance(timeoutMs);
+}
+
+void HeadlessHost::SetCursor(CursorHandle cursor, bool visible) {
+  m_cursor = cursor;
+  m_cursorVisible = visible;
+}
+
+void HeadlessHost::ForgetCursor(CursorHandle cursor) {
+  if (m_cursor == cursor) m_cursor = nullptr;
+}
+
+int HeadlessHost::ShowMessageBox(const std::string& text, const std::string& caption, uint32_t type) {
+  int answer = MessageBoxBackOutAnswer(type);
+  if (!m_answers.empty()) {
+    answer = m_answers.front();
+    m_answers.pop_front();
+  }
+  m_boxes.push_back({text, caption, type, answer});
+  return answer;
+}
+
+}  // namespace platform
