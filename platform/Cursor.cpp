@@ -28,7 +28,8 @@ constexpr int kMaxCursorSide = 256;
 bool IsValidImage(const CursorImage& image) {
   if (image.width <= 0 || image.height <= 0 || image.width > kMaxCursorSide || image.height > kMaxCursorSide)
     return false;
-  if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) return false;
+  if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return false;
   return image.hotSpot.x >= 0 && image.hotSpot.y >= 0 && image.hotSpot.x < image.width &&
          image.hotSpot.y < image.height;
 }
@@ -84,7 +85,8 @@ CursorHandle CreateCursor(const CursorImage& image) {
 void DestroyCursor(CursorHandle cursor) {
   Session& s = Session::Get();
   auto& state = s.Cursors();
-  auto it = std::find_if(state.made.begin(), state.made.end(), [&](const auto& c) { return c.get() == cursor; });
+  auto it =
+      std::find_if(state.made.begin(), state.made.end(), [&](const auto& c) { return c.get() == cursor; });
   if (it == state.made.end()) return;
   if (state.current == cursor) {
     state.current = nullptr;

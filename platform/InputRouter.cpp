@@ -154,7 +154,8 @@ void InputRouter::Text(Session& session, const InputEvent& event) {
   WindowHandle target = session.Focus();
   if (!session.Windows().Find(target)) target = session.Windows().Main();
   if (target == kNoWindow) return;
-  for (uint8_t code : Utf8ToCp1252(event.text)) session.Queue().Post(session.MakeMessage(target, WM_CHAR, code, 1));
+  for (uint8_t code : Utf8ToCp1252(event.text))
+    session.Queue().Post(session.MakeMessage(target, WM_CHAR, code, 1));
 }
 
 // The calls of Input.h.

@@ -33,7 +33,8 @@ bool PeekMessage(Message& message, WindowHandle window, uint32_t first, uint32_t
 bool GetMessage(Message& message, WindowHandle window, uint32_t first, uint32_t last) {
   Session& s = Session::Get();
   s.PumpHost(false, 0);
-  while (!s.TakeMessage(message, window, first, last, true)) s.PumpHost(true, s.WaitTimeout(window, first, last));
+  while (!s.TakeMessage(message, window, first, last, true))
+    s.PumpHost(true, s.WaitTimeout(window, first, last));
   return message.message != WM_QUIT;
 }
 
@@ -52,10 +53,6 @@ void WaitMessage() {
   Message m;
   s.PumpHost(false, 0);
   while (!s.TakeMessage(m, kNoWindow, 0, 0, false)) s.PumpHost(true, s.WaitTimeout(kNoWindow, 0, 0));
-}
-
-void WakeMessageLoop() {
-  if (Session* s = Session::Current()) s->GetHost().Wake();
 }
 
 size_t RemoveMessages(WindowHandle window, uint32_t first, uint32_t last) {
@@ -83,7 +80,8 @@ bool KillTimer(WindowHandle window, uintptr_t id) {
   Session& s = Session::Get();
   bool killed = s.Timers().Kill(window, id);
   // A WM_TIMER of the timer may not follow its end.
-  s.Queue().Remove([&](const Message& m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
+  s.Queue().Remove(
+      [&](const Message& m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
   return killed;
 }
 

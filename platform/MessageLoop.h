@@ -2,8 +2,8 @@
 // The message loop's calls. Messages are taken in this order: posted and
 // input messages first in, first out; then WM_QUIT once it was posted; then
 // WM_PAINT for a window with something to paint; then WM_TIMER for a timer
-// that fell due. Everything here is for the main thread, except
-// WakeMessageLoop.
+// that fell due. Everything here is for the main thread; other threads wake
+// a waiting loop with platform::Wakeup (Wakeup.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +32,6 @@ LResult DispatchMessage(const Message& message);
 void PostQuitMessage(int exitCode);
 // Waits until a message is there.
 void WaitMessage();
-// Ends a wait of the loop; may be called from any thread.
-void WakeMessageLoop();
 // Removes the matching messages (as PeekMessage finds them); answers how many.
 size_t RemoveMessages(WindowHandle window, uint32_t first, uint32_t last);
 

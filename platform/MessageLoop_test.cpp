@@ -4,6 +4,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/MessageLoop.h"
+#include "platform/Wakeup.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSession.h"
 #include "platform/headless/TestWindow.h"
@@ -200,7 +201,7 @@ TEST_F(MessageLoopTest, MouseMovesDoNotPileUp) {
 TEST_F(MessageLoopTest, WakeEndsAWaitFromAnotherThread) {
   session.Host().SetQuitWhenScriptEnds(false);
   SetTimer(*main, 1, 1000);
-  std::thread([] { WakeMessageLoop(); }).join();
+  std::thread([] { Wakeup(); }).join();
   WaitMessage();  // the timer is due after the first wait that is not woken
   EXPECT_EQ(session.Host().Waits().size(), 2u);
   EXPECT_EQ(session.Clock().NowMilliseconds(), 1000u);

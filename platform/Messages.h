@@ -168,8 +168,9 @@ constexpr uint32_t VK_OEM_102 = 0xE2;     // the extra key of 102-key keyboards
 
 // Parameter packing.
 constexpr LParam MakeLParam(int32_t low, int32_t high) {
-  return static_cast<LParam>(static_cast<int32_t>(
-      static_cast<uint32_t>(static_cast<uint16_t>(low)) | (static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16)));
+  return static_cast<LParam>(
+      static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(low)) |
+                           (static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16)));
 }
 constexpr uint16_t LoWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 constexpr uint16_t HiWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }

@@ -16,8 +16,9 @@ namespace {
 std::vector<PaletteEntry> ProgramPalette(uint8_t red) {
   std::vector<PaletteEntry> entries(kPaletteSize);
   for (int i = 0; i < kPaletteSize; ++i)
-    entries[i] = IsStaticIndex(i) ? StaticColor(i)
-                                  : PaletteEntry{red, static_cast<uint8_t>(i), 0, PC_RESERVED | PC_NOCOLLAPSE};
+    entries[i] = IsStaticIndex(i)
+                     ? StaticColor(i)
+                     : PaletteEntry{red, static_cast<uint8_t>(i), 0, PC_RESERVED | PC_NOCOLLAPSE};
   return entries;
 }
 

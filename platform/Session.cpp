@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
+#include "platform/Wakeup.h"
 #include "platform/WinApp.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessHost.h"
@@ -18,7 +19,10 @@ namespace {
 std::atomic<Session*> g_current{nullptr};
 }  // namespace
 
-Session::Session(std::unique_ptr<Host> host) : m_host(std::move(host)), m_previous(g_current.load()) {
+Session::Session(std::unique_ptr<Host> host)
+    : m_host(std::move(host)), m_waker(std::make_shared<Waker>()), m_previous(g_current.load()) {
+  m_waker->host = m_host.get();
+  SetWakeupHandler(WakeHandler());
   g_current.store(this);
   auto arrow = std::make_unique<Cursor>(IDC_ARROW, true, CursorImage{});
   m_cursors.current = arrow.get();
@@ -32,8 +36,20 @@ Session::~Session() {
   for (auto& [id, c] : m_cursors.program) m_host->ForgetCursor(c.get());
   for (auto& c : m_cursors.made) m_host->ForgetCursor(c.get());
   m_dcs.clear();
+  {
+    std::lock_guard lock(m_waker->mutex);
+    m_waker->host = nullptr;
+  }
+  SetWakeupHandler(m_previous ? m_previous->WakeHandler() : nullptr);
   m_host.reset();
   g_current.store(m_previous);
+}
+
+std::function<void()> Session::WakeHandler() const {
+  return [waker = m_waker] {
+    std::lock_guard lock(waker->mutex);
+    if (waker->host) waker->host->Wake();
+  };
 }
 
 Session* Session::Current() { return g_current.load(); }

@@ -4,8 +4,10 @@
 // palette and the cursors. The calls of the layer work on the current
 // session; tests make one per case (see headless/HeadlessSession.h).
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -96,9 +98,16 @@ class Session {
   void ShowCurrentCursor();
 
  private:
+  // Lets other threads wake the loop (platform::Wakeup) while the host lives.
+  struct Waker {
+    std::mutex mutex;
+    Host* host = nullptr;
+  };
+  std::function<void()> WakeHandler() const;
   void PaletteChanged();
 
   std::unique_ptr<Host> m_host;
+  std::shared_ptr<Waker> m_waker;
   Session* m_previous;
   MessageQueue m_queue;
   TimerList m_timers;

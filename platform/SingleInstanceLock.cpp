@@ -7,13 +7,26 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/AppFolder.h"
 #include "platform/Exceptions.h"
+#include "platform/HostPaths.h"
 
 namespace platform {
 
+namespace {
+
+// The application folder as a host path.
+std::string HostApplicationFolder() {
+  std::string folder = ApplicationFolder();
+  std::string host;
+  if (int err = ToHostPath(folder, host)) CFileException::ThrowErrno(err, folder);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return host;
+}
+
+}  // namespace
+
 SingleInstanceLock::SingleInstanceLock(const std::string& name, const std::string& folder) {
-  std::string dir = folder.empty() ? EnsureApplicationFolder() : folder;
+  std::string dir = folder.empty() ? HostApplicationFolder() : folder;
   m_path = dir + "/" + name + ".lock";
   m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (m_fd < 0) CFileException::ThrowErrno(errno, m_path);

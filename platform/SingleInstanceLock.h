@@ -9,9 +9,9 @@ namespace platform {
 
 class SingleInstanceLock {
  public:
-  // Tries to take the lock of "<folder>/<name>.lock" (folder empty: the
-  // application folder, created when missing). Throws CFileException when
-  // the file cannot be opened.
+  // Tries to take the lock of "<folder>/<name>.lock" (folder: a host path;
+  // empty: the application folder). Throws CFileException when the file
+  // cannot be opened.
   explicit SingleInstanceLock(const std::string& name, const std::string& folder = {});
   ~SingleInstanceLock();
   SingleInstanceLock(const SingleInstanceLock&) = delete;

@@ -74,7 +74,12 @@ WindowHandle CreateWindow(const WindowSpec& spec) {
   if (!IsWindow(h)) return kNoWindow;
   if (IsWindowVisible(h)) InvalidateTree(windows, h);
   if (!child) {
-    s.SyncNativeWindow();
+    try {
+      s.SyncNativeWindow();
+    } catch (...) {
+      DestroyTree(s, h);  // no native window: no main window either
+      throw;
+    }
     if (windows.Find(h)->visible) s.SetActive(true);
   }
   return h;

@@ -43,7 +43,8 @@ int64_t Number(const std::string& word, int64_t low, int64_t high, int line) {
   }
   auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   if (err != std::errc() || end != digits.data() + digits.size() || value < low || value > high)
-    Fail(line, "\"" + word + "\" is not a number from " + std::to_string(low) + " to " + std::to_string(high));
+    Fail(line,
+         "\"" + word + "\" is not a number from " + std::to_string(low) + " to " + std::to_string(high));
   return value;
 }
 

@@ -27,11 +27,13 @@ struct View {
   bool Identity() const { return shown.GetSize() == target.GetSize(); }
   int32_t ScreenX(int32_t dx) const {
     if (Identity()) return dx - target.left + shown.left;
-    return shown.left + static_cast<int32_t>(FloorDiv(int64_t(dx - target.left) * shown.Width(), target.Width()));
+    return shown.left +
+           static_cast<int32_t>(FloorDiv(int64_t(dx - target.left) * shown.Width(), target.Width()));
   }
   int32_t ScreenY(int32_t dy) const {
     if (Identity()) return dy - target.top + shown.top;
-    return shown.top + static_cast<int32_t>(FloorDiv(int64_t(dy - target.top) * shown.Height(), target.Height()));
+    return shown.top +
+           static_cast<int32_t>(FloorDiv(int64_t(dy - target.top) * shown.Height(), target.Height()));
   }
   // The surface pixels that show a part of the screen.
   Rect ToSurface(const Rect& s) const {
@@ -107,6 +109,7 @@ struct SdlHost::Impl {
   uint32_t wakeEvent = 0;
   std::atomic<bool> wakePending{false};
   std::map<CursorHandle, SDL_Cursor*> cursors;
+  bool captured = false;
 
   SDL_Surface* Surface() { return window ? SDL_GetWindowSurface(window) : nullptr; }
   View CurrentView(SDL_Surface* s) const { return ComputeView(state, {s->w, s->h}); }
@@ -249,6 +252,10 @@ struct SdlHost::Impl {
 SdlHost::SdlHost() : m_impl(std::make_unique<Impl>()) {
   // Only the program's own capture holds the mouse.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // The window surface stays the driver's own pixels: without this SDL probes
+  // OpenGL and may back the surface with a renderer, which costs memory and
+  // threads for nothing at this size.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     XTrace("XWarning", "SDL video could not start: %s\n", SDL_GetError());
     throw CNotSupportedException();
@@ -280,7 +287,8 @@ void SdlHost::UpdateWindow(const NativeWindowState& state) {
   if (!m.window) {
     uint32_t flags = state.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (state.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m.window = SDL_CreateWindow(title.c_str(), state.clientOnScreen.left, state.clientOnScreen.top, w, h, flags);
+    m.window =
+        SDL_CreateWindow(title.c_str(), state.clientOnScreen.left, state.clientOnScreen.top, w, h, flags);
     if (!m.window) {
       XTrace("XWarning", "The SDL window could not be made: %s\n", SDL_GetError());
       throw CNotSupportedException();
@@ -340,7 +348,10 @@ void SdlHost::Wake() {
   if (SDL_PushEvent(&e) <= 0) m_impl->wakePending = false;
 }
 
-void SdlHost::CaptureMouse(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+void SdlHost::CaptureMouse(bool on) {
+  m_impl->captured = on;
+  SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
 
 void SdlHost::SetCursor(CursorHandle cursor, bool visible) {
   if (!cursor || !visible) {
@@ -391,7 +402,11 @@ int SdlHost::ShowMessageBox(const std::string& text, const std::string& caption,
   SDL_MessageBoxData data{flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, m_impl->window, utf8Caption.c_str(),
                           utf8Text.c_str(), static_cast<int>(buttons.size()), buttons.data(), nullptr};
   int answer = -1;
-  if (SDL_ShowMessageBox(&data, &answer) != 0) {
+  // The box needs the mouse while it shows.
+  if (m_impl->captured) SDL_CaptureMouse(SDL_FALSE);
+  int failed = SDL_ShowMessageBox(&data, &answer);
+  if (m_impl->captured) SDL_CaptureMouse(SDL_TRUE);
+  if (failed != 0) {
     XTrace("XWarning", "A message box could not be shown (%s): \"%s\"\n", SDL_GetError(), text.c_str());
     return backOut;
   }

@@ -143,7 +143,8 @@ TEST_F(SdlOffscreenTest, ASwitchedModeIsScaledToTheDisplayAndTheMouseMappedBack)
     scaledH = 240 * scaledW / 320;
   else
     scaledW = 320 * scaledH / 240;
-  int left = static_cast<int>((desktop.width - scaledW) / 2), top = static_cast<int>((desktop.height - scaledH) / 2);
+  int left = static_cast<int>((desktop.width - scaledW) / 2),
+      top = static_cast<int>((desktop.height - scaledH) / 2);
   EXPECT_EQ(SurfaceRgb(left + 1, top + 1), 0x0000FFu);
   EXPECT_EQ(SurfaceRgb(left + scaledW - 1, top + scaledH - 1), 0xFF0000u);
   if (left > 0) {

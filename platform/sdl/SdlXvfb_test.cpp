@@ -27,6 +27,10 @@
 #include "platform/headless/TestWindow.h"
 #include "platform/sdl/SdlHost.h"
 
+// libdbus, which SDL's X11 driver starts, keeps a buffer for the life of the
+// process; the leak checker of the sanitizer build is told to expect it.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace platform {
 namespace {
 
@@ -68,7 +72,8 @@ class XvfbServer {
         ::dup2(null, 2);
       }
       ::execl(program.c_str(), program.c_str(), "-displayfd", displayFd.c_str(), "-screen", "0",
-              screen.c_str(), "-fbdir", m_dir.c_str(), "-nolisten", "tcp", "-ac", static_cast<char*>(nullptr));
+              screen.c_str(), "-fbdir", m_dir.c_str(), "-nolisten", "tcp", "-ac",
+              static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);
@@ -122,7 +127,8 @@ class XwdPicture {
     m_masks[1] = Field(15);
     m_masks[2] = Field(16);
     m_offset = headerSize + colors * 12;
-    m_valid = m_bitsPerPixel == 32 && m_masks[0] && m_masks[1] && m_masks[2] && m_offset + uint64_t(m_bytesPerLine) * m_height <= m_bytes.size();
+    m_valid = m_bitsPerPixel == 32 && m_masks[0] && m_masks[1] && m_masks[2] &&
+              m_offset + uint64_t(m_bytesPerLine) * m_height <= m_bytes.size();
   }
   bool Valid() const { return m_valid; }
   uint32_t Width() const { return m_width; }
@@ -198,7 +204,8 @@ TEST(SdlOnXvfb, TheWindowShowsThePalettesColours) {
     XwdPicture screen(server.FrameBufferFile());
     ASSERT_TRUE(screen.Valid());
     ASSERT_EQ(screen.Width(), 320u);
-    const uint32_t expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x0AC81E, 0xC0C0C0, 0x000000, 0xFFFBF0};
+    const uint32_t expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF,
+                                 0x0AC81E, 0xC0C0C0, 0x000000, 0xFFFBF0};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(screen.Rgb(i * 40 + 20, 120), expected[i]) << "band " << i;
   }
   session.reset();
