@@ -13,7 +13,8 @@ namespace {
 // Logs the stores that reach it.
 class StoreLog : public XControl {
  public:
-  StoreLog(XPane* parent, Log* log) : XControl(XMakeCode("Ctrl"), parent, XRect(10, 10, 20, 20)), m_log(log) {}
+  StoreLog(XPane* parent, Log* log)
+      : XControl(XMakeCode("Ctrl"), parent, XRect(10, 10, 20, 20)), m_log(log) {}
   void StoreValue(int32_t value, bool redraw) override {
     m_log->push_back("value " + std::to_string(value));
     XControl::StoreValue(value, redraw);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/core/XGeometry.h"
+#include "framework/graphics/XPixelMap.h"
 
 class XBasicPane;
 
@@ -13,15 +14,6 @@ class CRegion {
  public:
   XRect box;
   bool has = false;
-};
-
-class XPixelMap {
- public:
-  explicit XPixelMap(XSize size) : m_size(size) {}
-  XSize GetSize() const { return m_size; }
-
- private:
-  XSize m_size;
 };
 
 class XDrawer {

@@ -7,11 +7,18 @@
 #include <memory>
 #include <vector>
 
+#include "content/kit/PaneRecordWriter.h"
+#include "content/kit/VrkWriter.h"
+#include "framework/core/TestResources.h"
 #include "framework/core/XInFileStream.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XLockable.h"
 #include "framework/core/XOutFileStream.h"
 #include "framework/core/XOutHandleStream.h"
+#include "framework/core/XResourceMgr.h"
+#include "framework/core/XVrkFetcher.h"
+#include "framework/graphics/XImageResource.h"
+#include "framework/graphics/XPixelMap.h"
 #include "framework/panes/PaneTesting.h"
 #include "framework/panes/XSlider.h"
 #include "platform/Exceptions.h"
@@ -275,7 +282,147 @@ TEST_F(ReanimatorTest, TheHooksRunAroundEachRecord) {
   XInHandleStream in(out.GetHandle());
   std::unique_ptr<XStreamable> read(hooked.ReadObject(in));
   EXPECT_NE(read, nullptr);
-  EXPECT_THAT(hooked.log, ::testing::ElementsAre("write header", "write footer", "read header", "read footer"));
+  EXPECT_THAT(hooked.log,
+              ::testing::ElementsAre("write header", "write footer", "read header", "read footer"));
+}
+
+// Pane layouts and pictures kept in a container.
+
+constexpr XResType kLayout = XMakeResType("Lyut");
+// A test picture: its resource holds the width and height, 16 bits each.
+constexpr XResType kTestImage = XMakeResType("TImg");
+
+class TestImage : public XImageResource {
+ public:
+  TestImage(int16_t width, int16_t height) {
+    m_width = width;
+    m_height = height;
+  }
+  void UnpackAt(XPixelMap&, const XPoint&) override {}
+};
+
+XImageResource* MakeTestImage(XResType type, XResId id) {
+  uint16_t size[2];
+  ReadResource(type, id, size);
+  return new TestImage(int16_t(size[0]), int16_t(size[1]));
+}
+
+kit::Bytes ImageOfSize(uint16_t width, uint16_t height) {
+  return {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8)};
+}
+
+// Whole resources for the streams read from the chain.
+class ChainSource : public XSizedHandleSource {
+ public:
+  int32_t GetResourceSize(uint32_t type, int32_t id) override { return ::GetResourceSize(type, id); }
+  void ReadResource(uint32_t type, int32_t id, void* buffer) override { ::ReadResource(type, id, buffer); }
+};
+
+class ContainerTest : public ResourceTest {
+ protected:
+  static void SetUpTestSuite() {
+    if (!XReanimator::GetInstance().IsRegistered(XPane::kClassTag))
+      XReanimator::GetInstance().RegisterPaneClasses();
+    if (!IsImageCreatorRegistered(kTestImage)) RegisterImageCreator(kTestImage, MakeTestImage);
+  }
+  ContainerTest() : m_previous(XSetSizedHandleSource(&m_source)) {}
+  ~ContainerTest() override { XSetSizedHandleSource(m_previous); }
+
+  void Open(const kit::VrkWriter& w) {
+    auto file = std::make_unique<TestResourceFile>(w.Build(), std::make_shared<TestFileState>());
+    AddResourceFetcher(XVrkFetcher::Create(std::move(file)));
+  }
+
+  static kit::PaneRecord Tree() {
+    kit::PaneRecord a, b, c, root;
+    a.id = kit::CodeOf("A   ");
+    a.frame = XRect(1, 2, 3, 4);
+    b.id = kit::CodeOf("B   ");
+    b.frame = XRect(-10, -20, 30, 40);
+    b.visible = false;
+    c.id = kit::CodeOf("C   ");
+    c.opaque = true;
+    root.id = kit::CodeOf("Root");
+    root.frame = XRect(0, 0, 640, 480);
+    root.children = {a, b, c};
+    return root;
+  }
+
+ private:
+  ChainSource m_source;
+  XSizedHandleSource* m_previous;
+};
+
+TEST_F(ContainerTest, APaneTreeReadsTheSameFromAContainerOfEitherByteOrder) {
+  for (kit::ByteOrder order : {kit::ByteOrder::little, kit::ByteOrder::big}) {
+    kit::VrkWriter w(order);
+    w.Add(kLayout, 500, kit::PaneStream(Tree(), order));
+    Open(w);
+    std::unique_ptr<XStreamable> object(XReanimator::GetInstance().ReadObjectFromResource(kLayout, 500));
+    auto* pane = dynamic_cast<XPane*>(object.get());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetID(), XMakeCode("Root"));
+    ASSERT_EQ(pane->GetChildCount(), 3);
+    EXPECT_EQ(pane->GetChild(0)->GetFrame(), XRect(1, 2, 3, 4));
+    EXPECT_EQ(pane->GetChild(1)->GetFrame(), XRect(-10, -20, 30, 40));
+    EXPECT_FALSE(pane->GetChild(1)->IsVisible());
+    EXPECT_TRUE(pane->GetChild(2)->IsOpaque());
+    EXPECT_EQ(pane->GetChild(2)->GetID(), XMakeCode("C   "));
+    RemoveAllResourceFetchers();
+  }
+}
+
+TEST_F(ContainerTest, ReadingAResourceIntoAPaneTakesItsRecord) {
+  kit::StreamWriter body;
+  kit::WritePaneBody(body, Tree());
+  kit::VrkWriter w;
+  w.Add(kLayout, 501, body.GetBytes());
+  Open(w);
+  XPane pane(XMakeCode("Old "), nullptr, XRect());
+  XReanimator::GetInstance().ReadResourceInto(kLayout, 501, pane);
+  EXPECT_EQ(pane.GetID(), XMakeCode("Root"));
+  EXPECT_EQ(pane.GetFrame(), XRect(0, 0, 640, 480));
+  EXPECT_EQ(pane.GetChildCount(), 3);
+}
+
+TEST_F(ContainerTest, ASliderFromARecordLoadsItsPicturesAndTakesTheTracksSize) {
+  kit::SliderFields f;
+  f.minimum = 0;
+  f.maximum = 10;
+  f.value = 4;
+  f.trackPictureId = 7;
+  f.thumbPictureId = 8;
+  f.thumbOffset = XPoint(5, 2);
+  kit::VrkWriter w(kit::ByteOrder::big);
+  w.Add(
+      kLayout, 600,
+      kit::PaneStream(kit::SliderRecord(kit::CodeOf("Vol "), XRect(10, 10, 74, 74), f), kit::ByteOrder::big));
+  w.Add(kTestImage, 7, ImageOfSize(210, 30));
+  w.Add(kTestImage, 8, ImageOfSize(20, 26));
+  Open(w);
+  std::unique_ptr<XStreamable> object(XReanimator::GetInstance().ReadObjectFromResource(kLayout, 600));
+  auto* slider = dynamic_cast<XSlider*>(object.get());
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->GetFrame(), XRect(10, 10, 220, 40));
+  ASSERT_NE(slider->GetThumbPicture(), nullptr);
+  EXPECT_EQ(slider->GetThumbPicture()->GetSize(), XSize(20, 26));
+  // Track 5 .. 210 - 5 - 20 = 185: 18 pixels a unit, value 4 at 77.
+  EXPECT_EQ(slider->GetTrackStart(), 5);
+  EXPECT_EQ(slider->GetTrackEnd(), 185);
+  EXPECT_EQ(slider->GetThumbRect(), XRect(77, 2, 97, 28));
+  EXPECT_EQ(Write(*slider).size(), kit::PaneStream(kit::SliderRecord(0, XRect(), f)).size());
+}
+
+TEST_F(ContainerTest, ASliderWhosePictureIsMissingIsNotMade) {
+  kit::SliderFields f;
+  f.trackPictureId = 7;
+  f.thumbPictureId = 9;  // not in the container
+  kit::VrkWriter w;
+  w.Add(kLayout, 600, kit::PaneStream(kit::SliderRecord(kit::CodeOf("Vol "), XRect(), f)));
+  w.Add(kTestImage, 7, ImageOfSize(210, 30));
+  Open(w);
+  EXPECT_THROW(XReanimator::GetInstance().ReadObjectFromResource(kLayout, 600), CResourceException);
+  EXPECT_THROW(XSlider(XMakeCode("Vol "), nullptr, XPoint(), 7u, 9u, XPoint()), CResourceException);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
 #include "framework/core/XWrapArith.h"
+#include "framework/graphics/XPixelMap.h"
 #include "framework/panes/XPaneDrawing.h"
 
 namespace {
@@ -29,6 +30,11 @@ int32_t ToInt32(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
+// The image resource of the id; raises when it cannot be loaded.
+std::unique_ptr<XPixelMap> LoadPicture(uint32_t imageId) {
+  return std::make_unique<XPixelMap>(static_cast<int32_t>(imageId));
+}
+
 XPoint SizeAsPoint(XSize s) {
   return {s.width, s.height};
 }
@@ -41,7 +47,7 @@ XSlider::XSlider(uint32_t id, XPane* parent, XPoint topLeft, XSize size, uint32_
       m_thumbPictureId(thumbPictureId),
       m_horizontal(horizontal),
       m_thumbOffset(thumbOffset) {
-  if (thumbPictureId) m_thumb = XLoadPanePicture(thumbPictureId);
+  if (thumbPictureId) m_thumb = LoadPicture(thumbPictureId);
   FitThumbToPicture();
 }
 
@@ -60,8 +66,8 @@ XSlider::XSlider(uint32_t id, XPane* parent, XPoint topLeft, uint32_t trackPictu
       m_trackPictureId(trackPictureId),
       m_thumbPictureId(thumbPictureId),
       m_thumbOffset(thumbOffset) {
-  if (trackPictureId) m_track = XLoadPanePicture(trackPictureId);
-  if (thumbPictureId) m_thumb = XLoadPanePicture(thumbPictureId);
+  if (trackPictureId) m_track = LoadPicture(trackPictureId);
+  if (thumbPictureId) m_thumb = LoadPicture(thumbPictureId);
   TakeTrackSize();
   FitThumbToPicture();
 }
@@ -85,13 +91,13 @@ XSlider::~XSlider() = default;
 
 void XSlider::TakeTrackSize() {
   if (!m_track) return;
-  const XSize size = XPanePictureSize(*m_track);
+  const XSize size = m_track->GetSize();
   m_horizontal = size.width >= size.height;
   Resize(size, true);
 }
 
 void XSlider::FitThumbToPicture() {
-  if (m_thumb) SetThumbSize(SizeAsPoint(XPanePictureSize(*m_thumb)));
+  if (m_thumb) SetThumbSize(SizeAsPoint(m_thumb->GetSize()));
 }
 
 // Records
@@ -106,11 +112,11 @@ void XSlider::ReadFields(XInStream& s) {
 
 void XSlider::LoadPictures() {
   if (m_trackPictureId) {
-    m_track = XLoadPanePicture(m_trackPictureId);
-    Resize(XPanePictureSize(*m_track), true);
+    m_track = LoadPicture(m_trackPictureId);
+    Resize(m_track->GetSize(), true);
   }
   if (m_thumbPictureId) {
-    m_thumb = XLoadPanePicture(m_thumbPictureId);
+    m_thumb = LoadPicture(m_thumbPictureId);
     FitThumbToPicture();
   }
 }

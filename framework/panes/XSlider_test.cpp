@@ -66,7 +66,7 @@ TEST_F(SliderTest, TheTrackLeavesRoomForTheThumbAndMapsValuesBothWays) {
 }
 
 TEST_F(SliderTest, TheMaximumSitsExactlyAtTheTrackEnd) {
-  slider->SetRange(0, 3, false);  // 60 pixels a unit
+  slider->SetRange(0, 3, false);          // 60 pixels a unit
   slider->Resize(XSize(120, 20), false);  // 100 pixels of track: 33.3 a unit
   slider->SetValue(3, false);
   EXPECT_EQ(slider->GetThumbRect().left, 100);
@@ -101,10 +101,12 @@ TEST_F(SliderTest, AVerticalSliderRunsAlongYWithItsOffsetOnBothAxes) {
 }
 
 TEST_F(SliderTest, ATrackPictureGivesTheSizeAndTheAxis) {
-  auto* tall = new XSlider(XMakeCode("Tall"), &root, XPoint(5, 5), Picture(10, 50), Picture(10, 10), XPoint());
+  auto* tall =
+      new XSlider(XMakeCode("Tall"), &root, XPoint(5, 5), Picture(10, 50), Picture(10, 10), XPoint());
   EXPECT_EQ(tall->GetFrame(), XRect(5, 5, 15, 55));
   EXPECT_FALSE(tall->IsHorizontal());
-  auto* wide = new XSlider(XMakeCode("Wide"), &root, XPoint(5, 5), Picture(50, 50), Picture(10, 10), XPoint());
+  auto* wide =
+      new XSlider(XMakeCode("Wide"), &root, XPoint(5, 5), Picture(50, 50), Picture(10, 10), XPoint());
   EXPECT_TRUE(wide->IsHorizontal());
 }
 
@@ -184,8 +186,8 @@ TEST_F(SliderTest, DeletingTheSliderMidDragDeletesItsTracker) {
 }
 
 TEST_F(SliderTest, AnotherSlidersDragDoesNotStopThisThumbFollowingItsValue) {
-  auto* other = new XSlider(XMakeCode("Othr"), &root, XPoint(0, 300), XSize(200, 20), Picture(20, 20),
-                            XPoint(), true);
+  auto* other =
+      new XSlider(XMakeCode("Othr"), &root, XPoint(0, 300), XSize(200, 20), Picture(20, 20), XPoint(), true);
   other->DoMouseDown(MouseAt(5, 5));
   slider->SetValue(5, false);
   EXPECT_EQ(slider->GetThumbRect().left, 90);
