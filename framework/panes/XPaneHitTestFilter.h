@@ -13,3 +13,15 @@ class XPaneHitTestFilter {
   // The point is in the pane's local coordinates.
   virtual bool Test(XBasicPane& pane, XPoint local);
 };
+
+// The window's search for a click target: also IsActive.
+class XMouseClickFilter : public XPaneHitTestFilter {
+ public:
+  bool Test(XBasicPane& pane, XPoint local) override;
+};
+
+// The window's search for a move target: also WantsMouseMoves.
+class XMouseMoveFilter : public XPaneHitTestFilter {
+ public:
+  bool Test(XBasicPane& pane, XPoint local) override;
+};
