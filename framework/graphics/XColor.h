@@ -20,6 +20,10 @@ class XColor {
     return XColor(static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                   static_cast<uint8_t>(value >> 16));
   }
+  // The Windows colour reference 0x00BBGGRR.
+  constexpr uint32_t ToColorRef() const {
+    return static_cast<uint32_t>(m_red) | static_cast<uint32_t>(m_green) << 8 | static_cast<uint32_t>(m_blue) << 16;
+  }
 
   constexpr uint8_t GetRed() const { return m_red; }
   constexpr uint8_t GetGreen() const { return m_green; }

@@ -1,0 +1,288 @@
+#include "framework/graphics/XRasteriser.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool DrawsAnything(int mode) {
+  return mode == 0 || mode == 1;
+}
+
+// How many pen steps can still reach the clip: a line that starts at
+// farEdge - 1 and moves away from the box by one per step, and one that
+// starts at nearEdge and moves the other way, both leave it for good after
+// this many steps.
+int64_t GrowthLimit(int32_t clipEnd, int32_t farEdge, int32_t nearEdge, int32_t clipStart) {
+  int64_t a = static_cast<int64_t>(clipEnd) - farEdge + 1;
+  int64_t b = static_cast<int64_t>(nearEdge) - clipStart + 1;
+  return std::max<int64_t>({a, b, 0});
+}
+
+void Put(uint8_t* p, uint8_t index, int mode) {
+  if (mode == 0) {
+    *p = index;
+  } else {
+    *p ^= index;
+  }
+}
+
+void PutRun(uint8_t* p, int32_t count, uint8_t index, int mode) {
+  if (mode == 0) {
+    std::memset(p, index, static_cast<size_t>(count));
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) p[i] ^= index;
+}
+
+// Outcodes against the allowed window [left, right - 1] x [top, bottom - 1].
+constexpr int kAbove = 8;
+constexpr int kBelow = 4;
+constexpr int kRight = 2;
+constexpr int kLeft = 1;
+
+int OutCode(int64_t x, int64_t y, const XRect& c) {
+  int code = 0;
+  if (y < c.top) {
+    code = kAbove;
+  } else if (y > static_cast<int64_t>(c.bottom) - 1) {
+    code = kBelow;
+  }
+  if (x < c.left) {
+    code |= kLeft;
+  } else if (x > static_cast<int64_t>(c.right) - 1) {
+    code |= kRight;
+  }
+  return code;
+}
+
+}  // namespace
+
+XSize ZLimitCorners(const XRect& rect, int16_t cornerWidth, int16_t cornerHeight) {
+  return {std::min<int32_t>(cornerWidth, rect.Width()), std::min<int32_t>(cornerHeight, rect.Height())};
+}
+
+XRasteriser::XRasteriser(const XRasterTarget& target, const XRect& clip) : m_target(target) {
+  m_clip = clip & XRect(XPoint(), target.size);
+  if (m_clip.IsEmpty() || !target.pixels) m_clip = XRect::kEmpty;
+}
+
+bool XRasteriser::OutsideClip(const XRect& r) const {
+  return m_clip.IsEmpty() || r.right <= m_clip.left || r.left >= m_clip.right || r.bottom <= m_clip.top ||
+         r.top >= m_clip.bottom;
+}
+
+void XRasteriser::FillBlock(XPoint point, XSize size, uint8_t index, int mode) {
+  if (size.width < 1 || size.height < 1 || !DrawsAnything(mode)) return;
+  // In 64 bits: a block near the coordinate limits must not wrap around.
+  int64_t left = std::max<int64_t>(point.x, m_clip.left);
+  int64_t top = std::max<int64_t>(point.y, m_clip.top);
+  int64_t right = std::min<int64_t>(static_cast<int64_t>(point.x) + size.width, m_clip.right);
+  int64_t bottom = std::min<int64_t>(static_cast<int64_t>(point.y) + size.height, m_clip.bottom);
+  if (left >= right || top >= bottom) return;
+  auto x = static_cast<int32_t>(left);
+  auto width = static_cast<int32_t>(right - left);
+  for (auto y = static_cast<int32_t>(top); y < bottom; ++y) {
+    if (width == 1) {
+      Put(Pixel(x, y), index, mode);
+    } else {
+      PutRun(Pixel(x, y), width, index, mode);
+    }
+  }
+}
+
+bool XRasteriser::ClipLine(XPoint& a, XPoint& b) const {
+  if (m_clip.IsEmpty()) return false;
+  int64_t x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+  int code1 = OutCode(x1, y1, m_clip), code2 = OutCode(x2, y2, m_clip);
+  // Each pass puts one end on an edge line; a handful of passes always do.
+  for (int pass = 0; pass < 8; ++pass) {
+    if ((code1 | code2) == 0) {
+      a = XPoint(static_cast<int32_t>(x1), static_cast<int32_t>(y1));
+      b = XPoint(static_cast<int32_t>(x2), static_cast<int32_t>(y2));
+      return true;
+    }
+    if (code1 & code2) return false;
+    int code = code1 ? code1 : code2;
+    int64_t x, y;
+    if (code & (kAbove | kBelow)) {
+      y = (code & kAbove) ? m_clip.top : static_cast<int64_t>(m_clip.bottom) - 1;
+      x = x1 == x2 ? x1 : x1 + (x2 - x1) * (y - y1) / (y2 - y1);
+    } else {
+      x = (code & kRight) ? static_cast<int64_t>(m_clip.right) - 1 : m_clip.left;
+      y = y1 == y2 ? y1 : y1 + (y2 - y1) * (x - x1) / (x2 - x1);
+    }
+    if (code == code1) {
+      x1 = x;
+      y1 = y;
+      code1 = OutCode(x1, y1, m_clip);
+    } else {
+      x2 = x;
+      y2 = y;
+      code2 = OutCode(x2, y2, m_clip);
+    }
+  }
+  return false;
+}
+
+void XRasteriser::DrawLine(XPoint from, XPoint to, uint8_t index, int mode) {
+  if (!DrawsAnything(mode) || !ClipLine(from, to)) return;
+  int32_t x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
+  if (y1 == y2) {
+    int32_t left = std::min(x1, x2);
+    PutRun(Pixel(left, y1), std::max(x1, x2) - left + 1, index, mode);
+    return;
+  }
+  const int32_t stepY = y2 > y1 ? 1 : -1;
+  if (x1 == x2) {
+    for (int32_t y = y1;; y += stepY) {
+      Put(Pixel(x1, y), index, mode);
+      if (y == y2) return;
+    }
+  }
+  // Both ends lie in the clip box, so these differences fit.
+  const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  const int32_t stepX = x2 > x1 ? 1 : -1;
+  int32_t x = x1, y = y1;
+  if (2 * dy < 2 * dx) {
+    int32_t err = 2 * dy - dx;
+    for (;;) {
+      Put(Pixel(x, y), index, mode);
+      if (x == x2) return;
+      if (err < 0) {
+        err += 2 * dy;
+      } else {
+        y += stepY;
+        err += 2 * dy - 2 * dx;
+      }
+      x += stepX;
+    }
+  }
+  int32_t err = 2 * dx - dy;
+  for (;;) {
+    Put(Pixel(x, y), index, mode);
+    if (y == y2) return;
+    if (err < 0) {
+      err += 2 * dx;
+    } else {
+      x += stepX;
+      err += 2 * dx - 2 * dy;
+    }
+    y += stepY;
+  }
+}
+
+void XRasteriser::Span(int32_t x0, int32_t x1, int32_t y, uint8_t index, int mode) {
+  DrawLine(XPoint(x0, y), XPoint(x1, y), index, mode);
+}
+
+void XRasteriser::FrameRect(const XRect& r, uint8_t index, XPoint pen, int mode) {
+  // An empty rectangle has no outline (its edges would cross).
+  if (r.IsEmpty() || !DrawsAnything(mode) || m_clip.IsEmpty()) return;
+  const int32_t top = r.top, left = r.left, right = r.right - 1, bottom = r.bottom - 1;
+  // The pen grows outward; once both of a pair of lines have left the clip
+  // box, a thicker pen adds nothing.
+  const int64_t rows = std::min<int64_t>(pen.y, GrowthLimit(m_clip.bottom, r.bottom, r.top, m_clip.top));
+  for (int64_t i = 0; i < rows; ++i) {
+    auto k = static_cast<int32_t>(i);
+    DrawLine(XPoint(left, bottom + k), XPoint(right, bottom + k), index, mode);
+    DrawLine(XPoint(right, top - k), XPoint(left, top - k), index, mode);
+  }
+  const int64_t columns = std::min<int64_t>(pen.x, GrowthLimit(m_clip.right, r.right, r.left, m_clip.left));
+  for (int64_t i = 0; i < columns; ++i) {
+    auto k = static_cast<int32_t>(i);
+    DrawLine(XPoint(left - k, top), XPoint(left - k, bottom), index, mode);
+    DrawLine(XPoint(right + k, bottom), XPoint(right + k, top), index, mode);
+  }
+}
+
+void XRasteriser::FillRect(const XRect& r, uint8_t index, int mode) {
+  FillBlock(r.TopLeft(), r.Size(), index, mode);
+}
+
+void XRasteriser::FrameRoundRect(const XRect& r, int16_t cornerWidth, int16_t cornerHeight, uint8_t index,
+                                 XPoint pen, int mode) {
+  if (r.IsEmpty() || !DrawsAnything(mode) || pen.x < 1 || pen.y < 1) return;
+  if (OutsideClip(XRect(r.left, r.top, r.right + pen.x, r.bottom + pen.y))) return;
+  const XSize corners = ZLimitCorners(r, cornerWidth, cornerHeight);
+  const int32_t d = std::max(corners.width, 1), e = std::max(corners.height, 1);
+  const XSize block(pen.x, pen.y);
+  ZWalkEllipse(r, d, e, true, [&](const ZEllipseStep& s) {
+    FillBlock(XPoint(s.rightX, s.lowerY), block, index, mode);
+    FillBlock(XPoint(s.leftX, s.lowerY), block, index, mode);
+    FillBlock(XPoint(s.rightX, s.upperY), block, index, mode);
+    FillBlock(XPoint(s.leftX, s.upperY), block, index, mode);
+  });
+  // The straight sides, cut to the outline's own box: with the smallest
+  // corners they would reach one pixel past the rectangle.
+  const int32_t w = d >> 1, h = e >> 1;
+  const int32_t width = r.Width(), height = r.Height();
+  const int32_t sideBottom = std::min(r.top + h + height - e + 1, r.bottom - 1);
+  const int32_t sideRight = std::min(r.left + w + width - d + 1, r.right - 1);
+  const int64_t columns =
+      std::min<int64_t>(pen.x, std::max<int64_t>(static_cast<int64_t>(m_clip.right) - r.left, 0));
+  for (int64_t i = 0; i < columns; ++i) {
+    auto k = static_cast<int32_t>(i);
+    DrawLine(XPoint(r.left + k, r.top + h), XPoint(r.left + k, sideBottom), index, mode);
+    DrawLine(XPoint(r.right - 1 + k, r.top + h), XPoint(r.right - 1 + k, sideBottom), index, mode);
+  }
+  const int64_t rows =
+      std::min<int64_t>(pen.y, std::max<int64_t>(static_cast<int64_t>(m_clip.bottom) - r.top, 0));
+  for (int64_t i = 0; i < rows; ++i) {
+    auto k = static_cast<int32_t>(i);
+    DrawLine(XPoint(r.left + w, r.top + k), XPoint(sideRight, r.top + k), index, mode);
+    DrawLine(XPoint(r.left + w, r.bottom - 1 + k), XPoint(sideRight, r.bottom - 1 + k), index, mode);
+  }
+}
+
+void XRasteriser::FillRoundRect(const XRect& r, int16_t cornerWidth, int16_t cornerHeight, uint8_t index,
+                                int mode) {
+  if (r.IsEmpty() || !DrawsAnything(mode) || OutsideClip(r)) return;
+  const XSize corners = ZLimitCorners(r, cornerWidth, cornerHeight);
+  const int32_t d = std::max(corners.width, 1), e = std::max(corners.height, 1);
+  // The arcs' rows run from their left x to their right x, and the middle
+  // band spans the whole width, so that the fill covers exactly what its
+  // outline encloses.
+  ZWalkEllipse(r, d, e, true, [&](const ZEllipseStep& s) {
+    Span(s.leftX, s.rightX, s.lowerY, index, mode);
+    Span(s.leftX, s.rightX, s.upperY, index, mode);
+  });
+  FillBlock(XPoint(r.left, r.top + (e >> 1)), XSize(r.Width(), r.Height() - e), index, mode);
+}
+
+void XRasteriser::FrameOval(const XRect& r, uint8_t index, XPoint pen, int mode) {
+  if (r.IsEmpty() || !DrawsAnything(mode) || pen.x < 1 || pen.y < 1) return;
+  if (OutsideClip(XRect(r.left, r.top, r.right + pen.x, r.bottom + pen.y))) return;
+  const XSize block(pen.x, pen.y);
+  ZWalkEllipse(r, r.Width(), r.Height(), false, [&](const ZEllipseStep& s) {
+    FillBlock(XPoint(s.rightX, s.lowerY), block, index, mode);
+    FillBlock(XPoint(s.leftX, s.lowerY), block, index, mode);
+    FillBlock(XPoint(s.rightX, s.upperY), block, index, mode);
+    FillBlock(XPoint(s.leftX, s.upperY), block, index, mode);
+  });
+}
+
+void XRasteriser::FillOval(const XRect& r, uint8_t index, int mode) {
+  if (r.IsEmpty() || !DrawsAnything(mode) || OutsideClip(r)) return;
+  ZWalkEllipse(r, r.Width(), r.Height(), false, [&](const ZEllipseStep& s) {
+    Span(s.leftX, s.rightX, s.lowerY, index, mode);
+    Span(s.leftX, s.rightX, s.upperY, index, mode);
+  });
+}
+
+void XRasteriser::FillMask(const XRect& area, XPoint maskAt, const uint8_t* mask, int32_t rowBytes,
+                           XSize maskSize, uint8_t index) {
+  if (!mask) return;
+  // Only where the mask has bits: the area may reach past the mask.
+  XRect cut = area & m_clip & XRect(maskAt, maskSize);
+  if (cut.IsEmpty()) return;
+  for (int32_t y = cut.top; y < cut.bottom; ++y) {
+    const uint8_t* bits = mask + static_cast<ptrdiff_t>(y - maskAt.y) * rowBytes;
+    uint8_t* out = Pixel(0, y);
+    for (int32_t x = cut.left; x < cut.right; ++x) {
+      int32_t bit = x - maskAt.x;
+      if (bits[bit >> 3] & (0x80 >> (bit & 7))) out[x] = index;
+    }
+  }
+}

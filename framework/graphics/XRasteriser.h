@@ -1,0 +1,123 @@
+#pragma once
+// The software rasteriser of the pixel-map drawer: blocks, lines,
+// rectangles, round rectangles and ovals painted as palette indices
+// straight into 8-bit rows, clipped to one box. Coordinates are those of
+// the target (the drawer adds its origin first). Mode 0 stores the index,
+// mode 1 exclusive-ors it; other modes draw nothing.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/core/XGeometry.h"
+
+// An 8-bit picture as the rasteriser reaches it: the address of pixel
+// (0, 0), the step in bytes from one row to the one below it (negative for
+// rows stored bottom-up) and the size.
+struct XRasterTarget {
+  uint8_t* pixels = nullptr;
+  ptrdiff_t rowStep = 0;
+  XSize size;
+};
+
+// The four points of one step of the ellipse walk: the right and left x
+// and the lower and upper y of the quarter arcs.
+struct ZEllipseStep {
+  int32_t rightX = 0;
+  int32_t leftX = 0;
+  int32_t lowerY = 0;
+  int32_t upperY = 0;
+};
+
+// The midpoint walk shared by ovals and round rectangles. rect is the
+// shape's rectangle; d and e the ellipse's width and height (for a round
+// rectangle the corner sizes, already limited to the rectangle); the arcs
+// of a round rectangle are pushed apart by the rectangle's extra width and
+// height. Calls visit (ZEllipseStep) once per step. Sizes below 1 give no
+// steps.
+template <class Visit>
+void ZWalkEllipse(const XRect& rect, int32_t d, int32_t e, bool roundRect, Visit&& visit) {
+  if (d < 1 || e < 1) return;
+  // 64 bits, so that large ellipses do not overflow the recurrences.
+  const int64_t rx = (d - 1) >> 1, ry = (e - 1) >> 1;
+  const int64_t ex = (d - 1) & 1, ey = (e - 1) & 1;
+  const int64_t cx = static_cast<int64_t>(rect.left) + rx, cy = static_cast<int64_t>(rect.top) + ry;
+  const int64_t extraW = roundRect ? static_cast<int64_t>(rect.Width()) - d : 0;
+  const int64_t extraH = roundRect ? static_cast<int64_t>(rect.Height()) - e : 0;
+  const int64_t a2 = rx * rx, b2 = ry * ry;
+  int64_t x = 0, y = ry;
+  int64_t dx = 0, dy = 2 * a2 * ry;
+  int64_t p = b2 - a2 * ry + (a2 >> 2);
+  auto plot = [&] {
+    visit(ZEllipseStep{static_cast<int32_t>(cx + x + ex + extraW), static_cast<int32_t>(cx - x),
+                       static_cast<int32_t>(cy + y + ey + extraH), static_cast<int32_t>(cy - y)});
+  };
+  while (dx < dy) {
+    plot();
+    if (p > 0) {
+      --y;
+      dy -= 2 * a2;
+      p -= dy;
+    }
+    ++x;
+    dx += 2 * b2;
+    p += b2 + dx;
+  }
+  p += ((3 * (a2 - b2) >> 1) - (dx + dy)) >> 1;
+  while (y >= 0) {
+    plot();
+    if (p < 0) {
+      ++x;
+      dx += 2 * b2;
+      p += dx;
+    }
+    --y;
+    dy -= 2 * a2;
+    p += a2 - dy;
+  }
+}
+
+// The corner sizes of a round rectangle limited to its width and height.
+XSize ZLimitCorners(const XRect& rect, int16_t cornerWidth, int16_t cornerHeight);
+
+class XRasteriser {
+ public:
+  // clip: the box drawing is confined to, in target coordinates; it is cut
+  // to the target's bounds.
+  XRasteriser(const XRasterTarget& target, const XRect& clip);
+
+  const XRect& GetClipBox() const { return m_clip; }
+
+  // The block (point, size) cut to the clip box.
+  void FillBlock(XPoint point, XSize size, uint8_t index, int mode);
+  // A one-pixel line with both end points, clipped by Cohen-Sutherland.
+  void DrawLine(XPoint from, XPoint to, uint8_t index, int mode);
+  // The outline of r; a thicker pen grows outward, its outer corners open.
+  void FrameRect(const XRect& r, uint8_t index, XPoint pen, int mode);
+  void FillRect(const XRect& r, uint8_t index, int mode);
+  // Pen blocks hang right and down from the one-pixel outline.
+  void FrameRoundRect(const XRect& r, int16_t cornerWidth, int16_t cornerHeight, uint8_t index, XPoint pen,
+                      int mode);
+  void FillRoundRect(const XRect& r, int16_t cornerWidth, int16_t cornerHeight, uint8_t index, int mode);
+  void FrameOval(const XRect& r, uint8_t index, XPoint pen, int mode);
+  void FillOval(const XRect& r, uint8_t index, int mode);
+
+  // Stores index at every pixel of area (target coordinates, cut to the
+  // clip box) whose mask bit is set. The mask is rows of bits, most
+  // significant bit first, rowBytes apart; maskAt is the target point of
+  // the mask's first bit. Mask bits outside rows x columns are clear.
+  void FillMask(const XRect& area, XPoint maskAt, const uint8_t* mask, int32_t rowBytes, XSize maskSize,
+                uint8_t index);
+
+ private:
+  uint8_t* Pixel(int32_t x, int32_t y) const {
+    return m_target.pixels + static_cast<ptrdiff_t>(y) * m_target.rowStep + x;
+  }
+  // The line's end points cut to the clip box; false when nothing is left.
+  bool ClipLine(XPoint& a, XPoint& b) const;
+  // A horizontal run from x0 to x1 inclusive (either order) at y.
+  void Span(int32_t x0, int32_t x1, int32_t y, uint8_t index, int mode);
+  bool OutsideClip(const XRect& r) const;
+
+  XRasterTarget m_target;
+  XRect m_clip;
+};
