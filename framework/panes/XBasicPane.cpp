@@ -5,6 +5,8 @@
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
 #include "framework/core/XStringUtils.h"
+#include "framework/graphics/CRegion.h"
+#include "framework/graphics/XDrawer.h"
 #include "framework/panes/XPane.h"
 #include "framework/panes/XPaneDrawing.h"
 #include "framework/panes/XPaneHitTestFilter.h"

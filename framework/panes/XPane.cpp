@@ -5,7 +5,7 @@
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
 #include "framework/core/XStringUtils.h"
-#include "framework/panes/XPaneDrawing.h"
+#include "framework/graphics/XDrawer.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 

@@ -7,12 +7,12 @@
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
 #include "framework/core/XWrapArith.h"
+#include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XPixelMap.h"
-#include "framework/panes/XPaneDrawing.h"
 
 namespace {
 
-constexpr uint8_t kTransparent = 1;
+constexpr int kTransparent = 1;
 
 // Truncation toward zero that stays defined for any float: out-of-range
 // values saturate and NaN gives 0.
@@ -249,8 +249,8 @@ bool XSlider::IsDraggingThumb() const {
 // Drawing and dragging
 
 void XSlider::DrawContent(XDrawer& d, const XRect* update) {
-  if (m_track) XDrawPanePicture(d, XPoint(), *m_track, update, kTransparent);
-  if (IsEnabled() && m_thumb) XDrawPanePicture(d, m_thumbRect.TopLeft(), *m_thumb, update, kTransparent);
+  if (m_track) d.DrawPixelMap(XPoint(), *m_track, update, kTransparent);
+  if (IsEnabled() && m_thumb) d.DrawPixelMap(m_thumbRect.TopLeft(), *m_thumb, update, kTransparent);
 }
 
 bool XSlider::OnMouseDown(const XEvent& e) {

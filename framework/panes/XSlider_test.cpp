@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "framework/graphics/XPixelMap.h"
 #include "framework/panes/PaneTesting.h"
-#include "framework/panes/XPaneDrawing.h"
 
 using namespace panes_testing;
 using ::testing::ElementsAre;
