@@ -186,6 +186,8 @@ TEST_F(PaneTreeTest, CoordinatesConvertThroughEveryAncestorAndTheWindow) {
   EXPECT_EQ(b->GetRoot(), &root);
   EXPECT_EQ(b->GetPaneHost(), &host);
   EXPECT_EQ(b->GetLocalRect(), XRect(0, 0, 7, 6));
+  b->Update();
+  EXPECT_EQ(host.updates, 1);
 }
 
 // Hit testing
