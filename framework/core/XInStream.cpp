@@ -32,6 +32,12 @@ void XInStream::ThrowPastEnd() {
   throw XRangeException();
 }
 
+void XInStream::RequireRemaining(int64_t n) {
+  if (n <= 0) return;
+  const int64_t left = GetRemaining();
+  if (left >= 0 && n > left) ThrowPastEnd();
+}
+
 void XInStream::Read(void* buffer, int32_t n) {
   if (!m_headerRead) ReadHeader();
   ReadBytes(buffer, n);

@@ -36,6 +36,9 @@ class XInStream {
 
   // The bytes left to read, or -1 when the source cannot tell.
   virtual int64_t GetRemaining() { return -1; }
+  // Raises the end-of-data exception when fewer than n bytes are known to
+  // be left: a reader checks a count against the bytes its items need.
+  void RequireRemaining(int64_t n);
 
   // The header first when it has not been read, then the bytes.
   void Read(void* buffer, int32_t n);

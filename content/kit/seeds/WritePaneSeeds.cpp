@@ -1,0 +1,118 @@
+// Writes the seed corpus of the pane-tree fuzz harness: trees and sliders in
+// both byte orders and one of each kind of damage the reader must refuse.
+//   pane_seeds FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/kit/PaneRecordWriter.h"
+
+namespace {
+
+using kit::ByteOrder;
+using kit::Bytes;
+using kit::CodeOf;
+using kit::PaneRecord;
+
+PaneRecord Tree() {
+  PaneRecord a, b, c, bb, root;
+  a.id = CodeOf("A   ");
+  a.frame = XRect(1, 2, 30, 40);
+  bb.id = CodeOf("BB  ");
+  bb.opaque = true;
+  b.id = CodeOf("B   ");
+  b.frame = XRect(-10, -20, 300, 400);
+  b.visible = false;
+  b.children = {bb};
+  c.id = CodeOf("C   ");
+  root.id = CodeOf("Root");
+  root.frame = XRect(0, 0, 640, 480);
+  root.children = {a, b, c};
+  return root;
+}
+
+PaneRecord Slider() {
+  kit::SliderFields f;
+  f.minimum = 0;
+  f.maximum = 10;
+  f.value = 5;
+  f.thumbOffset = XPoint(2, 3);
+  return kit::SliderRecord(CodeOf("Sldr"), XRect(10, 10, 210, 30), f);
+}
+
+Bytes Stream(const PaneRecord& r, ByteOrder order = ByteOrder::little) {
+  return kit::PaneStream(r, order);
+}
+
+Bytes Cut(Bytes b, size_t n) {
+  b.resize(n);
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: pane_seeds FOLDER\n");
+    return 2;
+  }
+  PaneRecord hugeCount = Tree();
+  hugeCount.children.clear();
+  hugeCount.extra = [](kit::StreamWriter& w) {};
+  Bytes huge = Stream(hugeCount);
+  huge[36] = huge[37] = huge[38] = 0xFF;  // the child count
+
+  PaneRecord unknown = Tree();
+  unknown.children[1].tag = CodeOf("What");
+  PaneRecord notAPane = Tree();
+  notAPane.children[0].tag = CodeOf("NotP");
+  PaneRecord deep;
+  for (int i = 0; i < 80; ++i) {
+    PaneRecord level;
+    level.id = CodeOf("Deep");
+    level.children = {deep};
+    deep = level;
+  }
+  PaneRecord sliderWithPictures = Slider();
+  kit::SliderFields pictures;
+  pictures.trackPictureId = 128;
+  pictures.thumbPictureId = 129;
+  sliderWithPictures = kit::SliderRecord(CodeOf("Sldr"), XRect(), pictures);
+  PaneRecord oddFlags = Tree();
+  oddFlags.extra = nullptr;
+  Bytes flags = Stream(oddFlags);
+  flags[32] = 2;  // the visible flag
+
+  const std::vector<std::pair<const char*, Bytes>> seeds = {
+      {"tree-little", Stream(Tree())},
+      {"tree-big", Stream(Tree(), ByteOrder::big)},
+      {"slider-little", Stream(Slider())},
+      {"slider-big", Stream(Slider(), ByteOrder::big)},
+      {"slider-in-tree",
+       [] {
+         PaneRecord r = Tree();
+         r.children.push_back(Slider());
+         return Stream(r);
+       }()},
+      {"slider-pictures", Stream(sliderWithPictures)},
+      {"flag-two", flags},
+      {"huge-count", huge},
+      {"unknown-tag", Stream(unknown)},
+      {"not-a-pane", Stream(notAPane)},
+      {"too-deep", Stream(deep)},
+      {"cut-in-child", Cut(Stream(Tree()), 60)},
+      {"cut-in-header", Cut(Stream(Tree()), 3)},
+      {"no-header",
+       [] {
+         kit::StreamWriter w(ByteOrder::little, false);
+         kit::WritePaneRecord(w, Tree());
+         return w.GetBytes();
+       }()},
+  };
+  for (const auto& [name, bytes] : seeds)
+    kit::WriteHostFile((std::filesystem::path(argv[1]) / name).string(), bytes);
+  std::printf("%zu seeds written\n", seeds.size());
+  return 0;
+}
