@@ -30,8 +30,9 @@ class XImageResource : public XReferenceCounted {
   ~XImageResource() override;
 
   // Writes the source rectangle of the image into the destination
-  // rectangle of the map, clipped to the map.
-  virtual void UnpackRect(XPixelMap& map, const XRect& source, const XRect& dest) = 0;
+  // rectangle of the map, clipped to the map. Here: nothing (images made in
+  // memory need only UnpackAt).
+  virtual void UnpackRect(XPixelMap& map, const XRect& source, const XRect& dest) {}
   // Writes the image into the map with its top-left corner at the point,
   // clipped to the map.
   virtual void UnpackAt(XPixelMap& map, const XPoint& point) = 0;
@@ -41,7 +42,8 @@ class XImageResource : public XReferenceCounted {
   virtual int32_t GetMemorySize();
   // The remap table from the source colours to the map's.
   virtual const uint8_t* GetColorMap(const XColorTable* source, XPixelMap& target);
-  virtual const uint8_t* GetRemapTable(XPixelMap& target) = 0;
+  // Here: the colour map of no particular colours.
+  virtual const uint8_t* GetRemapTable(XPixelMap& target) { return GetColorMap(nullptr, target); }
 
   XSize GetSize() const { return {m_width, m_height}; }
   XRect GetBounds() const { return {0, 0, m_width, m_height}; }
