@@ -14,7 +14,7 @@ endfunction()
 
 run(${VRKPACK} build ${SOURCE}/manifest.txt ${WORK}/first.vrk)
 run(${VRKPACK} list ${WORK}/first.vrk)
-foreach(line "order big, version 1.2, 5 resources" "'PCX ' 128 size 18" "0x00FF0102 7 size 5" "'WAVE' -5 size 1000")
+foreach(line "order big, version 1.2, 7 resources" "'IMG ' 300 size 72" "'PCX ' 129 size 901" "'PCX ' 128 size 18" "0x00FF0102 7 size 5" "'WAVE' -5 size 1000")
   string(FIND "${last_output}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "listing lacks \"${line}\":\n${last_output}")
