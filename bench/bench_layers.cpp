@@ -75,7 +75,9 @@ BENCHMARK(BM_MemcpyPixels);
 class MovingSprite : public XLayerAnimation {
  public:
   MovingSprite(XAnimationLayer& layer, XPixelMap& picture, int i)
-      : m_layer(layer), m_picture(picture), m_at(XPoint(i * 29 % (kWidth - kSpriteSide), i * 23 % (kHeight - kSpriteSide))),
+      : m_layer(layer),
+        m_picture(picture),
+        m_at(XPoint(i * 29 % (kWidth - kSpriteSide), i * 23 % (kHeight - kSpriteSide))),
         m_step(XPoint(i % 2 ? 3 : -3, i % 3 ? 2 : -2)) {
     layer.AddAnimation(this);
   }
@@ -128,7 +130,8 @@ struct Stack {
         for (int32_t x = 0; x < kSpriteSide; ++x)
           *picture.GetPixelAddress(x, y) = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? 250 : 0;
     }
-    for (int i = 0; i < kSprites; ++i) sprites.push_back(std::make_unique<MovingSprite>(*animations, picture, i));
+    for (int i = 0; i < kSprites; ++i)
+      sprites.push_back(std::make_unique<MovingSprite>(*animations, picture, i));
     pane->UpdateNow();  // the first, full composition
   }
   ~Stack() {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/ImageFuzzing.h"
 #include "framework/graphics/XPcxBits.h"
+#include "fuzz/ImageFuzzing.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -117,13 +117,14 @@ TEST(ImageWriterTest, ManifestsMakeImagesFromRawAndPcxSources) {
   EXPECT_EQ(resource(3), kit::ReadHostFile(dir + "/logo.pcx"));
 
   const char* bad[] = {
-      "'PCX ' 1 pcx raw 4 2 cells.raw\n",        // the file is 6 bytes
-      "'PCX ' 1 pcx png cells.raw\n",            // no such source
-      "'PCX ' 1 pcx pcx cells.raw\n",            // not a PCX file
+      "'PCX ' 1 pcx raw 4 2 cells.raw\n",                        // the file is 6 bytes
+      "'PCX ' 1 pcx png cells.raw\n",                            // no such source
+      "'PCX ' 1 pcx pcx cells.raw\n",                            // not a PCX file
       "'IMG ' 1 gcd 1 raw 3 2 cells.raw palette colours.pal\n",  // GCD palettes are resources
       "'PCX ' 1 pcx raw 0 2 cells.raw\n",
   };
-  for (const char* line : bad) EXPECT_THROW(kit::ParseManifest(line, "m.txt", context), kit::ManifestError) << line;
+  for (const char* line : bad)
+    EXPECT_THROW(kit::ParseManifest(line, "m.txt", context), kit::ManifestError) << line;
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ class FakeSprite : public XLayerSprite {
  public:
   explicit FakeSprite(int32_t id) : m_id(id) {}
   void Draw(int32_t x, int32_t y, XPixelMap& map, const XRect& clip, int32_t, XFixed, XFixed) override {
-    const XRect r = XRectIntersection(XRectIntersection(XRect(XPoint(x, y), GetSize()), clip), map.GetBounds());
+    const XRect r =
+        XRectIntersection(XRectIntersection(XRect(XPoint(x, y), GetSize()), clip), map.GetBounds());
     XLockGuard lock(map);
     for (int32_t py = r.top; py < r.bottom; ++py)
       for (int32_t px = r.left; px < r.right; ++px) *map.GetPixelAddress(px, py) = uint8_t(m_id);

@@ -125,7 +125,8 @@ XLayerAnimation* XAnimationLayer::FindAnimationAt(XPoint point, XAnimHitTestFilt
   for (XPosition p = m_animations.GetHeadPosition(); p;) {
     XLayerAnimation* animation = m_animations.GetNext(p);
     if (animation->GetLayer() <= m_hitFloor) break;
-    if (animation->IsAttached() && animation->GetContainer() && test.Accept(*animation, point)) return animation;
+    if (animation->IsAttached() && animation->GetContainer() && test.Accept(*animation, point))
+      return animation;
   }
   return nullptr;
 }
@@ -248,4 +249,6 @@ XAnimHitTestFilter& XAnimationLayer::GetHitTestFilter() {
   return *m_filter;
 }
 
-void XAnimationLayer::SetHitTestFilter(XAnimHitTestFilter* filter) { m_filter.reset(filter); }
+void XAnimationLayer::SetHitTestFilter(XAnimHitTestFilter* filter) {
+  m_filter.reset(filter);
+}

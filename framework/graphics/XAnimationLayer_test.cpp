@@ -29,7 +29,8 @@ class XAnimationLayerTest : public GraphicsTest {
   }
 
   // Made in this order, joining the layer.
-  FakeAnimation* Add(const std::string& name, int32_t layer, const XRect& bounds = XRect(), bool attach = true) {
+  FakeAnimation* Add(const std::string& name, int32_t layer, const XRect& bounds = XRect(),
+                     bool attach = true) {
     auto* a = new FakeAnimation(name, layer, &m_log);
     a->bounds = bounds;
     a->JoinLayer(*m_layer, attach);
@@ -52,7 +53,8 @@ class XAnimationLayerTest : public GraphicsTest {
 
   Log m_log;
   PaintLayer* m_bottom = new PaintLayer(1);
-  std::unique_ptr<XAnimationLayer> m_layer = std::make_unique<XAnimationLayer>(XSize(50, 50), m_bottom, nullptr);
+  std::unique_ptr<XAnimationLayer> m_layer =
+      std::make_unique<XAnimationLayer>(XSize(50, 50), m_bottom, nullptr);
   std::vector<FakeAnimation*> m_owned;
 };
 

@@ -41,9 +41,13 @@ void XBufferedLayer::SetLowerLayer(XLayer* layer) {
   m_dirty->Set(m_bounds);
 }
 
-bool XBufferedLayer::NeedsRedraw() { return XLayer::NeedsRedraw() || !m_stale->IsEmpty() || !m_dirty->IsEmpty(); }
+bool XBufferedLayer::NeedsRedraw() {
+  return XLayer::NeedsRedraw() || !m_stale->IsEmpty() || !m_dirty->IsEmpty();
+}
 
-void XBufferedLayer::AddContentDamage(const XRect& r) { m_dirty->Add(XRectIntersection(r, m_bounds)); }
+void XBufferedLayer::AddContentDamage(const XRect& r) {
+  m_dirty->Add(XRectIntersection(r, m_bounds));
+}
 
 void XBufferedLayer::InvalidateRect(const XRect& r) {
   m_stale->Add(XRectIntersection(r, m_bounds));

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "framework/graphics/XLayer.h"
 #include "framework/graphics/XDamage.h"
+#include "framework/graphics/XLayer.h"
 
 class XBasicPane;
 
@@ -46,7 +46,6 @@ class XBufferedLayer : public XLayer {
   const XDamage& GetDirtyDamage() const { return *m_dirty; }
 
  private:
-
   XRect m_bounds;
   std::unique_ptr<XRectListDamage> m_stale;
   std::unique_ptr<XRectListDamage> m_dirty;

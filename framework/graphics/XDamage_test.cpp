@@ -36,14 +36,14 @@ TEST(XRectListDamageTest, MergesWithinTheGapsAndNotBeyond) {
   };
   const XRect first(0, 0, 10, 10);
   const Case cases[] = {
-      {{42, 0, 50, 10}, {{0, 0, 50, 10}}},                  // 32 across
-      {{43, 0, 50, 10}, {first, {43, 0, 50, 10}}},          // 33 across
-      {{0, 14, 10, 20}, {{0, 0, 10, 20}}},                  // 4 down
-      {{0, 15, 10, 20}, {first, {0, 15, 10, 20}}},          // 5 down
-      {{10, 10, 20, 20}, {{0, 0, 20, 20}}},                 // corners meet
-      {{-40, -4, -22, 0}, {{-40, -4, 10, 10}}},             // before and above
-      {{42, 14, 50, 20}, {{0, 0, 50, 20}}},                 // both gaps at their limit
-      {{42, 15, 50, 20}, {first, {42, 15, 50, 20}}},        // one beyond
+      {{42, 0, 50, 10}, {{0, 0, 50, 10}}},            // 32 across
+      {{43, 0, 50, 10}, {first, {43, 0, 50, 10}}},    // 33 across
+      {{0, 14, 10, 20}, {{0, 0, 10, 20}}},            // 4 down
+      {{0, 15, 10, 20}, {first, {0, 15, 10, 20}}},    // 5 down
+      {{10, 10, 20, 20}, {{0, 0, 20, 20}}},           // corners meet
+      {{-40, -4, -22, 0}, {{-40, -4, 10, 10}}},       // before and above
+      {{42, 14, 50, 20}, {{0, 0, 50, 20}}},           // both gaps at their limit
+      {{42, 15, 50, 20}, {first, {42, 15, 50, 20}}},  // one beyond
   };
   for (const Case& c : cases) {
     XRectListDamage d(first);

@@ -46,16 +46,21 @@ void XImageGroup::Check() const {
     XTrace("XDebug", "XImageGroup() Image width is not a multiple of 3...\n");
 }
 
-int32_t XImageGroup::GetCellWidth() const { return m_map->GetSize().width / m_cellCount; }
+int32_t XImageGroup::GetCellWidth() const {
+  return m_map->GetSize().width / m_cellCount;
+}
 
-XSize XImageGroup::GetImageSize() const { return XSize(GetCellWidth(), m_map->GetSize().height); }
+XSize XImageGroup::GetImageSize() const {
+  return XSize(GetCellWidth(), m_map->GetSize().height);
+}
 
 void XImageGroup::DrawImage(int32_t index, XDrawer& drawer, XPoint at, int32_t transferMode, bool) {
   if (!HasCell(index)) return;
   drawer.CopyPixelMap(*m_map, GetCellRect(index), at, nullptr, transferMode);
 }
 
-void XImageGroup::DrawImageToPixelMap(int32_t index, XPixelMap& map, XPoint at, const XRect* clip, int32_t flags) {
+void XImageGroup::DrawImageToPixelMap(int32_t index, XPixelMap& map, XPoint at, const XRect* clip,
+                                      int32_t flags) {
   if (!HasCell(index)) return;
   const XRect cell = GetCellRect(index);
   m_map->CopyBits(cell, map, XRect(at, cell.Size()), clip, flags);

@@ -72,7 +72,9 @@ void XImageResource::LoadData() {
   if (m_resource) m_resource->Restore();
 }
 
-int32_t XImageResource::GetMemorySize() { return m_resource ? m_resource->GetPurgeSize() : 0; }
+int32_t XImageResource::GetMemorySize() {
+  return m_resource ? m_resource->GetPurgeSize() : 0;
+}
 
 const uint8_t* XImageResource::GetColorMap(const XColorTable* source, XPixelMap& target) {
   ZRemapState& s = Remap();
@@ -96,13 +98,21 @@ void XImageResource::SetColorMatching(bool on) {
   if (!on) s.MakeIdentity();
 }
 
-bool XImageResource::GetColorMatching() { return Remap().matching; }
+bool XImageResource::GetColorMatching() {
+  return Remap().matching;
+}
 
-uint32_t XImageResource::GetLastGcdPaletteId() { return Remap().lastGcdPalette; }
+uint32_t XImageResource::GetLastGcdPaletteId() {
+  return Remap().lastGcdPalette;
+}
 
-void XImageResource::SetLastGcdPaletteId(uint32_t id) { Remap().lastGcdPalette = id; }
+void XImageResource::SetLastGcdPaletteId(uint32_t id) {
+  Remap().lastGcdPalette = id;
+}
 
-const XColorTable* XImageResource::GetLastSourceColors() { return &Remap().lastSource; }
+const XColorTable* XImageResource::GetLastSourceColors() {
+  return &Remap().lastSource;
+}
 
 // XPcxBaseResource
 
@@ -155,7 +165,9 @@ XImageResource* XPcxResource::Create(XResType type, XResId id) {
   return new XPcxResource(handle.release());
 }
 
-const uint8_t* XPcxResource::GetRemapTable(XPixelMap& target) { return GetColorMap(GetColorTable(), target); }
+const uint8_t* XPcxResource::GetRemapTable(XPixelMap& target) {
+  return GetColorMap(GetColorTable(), target);
+}
 
 int32_t XPcxResource::GetMemorySize() {
   return XPcxBaseResource::GetMemorySize() + (m_colors ? XColorTable::GetStorageSize() : 0);
@@ -198,9 +210,13 @@ const uint8_t* XGcdImageResource::GetRemapTable(XPixelMap& target) {
 
 // The creator registry
 
-void RegisterImageCreator(XResType type, XImageCreator creator) { Registry().Register(type, creator); }
+void RegisterImageCreator(XResType type, XImageCreator creator) {
+  Registry().Register(type, creator);
+}
 
-bool IsImageCreatorRegistered(XResType type) { return Registry().IsRegistered(type); }
+bool IsImageCreatorRegistered(XResType type) {
+  return Registry().IsRegistered(type);
+}
 
 XImageResource* XMakeImageRef(XResId id) {
   XImageResource* image = Registry().Create(id);
@@ -208,4 +224,6 @@ XImageResource* XMakeImageRef(XResId id) {
   return image;
 }
 
-void ClearImageCreators() { Registry() = XCreatorRegistry<XImageResource>(); }
+void ClearImageCreators() {
+  Registry() = XCreatorRegistry<XImageResource>();
+}

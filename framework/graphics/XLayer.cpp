@@ -17,13 +17,21 @@ XLayer::~XLayer() {
   delete lower;
 }
 
-bool XLayer::HandleMouseDown(const XEvent& event) { return m_lower && m_lower->HandleMouseDown(event); }
+bool XLayer::HandleMouseDown(const XEvent& event) {
+  return m_lower && m_lower->HandleMouseDown(event);
+}
 
-XLayerPane* XLayer::GetPane() { return m_upper ? m_upper->GetPane() : nullptr; }
+XLayerPane* XLayer::GetPane() {
+  return m_upper ? m_upper->GetPane() : nullptr;
+}
 
-XPixelMap* XLayer::GetBuffer() { return m_lower ? m_lower->GetBuffer() : nullptr; }
+XPixelMap* XLayer::GetBuffer() {
+  return m_lower ? m_lower->GetBuffer() : nullptr;
+}
 
-XLayer* XLayer::InvalidateBuffers() { return m_lower ? m_lower->InvalidateBuffers() : this; }
+XLayer* XLayer::InvalidateBuffers() {
+  return m_lower ? m_lower->InvalidateBuffers() : this;
+}
 
 void XLayer::SetUpperLayer(XLayer* layer) {
   if (layer == m_upper) return;
@@ -43,9 +51,13 @@ void XLayer::RunAnimations() {
   if (m_lower) m_lower->RunAnimations();
 }
 
-XLayer* XLayer::GetTopLayer() { return m_upper ? m_upper->GetTopLayer() : this; }
+XLayer* XLayer::GetTopLayer() {
+  return m_upper ? m_upper->GetTopLayer() : this;
+}
 
-bool XLayer::NeedsRedraw() { return m_lower && m_lower->NeedsRedraw(); }
+bool XLayer::NeedsRedraw() {
+  return m_lower && m_lower->NeedsRedraw();
+}
 
 void XLayer::AddDamage(XDamage& damage) {
   if (m_lower)

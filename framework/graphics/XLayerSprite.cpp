@@ -12,4 +12,6 @@ XLayerSpriteMaker XSetLayerSpriteMaker(XLayerSpriteMaker maker) {
   return previous;
 }
 
-XLayerSprite* XMakeLayerSprite(int32_t id) { return id != 0 && g_maker ? g_maker(id) : nullptr; }
+XLayerSprite* XMakeLayerSprite(int32_t id) {
+  return id != 0 && g_maker ? g_maker(id) : nullptr;
+}

@@ -20,7 +20,9 @@ constexpr int32_t kMaxSide = 32767;
   throw CResourceException();
 }
 
-int16_t Le16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+int16_t Le16(const uint8_t* p) {
+  return int16_t(uint16_t(p[0] | (p[1] << 8)));
+}
 
 uint16_t Native16(const uint8_t* p) {
   uint16_t v;
@@ -39,8 +41,8 @@ uint32_t Native32(const uint8_t* p) {
 // stopAtEnd false the whole row is consumed; with true decoding stops once
 // column `to` is reached. Answers the position after what was read; the
 // data ending first raises CResourceException.
-size_t DecodeRow(const uint8_t* data, size_t length, size_t pos, int32_t bytesPerLine, int32_t from, int32_t to,
-                 uint8_t* out, const uint8_t* remap, bool stopAtEnd) {
+size_t DecodeRow(const uint8_t* data, size_t length, size_t pos, int32_t bytesPerLine, int32_t from,
+                 int32_t to, uint8_t* out, const uint8_t* remap, bool stopAtEnd) {
   int32_t col = 0;
   while (col < bytesPerLine && !(stopAtEnd && col >= to)) {
     if (pos >= length) Corrupt("the coded rows end early");
@@ -89,7 +91,9 @@ void XPcxBits::SetData(const uint8_t* bytes, int32_t length) {
   m_data = bytes + m_headerSize;
 }
 
-int32_t XPcxBits::GetMemorySize() { return m_rowIndex ? m_rowIndex->GetSize() : 0; }
+int32_t XPcxBits::GetMemorySize() {
+  return m_rowIndex ? m_rowIndex->GetSize() : 0;
+}
 
 void XPcxBits::BuildRowIndex() {
   if (m_rowIndex) return;
@@ -111,7 +115,8 @@ uint32_t XPcxBits::RowOffset(int32_t y) {
   return static_cast<const uint32_t*>(m_rowIndex->GetData())[y];
 }
 
-void XPcxBits::Unpack(const XUnpackTarget& target, const XRect& source, const XRect& dest, const uint8_t* remap) {
+void XPcxBits::Unpack(const XUnpackTarget& target, const XRect& source, const XRect& dest,
+                      const uint8_t* remap) {
   if (m_depth != 8) {
     XTrace("XDebug", "### Cannot unpack image: depth != 8\n");
     return;
@@ -136,12 +141,13 @@ void XPcxBits::UnpackFast(const XUnpackTarget& target, const uint8_t* remap) {
   size_t pos = 0;
   for (int32_t y = 0; y < m_height; ++y) {
     // Only the first width values are pixels; the row's padding is skipped.
-    pos = DecodeRow(m_data, size_t(m_length), pos, m_bytesPerLine, 0, m_width, RowAddress(target, 0, y), remap,
-                    false);
+    pos = DecodeRow(m_data, size_t(m_length), pos, m_bytesPerLine, 0, m_width, RowAddress(target, 0, y),
+                    remap, false);
   }
 }
 
-void XPcxBits::UnpackRows(const XUnpackTarget& target, const XRect& source, XPoint dest, const uint8_t* remap) {
+void XPcxBits::UnpackRows(const XUnpackTarget& target, const XRect& source, XPoint dest,
+                          const uint8_t* remap) {
   BuildRowIndex();
   for (int32_t y = source.top; y < source.bottom; ++y) {
     DecodeRow(m_data, size_t(m_length), RowOffset(y), m_bytesPerLine, source.left, source.right,
@@ -181,7 +187,9 @@ XPcxData::XPcxData(const uint8_t* bytes, int32_t length) {
   m_data = bytes + kHeaderSize;
 }
 
-int32_t XPcxData::GetPaletteCount() const { return m_depth <= 8 ? 1 << m_depth : 0; }
+int32_t XPcxData::GetPaletteCount() const {
+  return m_depth <= 8 ? 1 << m_depth : 0;
+}
 
 const XColorTable* XPcxData::GetColorTable() {
   const int32_t n = GetPaletteCount();
@@ -218,4 +226,6 @@ void XGcdPcxData::SwapHeader(uint8_t* header) {
   for (int at : {12, 48}) SwapBytes32InPlace(header + at);
 }
 
-uint32_t XGcdPcxData::ReadPaletteId(const uint8_t* header) { return Native32(header + 48); }
+uint32_t XGcdPcxData::ReadPaletteId(const uint8_t* header) {
+  return Native32(header + 48);
+}

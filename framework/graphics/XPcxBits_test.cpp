@@ -54,7 +54,8 @@ TEST(XPcxBitsTest, DecodesARunAndALiteral) {
   XPcxBits bits(row, sizeof row, 4, 1, 8);
   Canvas whole(4, 1);
   bits.UnpackWhole(whole.Target(), bits.GetBounds(), Identity());
-  EXPECT_EQ(std::vector<uint8_t>(whole.bytes.begin(), whole.bytes.begin() + 4), std::vector<uint8_t>({5, 5, 5, 7}));
+  EXPECT_EQ(std::vector<uint8_t>(whole.bytes.begin(), whole.bytes.begin() + 4),
+            std::vector<uint8_t>({5, 5, 5, 7}));
 
   Canvas part(4, 1);
   bits.Unpack(part.Target(), XRect(2, 0, 4, 1), XRect(0, 0, 2, 1), Identity());
@@ -113,7 +114,8 @@ TEST(XPcxBitsTest, PartialUnpacksClipToImageDestinationAndTarget) {
         const uint8_t expected =
             inside ? picture.At(c.firstSource.x + x - c.firstDest.x, c.firstSource.y + y - c.firstDest.y)
                    : kUntouched;
-        ASSERT_EQ(canvas.At(x, y), expected) << c.source.left << "," << c.source.top << " at " << x << "," << y;
+        ASSERT_EQ(canvas.At(x, y), expected)
+            << c.source.left << "," << c.source.top << " at " << x << "," << y;
       }
     }
     EXPECT_TRUE(canvas.MarginsUntouched());

@@ -5,11 +5,17 @@
 #include "framework/graphics/XLayerAnimation.h"
 #include "framework/graphics/XStaticSprite.h"
 
-void XEraseFunctor::Apply(const XRect& r) { m_drawer.FillRect(r, m_color, 0); }
+void XEraseFunctor::Apply(const XRect& r) {
+  m_drawer.FillRect(r, m_color, 0);
+}
 
-void XDrawPixelsFunctor::Apply(const XRect& r) { m_drawer.DrawPixelMap(m_map, r, r, nullptr, 0); }
+void XDrawPixelsFunctor::Apply(const XRect& r) {
+  m_drawer.DrawPixelMap(m_map, r, r, nullptr, 0);
+}
 
-void XUnpackFunctor::Apply(const XRect& r) { m_image.UnpackRect(m_map, r, r); }
+void XUnpackFunctor::Apply(const XRect& r) {
+  m_image.UnpackRect(m_map, r, r);
+}
 
 void XDrawStaticFunctor::Apply(const XRect& r) {
   const XRect bounds = m_sprite.GetBounds();

@@ -58,7 +58,8 @@ class XDrawStaticFunctor : public XRectFunctor {
 // Draws the animation when its bounds are not empty and touch the rectangle.
 class XDrawAnimationFunctor : public XRectFunctor {
  public:
-  XDrawAnimationFunctor(XDrawer& drawer, XLayerAnimation& animation) : m_drawer(drawer), m_animation(animation) {}
+  XDrawAnimationFunctor(XDrawer& drawer, XLayerAnimation& animation)
+      : m_drawer(drawer), m_animation(animation) {}
   void Apply(const XRect& r) override;
 
  private:

@@ -1,10 +1,16 @@
 #include "framework/graphics/XRgnDamage.h"
 
-void XRgnDamage::AddTo(XRgnDamage& target) const { target.AddRegion(m_region); }
+void XRgnDamage::AddTo(XRgnDamage& target) const {
+  target.AddRegion(m_region);
+}
 
-void XRgnDamage::AddTo(XRectListDamage& target) const { target.Add(GetBounds()); }
+void XRgnDamage::AddTo(XRectListDamage& target) const {
+  target.Add(GetBounds());
+}
 
-void XRgnDamage::AddTo(XRectDamage& target) const { target.Add(GetBounds()); }
+void XRgnDamage::AddTo(XRectDamage& target) const {
+  target.Add(GetBounds());
+}
 
 void XRgnDamage::ForEachRect(XRectFunctor& f) const {
   const XRect bounds = GetBounds();

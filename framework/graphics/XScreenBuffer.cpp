@@ -10,7 +10,8 @@ int32_t g_screenBufferCount = 0;
 
 }  // namespace
 
-XScreenBuffer::XScreenBuffer(const XSize& size, bool isScreen) : XPixelMap(size, 0, isScreen), m_isScreen(isScreen) {
+XScreenBuffer::XScreenBuffer(const XSize& size, bool isScreen)
+    : XPixelMap(size, 0, isScreen), m_isScreen(isScreen) {
   if (!GetStorage() || !GetStorage()->IsValid()) throw CMemoryException();
   if (!m_isScreen) return;
   g_screenBuffer = this;
@@ -24,6 +25,10 @@ XScreenBuffer::~XScreenBuffer() {
   --g_screenBufferCount;
 }
 
-XScreenBuffer* XScreenBuffer::GetScreenBuffer() { return g_screenBuffer; }
+XScreenBuffer* XScreenBuffer::GetScreenBuffer() {
+  return g_screenBuffer;
+}
 
-int32_t XScreenBuffer::GetScreenBufferCount() { return g_screenBufferCount; }
+int32_t XScreenBuffer::GetScreenBufferCount() {
+  return g_screenBufferCount;
+}

@@ -18,7 +18,8 @@ XStaticLayer::XStaticLayer(const XBasicPane& pane, bool isScreen, XLayer* lower,
   SetTag(kTag);
 }
 
-XStaticLayer::XStaticLayer(const XSize& size, XLayer* lower, XLayer* upper) : XBufferedLayer(size, lower, upper) {
+XStaticLayer::XStaticLayer(const XSize& size, XLayer* lower, XLayer* upper)
+    : XBufferedLayer(size, lower, upper) {
   SetTag(kTag);
 }
 
@@ -82,7 +83,9 @@ XStaticHitTestFilter& XStaticLayer::GetHitTestFilter() {
   return *m_filter;
 }
 
-void XStaticLayer::SetHitTestFilter(XStaticHitTestFilter* filter) { m_filter.reset(filter); }
+void XStaticLayer::SetHitTestFilter(XStaticHitTestFilter* filter) {
+  m_filter.reset(filter);
+}
 
 XStaticSprite* XStaticLayer::GetSpriteAt(int32_t index) const {
   XPosition p = m_sprites.NodeAt(index);

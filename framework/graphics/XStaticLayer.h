@@ -62,7 +62,6 @@ class XStaticLayer : public XBufferedLayer {
   XStaticSprite* GetSpriteAt(int32_t index) const;
 
  private:
-
   XPtrList<XStaticSprite*> m_sprites;
   std::unique_ptr<XStaticHitTestFilter> m_filter;
 };

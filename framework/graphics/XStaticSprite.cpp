@@ -24,9 +24,13 @@ void XStaticSprite::SetCopyMode(int32_t mode) {
   Invalidate(false);
 }
 
-bool XStaticSprite::HitTest(int32_t x, int32_t y) { return m_sprite && m_sprite->HitTest(x, y, XFixed::kOne); }
+bool XStaticSprite::HitTest(int32_t x, int32_t y) {
+  return m_sprite && m_sprite->HitTest(x, y, XFixed::kOne);
+}
 
-bool XStaticSprite::MouseDown(const XEvent&) { return false; }
+bool XStaticSprite::MouseDown(const XEvent&) {
+  return false;
+}
 
 void XStaticSprite::Invalidate(bool draw) {
   if (!m_layer || GetSpriteID() == 0) return;
@@ -52,6 +56,10 @@ void XStaticSprite::MoveTo(int32_t x, int32_t y) {
   Invalidate(true);
 }
 
-XSize XStaticSprite::GetSize() { return m_sprite ? m_sprite->GetSize() : XSize(); }
+XSize XStaticSprite::GetSize() {
+  return m_sprite ? m_sprite->GetSize() : XSize();
+}
 
-int32_t XStaticSprite::GetSpriteID() const { return m_sprite ? m_sprite->GetID() : 0; }
+int32_t XStaticSprite::GetSpriteID() const {
+  return m_sprite ? m_sprite->GetID() : 0;
+}

@@ -18,7 +18,8 @@ using Seeds = std::vector<std::pair<const char*, Bytes>>;
 kit::Picture Sample(int32_t width, int32_t height) {
   kit::Picture p{width, height, {}};
   for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) p.pixels.push_back(uint8_t(x < width / 2 ? 7 : (x * 37 + y * 11) % 256));
+    for (int32_t x = 0; x < width; ++x)
+      p.pixels.push_back(uint8_t(x < width / 2 ? 7 : (x * 37 + y * 11) % 256));
   return p;
 }
 
@@ -27,7 +28,9 @@ void Put16(Bytes& b, size_t at, uint16_t v, bool big = false) {
   b[at + (big ? 0 : 1)] = uint8_t(v >> 8);
 }
 
-Bytes Cut(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::ptrdiff_t(std::min(n, b.size()))); }
+Bytes Cut(const Bytes& b, size_t n) {
+  return Bytes(b.begin(), b.begin() + std::ptrdiff_t(std::min(n, b.size())));
+}
 
 Seeds PcxSeeds() {
   const Bytes good = kit::WritePcx(Sample(9, 4));
@@ -102,7 +105,8 @@ Seeds GcdSeeds() {
 
 void Write(const std::string& folder, const Seeds& seeds) {
   std::filesystem::create_directories(folder);
-  for (const auto& [name, bytes] : seeds) kit::WriteHostFile((std::filesystem::path(folder) / name).string(), bytes);
+  for (const auto& [name, bytes] : seeds)
+    kit::WriteHostFile((std::filesystem::path(folder) / name).string(), bytes);
   std::printf("%s: %zu seeds written\n", folder.c_str(), seeds.size());
 }
 

@@ -43,7 +43,9 @@ void XLayerPane::DrawContent(XDrawer& d, const XRect* update) {
   m_paneLayer->Draw(d, XRectDamage(update ? *update : GetLocalRect()));
 }
 
-void XLayerPane::Draw(XDrawer& d, const XRect* update) { XBasicPane::Draw(d, update); }
+void XLayerPane::Draw(XDrawer& d, const XRect* update) {
+  XBasicPane::Draw(d, update);
+}
 
 bool XLayerPane::OnMouseDown(const XEvent& e) {
   Update();
@@ -82,15 +84,25 @@ void XLayerPane::SetContentLayer(XBufferedLayer* layer) {
   layer->InvalidateRect(XRect(0, 0, kWholeExtent, kWholeExtent));
 }
 
-void XLayerPane::UpdateNow() { m_paneLayer->OnTime(); }
+void XLayerPane::UpdateNow() {
+  m_paneLayer->OnTime();
+}
 
-void XLayerPane::InvalidateLayers() { m_paneLayer->InvalidateBuffers(); }
+void XLayerPane::InvalidateLayers() {
+  m_paneLayer->InvalidateBuffers();
+}
 
-XPixelMap* XLayerPane::GetBuffer() { return m_paneLayer->GetBuffer(); }
+XPixelMap* XLayerPane::GetBuffer() {
+  return m_paneLayer->GetBuffer();
+}
 
-void XLayerPane::SetImmediateUpdate(bool on) { m_paneLayer->SetImmediateUpdate(on); }
+void XLayerPane::SetImmediateUpdate(bool on) {
+  m_paneLayer->SetImmediateUpdate(on);
+}
 
-bool XLayerPane::IsImmediateUpdate() const { return m_paneLayer->IsImmediateUpdate(); }
+bool XLayerPane::IsImmediateUpdate() const {
+  return m_paneLayer->IsImmediateUpdate();
+}
 
 void XLayerPane::RegisterClass(XReanimator& reanimator) {
   reanimator.RegisterCreator(kClassTag, new LayerPaneClassCreatorFunctor);

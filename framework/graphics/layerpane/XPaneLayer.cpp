@@ -15,7 +15,9 @@ void XPaneLayer::Draw(XDrawer& drawer, const XDamage& damage) {
   if (XLayer* lower = GetLowerLayer()) lower->Draw(drawer, damage);
 }
 
-XLayerPane* XPaneLayer::GetPane() { return &m_pane; }
+XLayerPane* XPaneLayer::GetPane() {
+  return &m_pane;
+}
 
 XLayer* XPaneLayer::GetTopLayer() {
   UpdateDamage();
