@@ -243,9 +243,20 @@ void XRasteriser::FillMask(const XRect& area, XPoint maskAt, const uint8_t* mask
   for (int32_t y = cut.top; y < cut.bottom; ++y) {
     const uint8_t* bits = mask + static_cast<ptrdiff_t>(y - maskAt.y) * rowBytes;
     uint8_t* out = Pixel(0, y);
-    for (int32_t x = cut.left; x < cut.right; ++x) {
-      int32_t bit = x - maskAt.x;
+    int32_t bit = cut.left - maskAt.x;
+    for (int32_t x = cut.left; x < cut.right;) {
+      // Whole bytes at once where they fit.
+      if ((bit & 7) == 0 && x + 8 <= cut.right) {
+        const uint8_t b = bits[bit >> 3];
+        for (int k = 0; b && k < 8; ++k)
+          if (b & (0x80 >> k)) out[x + k] = index;
+        x += 8;
+        bit += 8;
+        continue;
+      }
       if (bits[bit >> 3] & (0x80 >> (bit & 7))) out[x] = index;
+      ++x;
+      ++bit;
     }
   }
 }
