@@ -16,7 +16,9 @@ uint64_t MonotonicClock::NowMilliseconds() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void Clock::Pass(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Clock::SleepFor(uint64_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 Clock& CurrentClock() {
   Clock* c = g_clock.load(std::memory_order_acquire);

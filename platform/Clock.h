@@ -10,8 +10,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual uint64_t NowMilliseconds() = 0;
-  // Lets about ms pass: the real clock sleeps, a manual clock moves on.
-  virtual void Pass(uint32_t ms);
+  // Waits for ms milliseconds of this clock without using the processor.
+  virtual void SleepFor(uint64_t ms);
 };
 
 class MonotonicClock final : public Clock {
@@ -24,8 +24,9 @@ class ManualClock final : public Clock {
   explicit ManualClock(uint64_t start = 0) : m_now(start) {}
   uint64_t NowMilliseconds() override { return m_now; }
   void Advance(uint64_t ms) { m_now += ms; }
-  void Pass(uint32_t ms) override { m_now += ms; }
   void Set(uint64_t ms) { m_now = ms; }
+  // A wait on a manual clock moves it on at once: no test waits real time.
+  void SleepFor(uint64_t ms) override { Advance(ms); }
 
  private:
   uint64_t m_now;

@@ -6,9 +6,30 @@ extern const XStringTableEntry kStringTableEntries[];
 extern const size_t kStringTableCount;
 
 const XStringTableEntry kStringTableEntries[] = {
+    {1028, "Custom Volume"},
+    {1033, "Force Wave Device ID"},
+    {1034, "Skip Splash Screen"},
+    {1035, "Full Access"},
+    {1036, "Resource Path"},
+    {1037, "Full Screen"},
+    {1038, "ResourceDirectory"},
+    {1039, "Sound SAL"},
+    {1040, "1.0"},
+    {1041, "Display Resolution Switcher"},
+    {1084, "Ignore Memory Requirements"},
+    {5001, "Use System Volume"},
     {30002, "General"},
+    {30013, "Special"},
+    {30014, "Hollin"},
     {30015, "General"},
+    {30016, "Current User"},
+    {30017, "Guest"},
+    {30018, "Can Add Users"},
+    {30019, "XScreenPrinter Banding Steps"},
+    {30022, "Sound Idle Interval"},
     {30024, "A file path is too long to be handled by the system.  Aborting..."},
+    {31015, "Plendor Memory Cap"},
+    {31016, "Plendor Memory Floor"},
 };
 
 const size_t kStringTableCount = sizeof kStringTableEntries / sizeof kStringTableEntries[0];

@@ -25,7 +25,15 @@ class TextMask : public XTextCanvas {
     x0 = std::max(x0, m_area.left) - m_area.left;
     x1 = std::min(x1, m_area.right) - m_area.left;
     uint8_t* row = m_bits.data() + static_cast<size_t>(y - m_area.top) * m_rowBytes;
-    for (int32_t x = x0; x < x1; ++x) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int32_t x = x0; x < x1;) {
+      if ((x & 7) == 0 && x + 8 <= x1) {
+        row[x >> 3] = 0xFF;
+        x += 8;
+        continue;
+      }
+      row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      ++x;
+    }
   }
 
   const uint8_t* Bits() const { return m_bits.data(); }
