@@ -7,6 +7,9 @@
 
 namespace {
 uint32_t g_nextStamp = 1;
+// Gamma leaves the first ten entries and the last twenty of the count alone.
+constexpr int kFirstGammaEntry = 10;
+constexpr int kGammaSkippedAtEnd = 20;
 }  // namespace
 
 uint32_t XColorTable::NewStamp() { return g_nextStamp++; }
@@ -50,11 +53,16 @@ void XColorTable::SetStamp(uint32_t stamp) {
 
 void XColorTable::ApplyGamma(double gamma) {
   if (gamma == 1.0) return;
-  for (int i = 10; i < m_count - 20; ++i) {
+  for (int i = kFirstGammaEntry; i < m_count - kGammaSkippedAtEnd; ++i) {
     XColor c = m_entries[i];
     c.ApplyGamma(gamma);
     SetColor(i, c);
   }
+}
+
+void XColorTable::ApplyGamma(XColor* colors, int count, double gamma) {
+  if (gamma == 1.0) return;
+  for (int i = kFirstGammaEntry; i < count - kGammaSkippedAtEnd; ++i) colors[i].ApplyGamma(gamma);
 }
 
 int XColorTable::Compare(const XColorTable& other) const {

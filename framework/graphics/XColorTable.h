@@ -42,6 +42,8 @@ class XColorTable {
   // Gamma-corrects entries 10 up to (not including) count - 20; nothing for
   // a gamma of exactly 1.0.
   void ApplyGamma(double gamma);
+  // The same over a list of count colours.
+  static void ApplyGamma(XColor* colors, int count, double gamma);
 
   // 1 when this table has more entries, -1 when fewer; with equal counts,
   // 0 for equal stamps, else the first differing entry decides.
