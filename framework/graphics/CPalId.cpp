@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/core/XFile.h"
 #include "framework/graphics/XSystemPalette.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -76,6 +77,68 @@ int CPalId::GetPaletteEntries(int start, int count, platform::PaletteEntry* out)
 
 bool CPalId::AnimatePalette(int start, int count, const platform::PaletteEntry* entries) {
   return m_palette && m_palette->Animate(start, count, entries);
+}
+
+namespace {
+
+constexpr int32_t kBmpColorTableAt = 54;  // after the 14-byte file header and a 40-byte info header
+constexpr int32_t kQuadBytes = 4 * platform::kPaletteSize;
+constexpr int32_t kTripleBytes = 3 * platform::kPaletteSize;
+
+}  // namespace
+
+void CPalId::CreatFromBmp(const XString& fileName) {
+  XFile file(fileName);
+  uint8_t quads[kQuadBytes];
+  try {
+    file.Open(XFile::modeRead);
+  } catch (const CFileException&) {
+    XTrace("XDebug", "CPalId::CreatFromBmp(%s) - Can't open file!\n", fileName.c_str());
+    ThrowResource();
+  }
+  try {
+    file.Seek(XFile::fromStart, kBmpColorTableAt);
+  } catch (const CFileException&) {
+    XTrace("XDebug", "CPalId::CreatFromBmp(%s) - Can't seek to palette info!\n", fileName.c_str());
+    ThrowResource();
+  }
+  try {
+    file.Read(quads, kQuadBytes);
+  } catch (const CFileException&) {
+    XTrace("XDebug", "CPalId::CreatFromBmp(%s) - Can't read color table!\n", fileName.c_str());
+    ThrowResource();
+  }
+  file.Close();
+  CreateFromQuads(quads);
+}
+
+void CPalId::CreatFromPcx(const XString& fileName) {
+  XFile file(fileName);
+  uint8_t rgb[kTripleBytes];
+  try {
+    file.Open(XFile::modeRead);
+  } catch (const CFileException&) {
+    XTrace("XDebug", "CPalId::CreatFromPcx(%s) - Can't open file!\n", fileName.c_str());
+    ThrowResource();
+  }
+  try {
+    // A file shorter than the palette block has no palette.
+    if (file.GetLength() < static_cast<uint32_t>(kTripleBytes)) throw CFileException(CFileException::endOfFile);
+    file.Seek(XFile::fromEnd, -kTripleBytes);
+    file.Read(rgb, kTripleBytes);
+  } catch (const CFileException&) {
+    XTrace("XDebug", "CPalId::CreatFromPcx(%s) - Can't read the palette!\n", fileName.c_str());
+    ThrowResource();
+  }
+  file.Close();
+  uint8_t quads[kQuadBytes];
+  for (int i = 0; i < platform::kPaletteSize; ++i) {
+    quads[4 * i] = rgb[3 * i + 2];
+    quads[4 * i + 1] = rgb[3 * i + 1];
+    quads[4 * i + 2] = rgb[3 * i];
+    quads[4 * i + 3] = 0;
+  }
+  CreateFromQuads(quads);
 }
 
 void CPalId::ThrowMemory() const { throw CMemoryException(); }

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "framework/graphics/XColorsInitter.h"
+#include "platform/Exceptions.h"
+#include "platform/Palette.h"
 
 namespace {
 uint32_t g_nextStamp = 1;
@@ -15,6 +17,22 @@ constexpr int kGammaSkippedAtEnd = 20;
 uint32_t XColorTable::NewStamp() { return g_nextStamp++; }
 
 XColorTable::XColorTable() : m_stamp(NewStamp()) {}
+
+XColorTable XColorTable::FromSystemPalette() {
+  XColorTable table;
+  platform::PaletteEntries entries{};
+  int n = 0;
+  try {
+    n = platform::GetSystemPaletteEntries(0, platform::kPaletteSize, entries.data());
+  } catch (const CException&) {
+    n = 0;  // no display
+  }
+  if (n == kMaxEntries) {
+    for (int i = 0; i < kMaxEntries; ++i) table.m_entries[i] = XColor(entries[i].red, entries[i].green, entries[i].blue);
+  }
+  table.m_stamp = NewStamp();
+  return table;
+}
 
 void XColorTable::FromPaletteResource(int32_t id) {
   m_stamp = NewStamp();
