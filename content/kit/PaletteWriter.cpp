@@ -14,7 +14,9 @@ void Put32(Bytes& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-int32_t RowBytes(int32_t width) { return ((width * 8 + 31) / 32) * 4; }
+int32_t RowBytes(int32_t width) {
+  return ((width * 8 + 31) / 32) * 4;
+}
 
 }  // namespace
 

@@ -30,7 +30,9 @@ SurfaceState& State() {
   return state;
 }
 
-void ResetTemplate(XDibInfo& info) { info = XDibInfo{}; }
+void ResetTemplate(XDibInfo& info) {
+  info = XDibInfo{};
+}
 
 uint8_t* AllocateBytes(int64_t size) {
   if (size <= 0 || size > std::numeric_limits<int32_t>::max()) CDibG::ThrowMemory();
@@ -39,8 +41,8 @@ uint8_t* AllocateBytes(int64_t size) {
 
 // The source position of each destination pixel of [first, last) along one
 // axis, or -1 where it falls outside the source [0, limit).
-std::vector<int32_t> SourceMap(int32_t first, int32_t last, int64_t origin, int64_t destStart, int64_t destEnd,
-                               int64_t step, bool reversed, int32_t limit) {
+std::vector<int32_t> SourceMap(int32_t first, int32_t last, int64_t origin, int64_t destStart,
+                               int64_t destEnd, int64_t step, bool reversed, int32_t limit) {
   std::vector<int32_t> map(static_cast<size_t>(last - first));
   for (int32_t d = first; d < last; ++d) {
     int64_t offset = reversed ? destEnd - 1 - d : d - destStart;
@@ -121,7 +123,9 @@ CDibG::CDibG(bool makeHeader) {
   if (makeHeader) m_header = std::make_unique<XDibInfo>();
 }
 
-CDibG::~CDibG() { Release(); }
+CDibG::~CDibG() {
+  Release();
+}
 
 void CDibG::Release() {
   if (!m_preInited) return;
@@ -137,7 +141,9 @@ void CDibG::FreeStorage() {
   m_preInited = false;
 }
 
-void CDibG::Create(int32_t width, int32_t height, CPalId* palette) { PreInit(width, height, palette); }
+void CDibG::Create(int32_t width, int32_t height, CPalId* palette) {
+  PreInit(width, height, palette);
+}
 
 void CDibG::PreInit(int32_t width, int32_t height, CPalId* palette) {
   if (m_preInited) {
@@ -213,7 +219,9 @@ void CDibG::CreateHeader() {
   SetPalette(XPixelMap::GetStaticPalette());
 }
 
-void CDibG::SetColors(int first, int end, const void* entries) { SetPalette(XPixelMap::GetStaticPalette()); }
+void CDibG::SetColors(int first, int end, const void* entries) {
+  SetPalette(XPixelMap::GetStaticPalette());
+}
 
 void CDibG::Assign(const CDibG& other) {
   if (&other == this) return;
@@ -251,8 +259,12 @@ void CDibG::Fill(uint8_t value) {
   if (m_bits) std::memset(m_bits, value, static_cast<size_t>(GetImageSize()));
 }
 
-void CDibG::ThrowMemory() { throw CMemoryException(); }
-void CDibG::ThrowResource() { throw CResourceException(); }
+void CDibG::ThrowMemory() {
+  throw CMemoryException();
+}
+void CDibG::ThrowResource() {
+  throw CResourceException();
+}
 
 // Colour searches.
 
@@ -264,8 +276,12 @@ uint8_t CDibG::FindColor(const XColor& color) {
   return NearestColor(color);
 }
 
-uint8_t CDibG::NearestColor(const XColor& color) { return Nearest(color, 10, 245); }
-uint8_t CDibG::NearestColorAny(const XColor& color) { return Nearest(color, 1, 255); }
+uint8_t CDibG::NearestColor(const XColor& color) {
+  return Nearest(color, 10, 245);
+}
+uint8_t CDibG::NearestColorAny(const XColor& color) {
+  return Nearest(color, 1, 255);
+}
 
 // Copies.
 
@@ -312,8 +328,8 @@ void CDibG::Copy(const CDibG& source, const XPoint& srcPoint, const XPoint& dest
   UnscaledCopy(source, srcPoint, destPoint, size, clip, flags & (kTransparent | kMirrored | kFlipped));
 }
 
-void CDibG::CopyOpaque(const CDibG& source, const XPoint& srcPoint, const XPoint& destPoint, const XSize& size,
-                       const XRect* clip) {
+void CDibG::CopyOpaque(const CDibG& source, const XPoint& srcPoint, const XPoint& destPoint,
+                       const XSize& size, const XRect* clip) {
   UnscaledCopy(source, srcPoint, destPoint, size, clip, 0);
 }
 
@@ -334,8 +350,9 @@ void CDibG::ScaledCopy(const CDibG& source, const XRect& destRect, const XRect& 
   const std::vector<int32_t> columns =
       SourceMap(area.left, area.right, srcRect.left, destRect.left, destRect.right, sw * 65536 / dw,
                 (flags & kMirrored) != 0, source.GetWidth());
-  const std::vector<int32_t> rows = SourceMap(area.top, area.bottom, srcRect.top, destRect.top, destRect.bottom,
-                                              sh * 65536 / dh, (flags & kFlipped) != 0, source.GetHeight());
+  const std::vector<int32_t> rows =
+      SourceMap(area.top, area.bottom, srcRect.top, destRect.top, destRect.bottom, sh * 65536 / dh,
+                (flags & kFlipped) != 0, source.GetHeight());
   const bool transparent = (flags & kTransparent) != 0;
   for (int32_t y = area.top; y < area.bottom; ++y) {
     int32_t sy = rows[y - area.top];
@@ -352,8 +369,8 @@ void CDibG::ScaledCopy(const CDibG& source, const XRect& destRect, const XRect& 
   }
 }
 
-void CDibG::UnscaledCopy(const CDibG& source, const XPoint& srcPoint, const XPoint& destPoint, const XSize& size,
-                         const XRect* clip, int flags) {
+void CDibG::UnscaledCopy(const CDibG& source, const XPoint& srcPoint, const XPoint& destPoint,
+                         const XSize& size, const XRect* clip, int flags) {
   if (!IsValid() || !source.IsValid() || size.width <= 0 || size.height <= 0) return;
   const bool mirrored = (flags & kMirrored) != 0, flipped = (flags & kFlipped) != 0;
   // The destination area: inside the destination rectangle, this surface
@@ -386,7 +403,9 @@ void CDibG::UnscaledCopy(const CDibG& source, const XPoint& srcPoint, const XPoi
   }
   if (left >= right || top >= bottom) return;
 
-  auto sourceRow = [&](int64_t y) { return static_cast<int32_t>(flipped ? sy + (dy + h - 1 - y) : sy + (y - dy)); };
+  auto sourceRow = [&](int64_t y) {
+    return static_cast<int32_t>(flipped ? sy + (dy + h - 1 - y) : sy + (y - dy));
+  };
   const int32_t n = static_cast<int32_t>(right - left);
   const bool transparent = (flags & kTransparent) != 0;
   // Within one surface a copy downward runs from the bottom row up, so that
@@ -437,8 +456,8 @@ void CDibG::BlitEx(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, 
   if (clip && !ClipBlit(dest, src, *clip)) return;
   XDibInfo info = *m_header;
   info.header.height = m_rowOrder == kTopDown ? -GetHeight() : GetHeight();
-  dc.StretchDIBits(dest, src.left, GetHeight() - src.top - src.Height(), src.Width(), src.Height(), m_bits, info,
-                   State().dibColorUse);
+  dc.StretchDIBits(dest, src.left, GetHeight() - src.top - src.Height(), src.Width(), src.Height(), m_bits,
+                   info, State().dibColorUse);
 }
 
 void CDibG::StretchToDevice(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH,
@@ -462,8 +481,8 @@ void CDibG::StretchToDeviceSimple(XDibTarget& dc, int32_t destX, int32_t destY, 
                    s.dibColorUse);
 }
 
-void CDibG::PrintRegion(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH, int32_t srcX,
-                        int32_t srcY, int32_t srcW, int32_t srcH) {
+void CDibG::PrintRegion(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH,
+                        int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH) {
   if (!dc.HasHandle() || destW == 0 || destH == 0 || srcW <= 0 || srcH <= 0 || !IsValid()) return;
   XDibInfo info = State().rgbTemplate;
   info.header.width = srcW;
@@ -485,8 +504,7 @@ void CDibG::PrintRegion(XDibTarget& dc, int32_t destX, int32_t destY, int32_t de
   }
   platform::LogicalPalette* previous = nullptr;
   bool selected = false;
-  if (m_palette && m_palette->IsValid() &&
-      (dc.GetDeviceCaps(platform::RASTERCAPS) & platform::RC_PALETTE)) {
+  if (m_palette && m_palette->IsValid() && (dc.GetDeviceCaps(platform::RASTERCAPS) & platform::RC_PALETTE)) {
     previous = dc.SelectPalette(m_palette->GetHandle(), true);
     selected = true;
   }
@@ -543,17 +561,29 @@ XBitmapResources* XSetBitmapResources(XBitmapResources* source) {
 
 // Program-wide state.
 
-int CDibG::GetOrientation() { return State().orientation; }
+int CDibG::GetOrientation() {
+  return State().orientation;
+}
 
 void CDibG::SetOrientation(int orientation) {
   State().orientation = orientation == kBottomUp ? kBottomUp : kTopDown;
 }
 
-bool CDibG::IsPaletteDisplay() { return State().paletteDevice; }
-int CDibG::GetDibColorUse() { return State().dibColorUse; }
-void CDibG::SetDibColorUse(int colorUse) { State().dibColorUse = colorUse == kDibPalColors ? kDibPalColors : kDibRgbColors; }
-const XDibInfo& CDibG::GetRgbTemplate() { return State().rgbTemplate; }
-const XDibInfo& CDibG::GetIndexTemplate() { return State().indexTemplate; }
+bool CDibG::IsPaletteDisplay() {
+  return State().paletteDevice;
+}
+int CDibG::GetDibColorUse() {
+  return State().dibColorUse;
+}
+void CDibG::SetDibColorUse(int colorUse) {
+  State().dibColorUse = colorUse == kDibPalColors ? kDibPalColors : kDibRgbColors;
+}
+const XDibInfo& CDibG::GetRgbTemplate() {
+  return State().rgbTemplate;
+}
+const XDibInfo& CDibG::GetIndexTemplate() {
+  return State().indexTemplate;
+}
 
 void SetUpSurfaces(const char* message, int noWinG, int forcedOrientation) {
   SurfaceState& s = State();
@@ -570,6 +600,8 @@ void SetUpSurfaces(const char* message, int noWinG, int forcedOrientation) {
   s.dibColorUse = s.paletteDevice ? kDibPalColors : kDibRgbColors;
 }
 
-int LoadWinG(const char* message) { return 0; }
+int LoadWinG(const char* message) {
+  return 0;
+}
 
 void ShutDownSurfaces() {}

@@ -89,7 +89,8 @@ class CDibG {
   static uint8_t NearestColorAny(const XColor& color);
 
   // Copies between surfaces: this surface is the destination.
-  void CopyScaled(const CDibG& source, const XRect& destRect, const XRect& srcRect, const XRect* clip, int flags);
+  void CopyScaled(const CDibG& source, const XRect& destRect, const XRect& srcRect, const XRect* clip,
+                  int flags);
   void Copy(const CDibG& source, const XPoint& srcPoint, const XPoint& destPoint, const XSize& size,
             const XRect* clip, int flags);
   void CopyScaledOpaque(const CDibG& source, const XRect& destRect, const XRect& srcRect, const XRect* clip);
@@ -97,8 +98,8 @@ class CDibG {
                   const XRect* clip);
   void CopyScaledTransparent(const CDibG& source, const XRect& destRect, const XRect& srcRect,
                              const XRect* clip);
-  void CopyTransparent(const CDibG& source, const XPoint& srcPoint, const XPoint& destPoint, const XSize& size,
-                       const XRect* clip);
+  void CopyTransparent(const CDibG& source, const XPoint& srcPoint, const XPoint& destPoint,
+                       const XSize& size, const XRect* clip);
 
   // The header's colour table from the static palette. The entries are not
   // used: without WinG the table is always the whole static palette.
@@ -106,16 +107,16 @@ class CDibG {
 
   // Puts a rectangle of the surface on a context, scaled to the
   // destination and cut to the clip (in destination coordinates).
-  void Blit(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH, int32_t srcX, int32_t srcY,
-            int32_t srcW, int32_t srcH, const XRect* clip);
+  void Blit(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH, int32_t srcX,
+            int32_t srcY, int32_t srcW, int32_t srcH, const XRect* clip);
   void Blit(XDibTarget& dc, const XRect& destRect, const XRect& srcRect, const XRect* clip);
   void Blit(XDibTarget& dc, int32_t x, int32_t y);
   void Blit(XDibTarget& dc, const XPoint& p) { Blit(dc, p.x, p.y); }
   void BlitEx(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH, int32_t srcX,
               int32_t srcY, int32_t srcW, int32_t srcH, const XRect* clip);
   // The path for printing contexts.
-  void StretchToDevice(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH, int32_t srcX,
-                       int32_t srcY, int32_t srcW, int32_t srcH, const XRect* clip);
+  void StretchToDevice(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH,
+                       int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, const XRect* clip);
   // The same with source coordinates counted from the bottom row.
   void StretchToDeviceSimple(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH,
                              int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH);
@@ -169,7 +170,8 @@ class CDibG {
   void FreeStorage();
   // The copy loops: each destination pixel (x, y) of the area takes the
   // source pixel the column and row maps give it.
-  void ScaledCopy(const CDibG& source, const XRect& destRect, const XRect& srcRect, const XRect* clip, int flags);
+  void ScaledCopy(const CDibG& source, const XRect& destRect, const XRect& srcRect, const XRect* clip,
+                  int flags);
   void UnscaledCopy(const CDibG& source, const XPoint& srcPoint, const XPoint& destPoint, const XSize& size,
                     const XRect* clip, int flags);
 
@@ -180,7 +182,7 @@ class CDibG {
   bool m_preInited = false;
   CPalId* m_palette = nullptr;
   int32_t m_width = 0;
-  int32_t m_height = 0;  // minus the absolute height
+  int32_t m_height = 0;       // minus the absolute height
   int m_rowOrder = kTopDown;  // the order of the row table
 };
 

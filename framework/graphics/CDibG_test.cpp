@@ -134,9 +134,9 @@ TEST_F(CDibGTest, CopiesEqualThePlainRuleOnRandomCases) {
     Put(*src, sp);
     Put(*dst, dp);
     XRect srcRect = RandomRect(rng, sw, sh);
-    XRect destRect = rng() % 3 == 0 ? XRect(srcRect.TopLeft() + XPoint(static_cast<int>(rng() % 9) - 4, 2),
-                                            srcRect.Size())
-                                    : RandomRect(rng, dw, dh);
+    XRect destRect =
+        rng() % 3 == 0 ? XRect(srcRect.TopLeft() + XPoint(static_cast<int>(rng() % 9) - 4, 2), srcRect.Size())
+                       : RandomRect(rng, dw, dh);
     XRect clipRect = RandomRect(rng, dw, dh);
     const XRect* clip = rng() % 2 ? &clipRect : nullptr;
     const int flags = static_cast<int>(rng() % 8);
@@ -253,9 +253,9 @@ TEST_F(PaletteSurfaceTest, ColourSearches) {
   colors[13] = {12, 20, 30};
   colors[250] = {0, 0, 0};
   SetColors(colors);
-  EXPECT_EQ(CDibG::FindColor(XColor(10, 20, 30)), 5);     // the lowest, never 0
-  EXPECT_EQ(CDibG::FindColor(XColor(11, 20, 30)), 12);    // nearest of 10..245, the earlier on a tie
-  EXPECT_EQ(CDibG::NearestColor(XColor(0, 0, 0)), 12);    // 250 is out of range
+  EXPECT_EQ(CDibG::FindColor(XColor(10, 20, 30)), 5);   // the lowest, never 0
+  EXPECT_EQ(CDibG::FindColor(XColor(11, 20, 30)), 12);  // nearest of 10..245, the earlier on a tie
+  EXPECT_EQ(CDibG::NearestColor(XColor(0, 0, 0)), 12);  // 250 is out of range
   EXPECT_EQ(CDibG::NearestColorAny(XColor(0, 0, 0)), 250);
   EXPECT_EQ(CDibG::NearestColorAny(XColor(10, 20, 31)), 5);
   for (XColor c : {XColor(0, 0, 0), XColor(255, 255, 255), XColor(255, 0, 255)}) {
@@ -339,7 +339,8 @@ class RecordingTarget : public XDibTarget {
   platform::LogicalPalette* SelectPalette(platform::LogicalPalette*, bool) override { return nullptr; }
   void StretchDIBits(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
                      const uint8_t* bits, const XDibInfo& info, int colorUse) override {
-    calls.push_back({dest, XRect::FromSize(srcX, srcY, srcW, srcH), info.header.width, info.header.height, colorUse});
+    calls.push_back(
+        {dest, XRect::FromSize(srcX, srcY, srcW, srcH), info.header.width, info.header.height, colorUse});
     const int64_t rowBytes = XDibRowBytes(info.header.width);
     rows.clear();
     for (int y = 0; y < std::abs(info.header.height); ++y)

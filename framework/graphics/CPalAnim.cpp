@@ -28,7 +28,9 @@ struct Running {
 CPalAnim::CPalAnim(CPalId* palette, uint32_t durationMs, bool pumpMessages)
     : m_palette(palette), m_duration(durationMs), m_pumpMessages(pumpMessages) {}
 
-bool CPalAnim::IsAnimating() { return g_running > 0; }
+bool CPalAnim::IsAnimating() {
+  return g_running > 0;
+}
 
 void CPalAnim::Interpolate(int step, int start, int count, const platform::PaletteEntry* from,
                            const platform::PaletteEntry* target, platform::PaletteEntry* out) {
@@ -111,7 +113,8 @@ CPalFader::~CPalFader() {
     Action(m_dc, m_saved, m_first, m_count, 0, m_endStep);
     return;
   }
-  if (m_palette) m_palette->AnimatePalette(m_first, std::clamp(m_count, 0, platform::kPaletteSize), m_saved.data());
+  if (m_palette)
+    m_palette->AnimatePalette(m_first, std::clamp(m_count, 0, platform::kPaletteSize), m_saved.data());
 }
 
 void CPalFader::SetTargetColors(const XColorTable& table, int n) {
@@ -125,7 +128,8 @@ void CPalFader::SetTargetColors(const XColorTable& table, int n) {
 void PumpPendingMessages(int n) {
   if (!platform::Session::Current()) return;
   platform::Message message;
-  while ((n == -1 || n > 0) && platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE)) {
+  while ((n == -1 || n > 0) &&
+         platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE)) {
     if (message.message == platform::WM_QUIT) throw CUserException();
     if (platform::WinApp* app = platform::WinApp::Current()) {
       app->PumpMessage();

@@ -31,8 +31,8 @@ class CPalAnim {
   // the targets given. False for a context or palette that cannot animate
   // or an empty range; true once it ran, also when an exception (a quit
   // seen while pumping) ended it early.
-  bool Action(platform::DeviceContext* dc, std::span<const platform::PaletteEntry> targets, int first, int count,
-              int start, int end);
+  bool Action(platform::DeviceContext* dc, std::span<const platform::PaletteEntry> targets, int first,
+              int count, int start, int end);
   // The colours of a step: InterpolateEntries with the step as percent.
   virtual void Interpolate(int step, int start, int count, const platform::PaletteEntry* from,
                            const platform::PaletteEntry* target, platform::PaletteEntry* out);

@@ -78,7 +78,7 @@ TEST_F(FadeTest, AFadeOverAllEntriesAnimatesOnlyTheProgramsOwn) {
   EXPECT_TRUE(anim.Action(m_dc, white, 0, 256, 0, anim.GetEndStep()));
   EXPECT_EQ(Now() - start, 500u);  // the steps share the duration
   const auto& log = m_session.Host().PaletteLog();
-  ASSERT_EQ(log.size(), 100u);  // step 0 shows the colours as they were
+  ASSERT_EQ(log.size(), 100u);                                // step 0 shows the colours as they were
   EXPECT_EQ(log[49][100], (PaletteEntry{178, 178, 178, 0}));  // halfway from 100 to 255
   EXPECT_EQ(log.back()[10], (PaletteEntry{255, 255, 255, 0}));
   EXPECT_EQ(log.back()[245], (PaletteEntry{255, 255, 255, 0}));
@@ -156,14 +156,15 @@ TEST_F(FadeTest, PumpingDispatchesMessagesAndAQuitEndsTheFade) {
   CPalAnim anim(&m_palette, 500, true);
   platform::PostMessage(m_main, platform::WM_USER + 5, 0, 0);
   bool seen = false;
-  m_main.SetHandler([&](uint32_t message, platform::WParam, platform::LParam) -> std::optional<platform::LResult> {
-    if (message == platform::WM_USER + 5) {
-      seen = true;
-      EXPECT_TRUE(CPalAnim::IsAnimating());
-      platform::PostQuitMessage(3);
-    }
-    return std::nullopt;
-  });
+  m_main.SetHandler(
+      [&](uint32_t message, platform::WParam, platform::LParam) -> std::optional<platform::LResult> {
+        if (message == platform::WM_USER + 5) {
+          seen = true;
+          EXPECT_TRUE(CPalAnim::IsAnimating());
+          platform::PostQuitMessage(3);
+        }
+        return std::nullopt;
+      });
   EXPECT_TRUE(anim.Action(m_dc, white, 0, 256, 0, 100));
   EXPECT_TRUE(seen);
   EXPECT_FALSE(CPalAnim::IsAnimating());

@@ -19,7 +19,8 @@ void CPalId::CreateFromEntries(platform::PaletteEntries entries) {
 
 void CPalId::CreateFromRGB(const uint8_t* rgb) {
   platform::PaletteEntries entries{};
-  for (int i = 0; i < platform::kPaletteSize; ++i) entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
+  for (int i = 0; i < platform::kPaletteSize; ++i)
+    entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
   CreateFromEntries(entries);
 }
 
@@ -32,7 +33,8 @@ void CPalId::CreateFromQuads(const uint8_t* quads) {
 
 void CPalId::CreateFromBGR(const uint8_t* bgr) {
   platform::PaletteEntries entries{};
-  for (int i = 0; i < platform::kPaletteSize; ++i) entries[i] = {bgr[3 * i + 2], bgr[3 * i + 1], bgr[3 * i], 0};
+  for (int i = 0; i < platform::kPaletteSize; ++i)
+    entries[i] = {bgr[3 * i + 2], bgr[3 * i + 1], bgr[3 * i], 0};
   CreateFromEntries(entries);
 }
 
@@ -56,7 +58,9 @@ void CPalId::CreateFromSystem() {
   CreateFromEntries(entries);
 }
 
-void CPalId::Clear() { m_palette.reset(); }
+void CPalId::Clear() {
+  m_palette.reset();
+}
 
 bool CPalId::GetColors(uint8_t* quads) const {
   if (!m_palette) return false;
@@ -123,7 +127,8 @@ void CPalId::CreatFromPcx(const XString& fileName) {
   }
   try {
     // A file shorter than the palette block has no palette.
-    if (file.GetLength() < static_cast<uint32_t>(kTripleBytes)) throw CFileException(CFileException::endOfFile);
+    if (file.GetLength() < static_cast<uint32_t>(kTripleBytes))
+      throw CFileException(CFileException::endOfFile);
     file.Seek(XFile::fromEnd, -kTripleBytes);
     file.Read(rgb, kTripleBytes);
   } catch (const CFileException&) {
@@ -141,5 +146,9 @@ void CPalId::CreatFromPcx(const XString& fileName) {
   CreateFromQuads(quads);
 }
 
-void CPalId::ThrowMemory() const { throw CMemoryException(); }
-void CPalId::ThrowResource() const { throw CResourceException(); }
+void CPalId::ThrowMemory() const {
+  throw CMemoryException();
+}
+void CPalId::ThrowResource() const {
+  throw CResourceException();
+}

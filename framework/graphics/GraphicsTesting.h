@@ -29,7 +29,7 @@ class GraphicsTest : public ::testing::Test {
     ClearImageCreators();
     XSetGammaTextReader(nullptr);
     SetGamma(0.0);
-    XPixelMap::SetStaticPalette(nullptr);
+    XPixelMap::ResetStaticPaletteState();
     CDibG::SetOrientation(CDibG::kTopDown);
     CDibG::SetDibColorUse(kDibRgbColors);
   }

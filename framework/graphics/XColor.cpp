@@ -10,7 +10,9 @@ uint8_t Saturate(int v) {
   return static_cast<uint8_t>(v);
 }
 
-int LowByte(int32_t n) { return static_cast<uint8_t>(n); }
+int LowByte(int32_t n) {
+  return static_cast<uint8_t>(n);
+}
 
 // The gamma-corrected component; kept in 0..255 whatever the gamma.
 uint8_t GammaComponent(uint8_t x, double scale, double exponent) {
@@ -28,7 +30,9 @@ int XColor::Compare(const XColor& other) const {
   return a > b ? 1 : 0;
 }
 
-int XColor::GetLuminance() const { return (30 * m_red + 59 * m_green + 11 * m_blue) / 100; }
+int XColor::GetLuminance() const {
+  return (30 * m_red + 59 * m_green + 11 * m_blue) / 100;
+}
 
 void XColor::ApplyGamma(double gamma) {
   if (gamma == 1.0) return;

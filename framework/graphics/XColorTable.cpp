@@ -14,7 +14,9 @@ constexpr int kFirstGammaEntry = 10;
 constexpr int kGammaSkippedAtEnd = 20;
 }  // namespace
 
-uint32_t XColorTable::NewStamp() { return g_nextStamp++; }
+uint32_t XColorTable::NewStamp() {
+  return g_nextStamp++;
+}
 
 XColorTable::XColorTable() : m_stamp(NewStamp()) {}
 
@@ -28,7 +30,8 @@ XColorTable XColorTable::FromSystemPalette() {
     n = 0;  // no display
   }
   if (n == kMaxEntries) {
-    for (int i = 0; i < kMaxEntries; ++i) table.m_entries[i] = XColor(entries[i].red, entries[i].green, entries[i].blue);
+    for (int i = 0; i < kMaxEntries; ++i)
+      table.m_entries[i] = XColor(entries[i].red, entries[i].green, entries[i].blue);
   }
   table.m_stamp = NewStamp();
   return table;

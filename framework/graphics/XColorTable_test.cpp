@@ -187,7 +187,7 @@ TEST(XGamma, ComesFromThePreferenceAndFallsBackTo14) {
     const char* text;
     double gamma;
     bool warned;
-  } cases[] = {{"2.2", 2.2, false}, {"1.4", 1.4, false}, {"0", 1.4, true},  {"abc", 1.4, true},
+  } cases[] = {{"2.2", 2.2, false}, {"1.4", 1.4, false}, {"0", 1.4, true},   {"abc", 1.4, true},
                {"", 1.4, true},     {"-2", 1.4, true},   {"INF", 1.4, true}, {" 1.0 ", 1.0, false}};
   static const char* s_text = nullptr;
   XSetGammaTextReader([] { return XString(s_text); });

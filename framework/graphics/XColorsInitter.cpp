@@ -21,16 +21,21 @@ XCreatorRegistry<XColorsInitter>& Registry() {
   return registry;
 }
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t ReadU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // Bytes per colour of a layout, 0 for one we cannot read.
 int BytesPerColor(uint16_t layout) {
   switch (layout) {
     case 1:
-    case 3: return 3;
+    case 3:
+      return 3;
     case 2:
-    case 4: return 4;
-    default: return 0;
+    case 4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -46,9 +51,13 @@ int32_t DeliverableCount(const uint8_t* data, int32_t size) {
 
 }  // namespace
 
-void RegisterColorsInitter(XResType type, XColorsInitterCreator creator) { Registry().Register(type, creator); }
+void RegisterColorsInitter(XResType type, XColorsInitterCreator creator) {
+  Registry().Register(type, creator);
+}
 
-bool IsColorsInitterRegistered(XResType type) { return Registry().IsRegistered(type); }
+bool IsColorsInitterRegistered(XResType type) {
+  return Registry().IsRegistered(type);
+}
 
 XColorsInitter* CreateColorsInitter(XResId id) {
   XColorsInitter* initter = Registry().Create(id);
@@ -56,7 +65,9 @@ XColorsInitter* CreateColorsInitter(XResId id) {
   return initter;
 }
 
-void ClearColorsInitters() { Registry() = XCreatorRegistry<XColorsInitter>(); }
+void ClearColorsInitters() {
+  Registry() = XCreatorRegistry<XColorsInitter>();
+}
 
 int32_t XReadPaletteResource(const uint8_t* data, int32_t size, uint8_t* rgb) {
   const int32_t n = DeliverableCount(data, size);

@@ -56,4 +56,6 @@ struct XDibInfo {
 static_assert(sizeof(XDibInfo) == 1064);
 
 // The bytes of one row of 8-bit pixels: the width rounded up to 4 bytes.
-constexpr int64_t XDibRowBytes(int64_t width) { return width > 0 ? ((width * 8 + 31) / 32) * 4 : 0; }
+constexpr int64_t XDibRowBytes(int64_t width) {
+  return width > 0 ? ((width * 8 + 31) / 32) * 4 : 0;
+}

@@ -44,14 +44,17 @@ bool IsIdentity(const std::vector<uint8_t>& map) {
 
 }  // namespace
 
-int XScreenDibTarget::GetDeviceCaps(int index) const { return m_dc ? m_dc->GetDeviceCaps(index) : 0; }
+int XScreenDibTarget::GetDeviceCaps(int index) const {
+  return m_dc ? m_dc->GetDeviceCaps(index) : 0;
+}
 
-platform::LogicalPalette* XScreenDibTarget::SelectPalette(platform::LogicalPalette* palette, bool background) {
+platform::LogicalPalette* XScreenDibTarget::SelectPalette(platform::LogicalPalette* palette,
+                                                          bool background) {
   return m_dc ? m_dc->SelectPalette(palette, background) : nullptr;
 }
 
-void XScreenDibTarget::StretchDIBits(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
-                                     const uint8_t* bits, const XDibInfo& info, int colorUse) {
+void XScreenDibTarget::StretchDIBits(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW,
+                                     int32_t srcH, const uint8_t* bits, const XDibInfo& info, int colorUse) {
   const int32_t width = info.header.width;
   const int32_t height = std::abs(info.header.height);
   if (!m_dc || !bits || width <= 0 || height <= 0 || srcW <= 0 || srcH <= 0 || dest.IsEmpty()) return;
@@ -73,5 +76,6 @@ void XScreenDibTarget::StretchDIBits(const XRect& dest, int32_t srcX, int32_t sr
   }
   const int32_t srcTop = height - srcY - srcH;
   m_dc->StretchPixels(platform::Rect{dest.left, dest.top, dest.right, dest.bottom}, top, pitch,
-                      platform::Size{width, height}, platform::Rect{srcX, srcTop, srcX + srcW, srcTop + srcH});
+                      platform::Size{width, height},
+                      platform::Rect{srcX, srcTop, srcX + srcW, srcTop + srcH});
 }

@@ -36,7 +36,9 @@ void ResetGammaCorrection() {
   g_gamma = ParseGamma(text);
 }
 
-void SetGamma(double gamma) { g_gamma = gamma; }
+void SetGamma(double gamma) {
+  g_gamma = gamma;
+}
 
 XGammaTextReader XSetGammaTextReader(XGammaTextReader reader) {
   XGammaTextReader previous = g_reader;

@@ -12,9 +12,13 @@ XCreatorRegistry<XImageResource>& Registry() {
 
 }  // namespace
 
-void RegisterImageCreator(XResType type, XImageCreator creator) { Registry().Register(type, creator); }
+void RegisterImageCreator(XResType type, XImageCreator creator) {
+  Registry().Register(type, creator);
+}
 
-bool IsImageCreatorRegistered(XResType type) { return Registry().IsRegistered(type); }
+bool IsImageCreatorRegistered(XResType type) {
+  return Registry().IsRegistered(type);
+}
 
 XImageResource* XMakeImageRef(XResId id) {
   XImageResource* image = Registry().Create(id);
@@ -22,4 +26,6 @@ XImageResource* XMakeImageRef(XResId id) {
   return image;
 }
 
-void ClearImageCreators() { Registry() = XCreatorRegistry<XImageResource>(); }
+void ClearImageCreators() {
+  Registry() = XCreatorRegistry<XImageResource>();
+}

@@ -15,6 +15,6 @@ void BuildInverseColorMap(int count, const uint8_t* colors, int bits, uint32_t* 
 // The cell of a colour for a map of `bits` bits per channel.
 constexpr uint32_t XInverseMapCell(uint8_t red, uint8_t green, uint8_t blue, int bits) {
   const int shift = 8 - bits;
-  return (static_cast<uint32_t>(red >> shift) << (2 * bits)) | (static_cast<uint32_t>(green >> shift) << bits) |
-         static_cast<uint32_t>(blue >> shift);
+  return (static_cast<uint32_t>(red >> shift) << (2 * bits)) |
+         (static_cast<uint32_t>(green >> shift) << bits) | static_cast<uint32_t>(blue >> shift);
 }

@@ -32,7 +32,8 @@ std::vector<uint8_t> Build(const std::vector<uint8_t>& colors, int bits) {
   const size_t cells = size_t{1} << (3 * bits);
   std::vector<uint32_t> distances(cells);
   std::vector<uint8_t> map(cells, 0xEE);
-  BuildInverseColorMap(static_cast<int>(colors.size() / 3), colors.data(), bits, distances.data(), map.data());
+  BuildInverseColorMap(static_cast<int>(colors.size() / 3), colors.data(), bits, distances.data(),
+                       map.data());
   return map;
 }
 

@@ -25,7 +25,8 @@ void RandomizeEntries(platform::PaletteEntry* entries, int start, int n) {
   }
 }
 
-void ScaleEntries(const platform::PaletteEntry* from, platform::PaletteEntry* to, int start, int n, int percent) {
+void ScaleEntries(const platform::PaletteEntry* from, platform::PaletteEntry* to, int start, int n,
+                  int percent) {
   for (int i = start; i < start + n; ++i) {
     to[i].red = Scale(from[i].red, percent);
     to[i].green = Scale(from[i].green, percent);

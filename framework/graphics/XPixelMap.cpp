@@ -1,5 +1,6 @@
 #include "framework/graphics/XPixelMap.h"
 
+#include <cstring>
 #include <vector>
 
 #include "framework/core/XMemHandle.h"
@@ -40,7 +41,8 @@ void RebuildInverseMap() {
   }
   XLockGuard mapLock(s.inverseMap);
   XLockGuard distanceLock(distances);
-  BuildInverseColorMap(n, colors.data(), XPixelMap::kInverseMapBits, static_cast<uint32_t*>(distances.GetData()),
+  BuildInverseColorMap(n, colors.data(), XPixelMap::kInverseMapBits,
+                       static_cast<uint32_t*>(distances.GetData()),
                        static_cast<uint8_t*>(s.inverseMap.GetData()));
 }
 
@@ -54,11 +56,16 @@ std::unique_ptr<CDibG> NewSurface(const XSize& size, bool makeHeader) {
 
 XPixelMap::XPixelMap(const XSize& size, int32_t, bool makeHeader) : m_storage(NewSurface(size, makeHeader)) {}
 
-XPixelMap::XPixelMap(const XSize& size, int16_t, const XColorTable*, bool) : m_storage(NewSurface(size, false)) {}
+XPixelMap::XPixelMap(const XSize& size, int16_t, const XColorTable*, bool)
+    : m_storage(NewSurface(size, false)) {}
 
-XPixelMap::XPixelMap(XImageResource* image) { MakeFromImage(image); }
+XPixelMap::XPixelMap(XImageResource* image) {
+  MakeFromImage(image);
+}
 
-XPixelMap::XPixelMap(int32_t imageId) { MakeFromImage(XMakeImageRef(imageId)); }
+XPixelMap::XPixelMap(int32_t imageId) {
+  MakeFromImage(XMakeImageRef(imageId));
+}
 
 XPixelMap::XPixelMap(CDibG* surface) : m_storage(surface) {}
 
@@ -87,9 +94,13 @@ void XPixelMap::SetSize(const XSize& size) {
   m_storage = NewSurface(size, false);
 }
 
-uint8_t* XPixelMap::GetBaseAddress() { return GetPixelAddress(0, 0); }
+uint8_t* XPixelMap::GetBaseAddress() {
+  return GetPixelAddress(0, 0);
+}
 
-int32_t XPixelMap::GetByteCount() { return m_storage ? m_storage->GetImageSize() : 0; }
+int32_t XPixelMap::GetByteCount() {
+  return m_storage ? m_storage->GetImageSize() : 0;
+}
 
 bool XPixelMap::IsTransparentAtScaled(const XPoint& point, const XSize& size) {
   const XSize own = GetSize();
@@ -104,9 +115,15 @@ bool XPixelMap::IsTransparentAt(const XPoint& point) {
   return m_storage->GetPixel(point) == 0;
 }
 
-XSize XPixelMap::GetSize() const { return m_storage ? m_storage->GetSize() : XSize(); }
-XRect XPixelMap::GetBounds() const { return {XPoint(0, 0), GetSize()}; }
-int32_t XPixelMap::GetRowBytes() const { return m_storage ? m_storage->GetRowBytes() : 0; }
+XSize XPixelMap::GetSize() const {
+  return m_storage ? m_storage->GetSize() : XSize();
+}
+XRect XPixelMap::GetBounds() const {
+  return {XPoint(0, 0), GetSize()};
+}
+int32_t XPixelMap::GetRowBytes() const {
+  return m_storage ? m_storage->GetRowBytes() : 0;
+}
 
 uint8_t* XPixelMap::GetPixelAddress(int32_t x, int32_t y) {
   if (!IsLocked() || !m_storage || !m_storage->IsValid()) return nullptr;
@@ -134,16 +151,29 @@ void XPixelMap::SetStaticPalette(CPalId* palette) {
   const int n = palette->GetPaletteEntries(0, platform::kPaletteSize, entries.data());
   if (n > 0) {
     s.table.SetCount(static_cast<int16_t>(n));
-    for (int i = 0; i < n; ++i) s.table.SetColor(i, XColor(entries[i].red, entries[i].green, entries[i].blue));
+    for (int i = 0; i < n; ++i)
+      s.table.SetColor(i, XColor(entries[i].red, entries[i].green, entries[i].blue));
   } else {
     XTrace("XDebug", "XPixelMap::SetStaticPalette failed to get the palette's colors!\n");
   }
   RebuildInverseMap();
 }
 
-CPalId* XPixelMap::GetStaticPalette() { return Static().palette; }
+void XPixelMap::ResetStaticPaletteState() {
+  StaticPaletteState& s = Static();
+  s.palette = nullptr;
+  s.table = XColorTable();
+  XLockGuard lock(s.inverseMap);
+  std::memset(s.inverseMap.GetData(), 0, kInverseMapSize);
+}
 
-const XColorTable& XPixelMap::GetStaticColorTable() { return Static().table; }
+CPalId* XPixelMap::GetStaticPalette() {
+  return Static().palette;
+}
+
+const XColorTable& XPixelMap::GetStaticColorTable() {
+  return Static().table;
+}
 
 XColor XPixelMap::PixelToColor(uint8_t index) {
   CPalId* palette = Static().palette;
@@ -158,6 +188,6 @@ XColor XPixelMap::PixelToColor(uint8_t index) {
 uint8_t XPixelMap::ColorToPixel(const XColor& color) {
   XMemHandle& map = Static().inverseMap;
   XLockGuard lock(map);
-  return static_cast<const uint8_t*>(map.GetData())[XInverseMapCell(color.GetRed(), color.GetGreen(),
-                                                                     color.GetBlue(), kInverseMapBits)];
+  return static_cast<const uint8_t*>(
+      map.GetData())[XInverseMapCell(color.GetRed(), color.GetGreen(), color.GetBlue(), kInverseMapBits)];
 }

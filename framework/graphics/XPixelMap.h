@@ -69,7 +69,8 @@ class XPixelMap : public XLockable {
   // Copies a rectangle of this map into destMap's rectangle, scaled when
   // the sizes differ, clipped to destMap and to clip. Flags: 1 transparent,
   // 2 mirrored, 4 flipped.
-  void CopyBits(const XRect& srcRect, XPixelMap& destMap, const XRect& destRect, const XRect* clip, int flags);
+  void CopyBits(const XRect& srcRect, XPixelMap& destMap, const XRect& destRect, const XRect* clip,
+                int flags);
   // CopyBits of (0, 0, size) to the rectangle of that size at destPoint.
   void CopyTo(const XSize& size, XPixelMap& destMap, const XPoint& destPoint, const XRect* clip, int flags);
 
@@ -84,6 +85,9 @@ class XPixelMap : public XLockable {
   // The index nearest to the colour through the inverse map (0 until a
   // palette is set).
   static uint8_t ColorToPixel(const XColor& color);
+  // Back to the state of a fresh run: no palette, a count of 256 and a map
+  // of zeros (for tests).
+  static void ResetStaticPaletteState();
 
  protected:
   void OnFirstLock(int32_t) override {}

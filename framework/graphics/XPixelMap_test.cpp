@@ -40,7 +40,8 @@ class FakeImage : public XImageResource {
     if (m_fail) throw CFileException(CFileException::hardIO);
     XLockGuard lock(map);
     for (int y = 0; y < m_height; ++y)
-      for (int x = 0; x < m_width; ++x) *map.GetPixelAddress(point.x + x, point.y + y) = static_cast<uint8_t>(1 + x + 10 * y);
+      for (int x = 0; x < m_width; ++x)
+        *map.GetPixelAddress(point.x + x, point.y + y) = static_cast<uint8_t>(1 + x + 10 * y);
   }
   static int s_alive;
 
@@ -104,7 +105,8 @@ TEST_F(XPixelMapTest, CopiesAndClones) {
   std::unique_ptr<XPixelMap> clone(dst.Clone());
   EXPECT_EQ(clone->GetSize(), dst.GetSize());
   EXPECT_NE(clone->GetStorage()->GetBits(), dst.GetStorage()->GetBits());
-  for (int x = 0; x < 3; ++x) EXPECT_EQ(clone->GetStorage()->GetPixel(x, 0), dst.GetStorage()->GetPixel(x, 0));
+  for (int x = 0; x < 3; ++x)
+    EXPECT_EQ(clone->GetStorage()->GetPixel(x, 0), dst.GetStorage()->GetPixel(x, 0));
   dst.SetSize(XSize(7, 2));
   EXPECT_EQ(dst.GetSize(), XSize(7, 2));
   EXPECT_EQ(dst.GetStorage()->GetPixel(0, 0), 0);
@@ -156,7 +158,8 @@ TEST_F(XPixelMapTest, ColoursMapToIndicesThroughTheStaticPalette) {
     int best = 0, bestDistance = 1 << 30;
     for (int k = 0; k < table.GetCount(); ++k) {
       XColor e = table.GetColor(k);
-      int dr = e.GetRed() - centre.GetRed(), dg = e.GetGreen() - centre.GetGreen(), db = e.GetBlue() - centre.GetBlue();
+      int dr = e.GetRed() - centre.GetRed(), dg = e.GetGreen() - centre.GetGreen(),
+          db = e.GetBlue() - centre.GetBlue();
       if (dr * dr + dg * dg + db * db < bestDistance) {
         bestDistance = dr * dr + dg * dg + db * db;
         best = k;
