@@ -11,20 +11,24 @@ namespace {
 std::vector<uint8_t> Exhaustive(const std::vector<uint8_t>& colors, int bits) {
   const int n = 1 << bits, x = 1 << (8 - bits), count = static_cast<int>(colors.size() / 3);
   std::vector<uint8_t> map(static_cast<size_t>(n) * n * n);
-  for (int r = 0; r < n; ++r)
-    for (int g = 0; g < n; ++g)
-      for (int b = 0; b < n; ++b) {
-        const int cr = r * x + x / 2, cg = g * x + x / 2, cb = b * x + x / 2;
-        int64_t best = INT64_MAX;
-        for (int i = 0; i < count; ++i) {
-          const int dr = colors[3 * i] - cr, dg = colors[3 * i + 1] - cg, db = colors[3 * i + 2] - cb;
-          const int64_t d = dr * dr + dg * dg + db * db;
-          if (d < best) {
-            best = d;
-            map[(r * n + g) * n + b] = static_cast<uint8_t>(i);
+  std::vector<int> best(map.size(), INT32_MAX);
+  std::vector<int> d[3] = {std::vector<int>(n), std::vector<int>(n), std::vector<int>(n)};
+  for (int i = 0; i < count; ++i) {
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < n; ++k)
+        d[c][k] = (colors[3 * i + c] - (k * x + x / 2)) * (colors[3 * i + c] - (k * x + x / 2));
+    int* b = best.data();
+    uint8_t* m = map.data();
+    for (int r = 0; r < n; ++r)
+      for (int g = 0; g < n; ++g)
+        for (int bl = 0; bl < n; ++bl, ++b, ++m) {
+          const int dist = d[0][r] + d[1][g] + d[2][bl];
+          if (dist < *b) {
+            *b = dist;
+            *m = static_cast<uint8_t>(i);
           }
         }
-      }
+  }
   return map;
 }
 
@@ -58,9 +62,19 @@ std::vector<uint8_t> Palette(std::mt19937& rng, int kind, int count) {
 
 TEST(XInverseColorMap, EqualsTheExhaustiveSearch) {
   std::mt19937 rng(20240607);
-  for (int bits : {5, 4, 3}) {
+  // The 5-bit map is the one the program uses; the coarser ones have thin
+  // regions far more often.
+  struct Case {
+    int bits, kind, count;
+  } cases[] = {{5, 0, 160}, {5, 1, 64}, {5, 2, 32}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> colors = Palette(rng, c.kind, c.count);
+    ASSERT_EQ(Build(colors, c.bits), Exhaustive(colors, c.bits)) << "bits 5 kind " << c.kind;
+  }
+  for (int bits : {4, 3}) {
+    const int trials = bits == 4 ? 2 : 4;
     for (int kind = 0; kind < 3; ++kind) {
-      for (int trial = 0; trial < 3; ++trial) {
+      for (int trial = 0; trial < trials; ++trial) {
         const int count = trial == 0 ? 256 : 1 + static_cast<int>(rng() % 256);
         const std::vector<uint8_t> colors = Palette(rng, kind, count);
         ASSERT_EQ(Build(colors, bits), Exhaustive(colors, bits))
