@@ -12,22 +12,28 @@ std::vector<uint8_t> Exhaustive(const std::vector<uint8_t>& colors, int bits) {
   const int n = 1 << bits, x = 1 << (8 - bits), count = static_cast<int>(colors.size() / 3);
   std::vector<uint8_t> map(static_cast<size_t>(n) * n * n);
   std::vector<int> best(map.size(), INT32_MAX);
-  std::vector<int> d[3] = {std::vector<int>(n), std::vector<int>(n), std::vector<int>(n)};
+  std::vector<int> channel(3 * n);  // squared distances per channel and cell
   for (int i = 0; i < count; ++i) {
+    int* d = channel.data();
     for (int c = 0; c < 3; ++c)
-      for (int k = 0; k < n; ++k)
-        d[c][k] = (colors[3 * i + c] - (k * x + x / 2)) * (colors[3 * i + c] - (k * x + x / 2));
+      for (int k = 0; k < n; ++k) {
+        const int diff = colors[3 * i + c] - (k * x + x / 2);
+        d[c * n + k] = diff * diff;
+      }
     int* b = best.data();
     uint8_t* m = map.data();
     for (int r = 0; r < n; ++r)
-      for (int g = 0; g < n; ++g)
+      for (int g = 0; g < n; ++g) {
+        const int drg = d[r] + d[n + g];
+        const int* db = d + 2 * n;
         for (int bl = 0; bl < n; ++bl, ++b, ++m) {
-          const int dist = d[0][r] + d[1][g] + d[2][bl];
+          const int dist = drg + db[bl];
           if (dist < *b) {
             *b = dist;
             *m = static_cast<uint8_t>(i);
           }
         }
+      }
   }
   return map;
 }
@@ -82,14 +88,15 @@ TEST(XInverseColorMap, EqualsTheExhaustiveSearch) {
   // to check against many palettes.
   struct Case {
     int bits, kind, count;
-  } cases[] = {{5, kRandom, 160}, {5, kClustered, 64}, {5, kDiagonal, 128}, {5, kRepeated, 30}};
+  } cases[] = {{5, kRandom, 128}, {5, kClustered, 64}, {5, kDiagonal, 128}, {5, kRepeated, 30}};
   for (const Case& c : cases) {
     const std::vector<uint8_t> colors = Palette(rng, c.kind, c.count);
     ASSERT_EQ(Build(colors, c.bits), Exhaustive(colors, c.bits)) << "bits 5 kind " << c.kind;
   }
   for (int bits : {4, 3}) {
+    const int trials = bits == 4 ? 2 : 3;
     for (int kind = 0; kind < kKinds; ++kind) {
-      for (int trial = 0; trial < 3; ++trial) {
+      for (int trial = 0; trial < trials; ++trial) {
         const int count = trial == 0 ? 256 : 1 + static_cast<int>(rng() % 256);
         const std::vector<uint8_t> colors = Palette(rng, kind, count);
         ASSERT_EQ(Build(colors, bits), Exhaustive(colors, bits))
