@@ -16,6 +16,13 @@
 
 namespace {
 
+// A streamed class that is not a pane: a child record of it must be refused.
+class NotAPane : public XStreamable {
+ public:
+  explicit NotAPane(XInStream& s) : XStreamable(s) {}
+  uint32_t GetClassTag() const override { return 0x4E6F7450; }  // 'NotP'
+};
+
 int32_t CountPanes(XBasicPane& pane) {
   auto* container = dynamic_cast<XPane*>(&pane);
   int32_t n = 1;
@@ -34,6 +41,7 @@ std::unique_ptr<XStreamable> ReadTree(const XMemHandle& handle) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
     XReanimator::GetInstance().RegisterPaneClasses();
+    XReanimator::GetInstance().RegisterCreator(0x4E6F7450, new XClassCreator<NotAPane>);
     return true;
   }();
   (void)registered;

@@ -289,6 +289,17 @@ TEST(XStream, HostileStringCountsRaiseCleanly) {
   EXPECT_EQ(cut.ReadUChar(), 9);
 }
 
+TEST(XStream, AReaderChecksTheBytesItsItemsNeedAgainstTheBytesLeft) {
+  XInHandleStream s(HandleOf({1, 2, 3, 4}), 0, true);
+  s.RequireRemaining(4);
+  s.RequireRemaining(-1);
+  EXPECT_THROW(s.RequireRemaining(5), XRangeException);
+  EXPECT_EQ(s.GetPosition(), 0);
+  // A source that cannot tell its end lets the reads find it.
+  FiveBytes five;
+  five.RequireRemaining(int64_t{1} << 40);
+}
+
 }  // namespace
 
 namespace {

@@ -456,8 +456,11 @@ void CDibG::BlitEx(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, 
   if (clip && !ClipBlit(dest, src, *clip)) return;
   XDibInfo info = *m_header;
   info.header.height = m_rowOrder == kTopDown ? -GetHeight() : GetHeight();
+  const int colorUse = State().dibColorUse;
+  // A header made before the set-up holds colours; indices are what is read.
+  if (colorUse == kDibPalColors) info.SetIndexTable();
   dc.StretchDIBits(dest, src.left, GetHeight() - src.top - src.Height(), src.Width(), src.Height(), m_bits,
-                   info, State().dibColorUse);
+                   info, colorUse);
 }
 
 void CDibG::StretchToDevice(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH,

@@ -147,6 +147,6 @@ uint32_t WaitMilliseconds(uint32_t ms, bool pumpMessages) {
     if (pumpMessages) PumpPendingMessages(-1);
     const uint32_t elapsed = platform::GetTickCount() - start;
     if (elapsed >= ms) return elapsed - ms;
-    platform::CurrentClock().Pass(1);
+    platform::CurrentClock().SleepFor(1);
   }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/core/XWrapArith.h"
+#include "framework/graphics/XRasteriser.h"
 
 namespace {
 
@@ -137,6 +138,53 @@ ZRegion ZRegion::Combine(const ZRegion& a, const ZRegion& b, int mode) {
     out.AppendBand(top, bottom, CombineSpans(sa, sb, mode));
   }
   return out;
+}
+
+namespace {
+
+// Adds the row from x0 to x1 inclusive (either order), cut to within.
+void AddRow(ZRegion::Builder& builder, int32_t y, int32_t x0, int32_t x1, const XRect& within) {
+  if (y < within.top || y >= within.bottom) return;
+  int64_t left = std::max<int64_t>(std::min(x0, x1), within.left);
+  int64_t right = std::min<int64_t>(static_cast<int64_t>(std::max(x0, x1)) + 1, within.right);
+  if (left < right) builder.AddSpan(y, static_cast<int32_t>(left), static_cast<int32_t>(right));
+}
+
+}  // namespace
+
+ZRegion ZRegion::Ellipse(const XRect& rect, const XRect& within) {
+  Builder builder;
+  if (rect.IsEmpty()) return {};
+  ZWalkEllipse(rect, rect.Width(), rect.Height(), false, [&](const ZEllipseStep& s) {
+    AddRow(builder, s.lowerY, s.leftX, s.rightX, within);
+    AddRow(builder, s.upperY, s.leftX, s.rightX, within);
+  });
+  return builder.Build();
+}
+
+ZRegion ZRegion::RoundRect(const XRect& rect, int32_t cornerWidth, int32_t cornerHeight,
+                           const XRect& within) {
+  Builder builder;
+  if (rect.IsEmpty()) return {};
+  const int32_t d = std::clamp(cornerWidth, 1, rect.Width()), e = std::clamp(cornerHeight, 1, rect.Height());
+  ZWalkEllipse(rect, d, e, true, [&](const ZEllipseStep& s) {
+    AddRow(builder, s.lowerY, s.leftX, s.rightX, within);
+    AddRow(builder, s.upperY, s.leftX, s.rightX, within);
+  });
+  ZRegion shape = builder.Build();
+  const XRect band(rect.left, rect.top + (e >> 1), rect.right, rect.top + (e >> 1) + rect.Height() - e);
+  return Combine(shape, ZRegion(band & within), RGN_OR);
+}
+
+ZRegion ZRegion::Frame(int32_t width, int32_t height) const {
+  ZRegion inside = *this;
+  const int32_t steps[4][2] = {{width, 0}, {-width, 0}, {0, height}, {0, -height}};
+  for (const auto& step : steps) {
+    ZRegion moved = *this;
+    moved.Offset(step[0], step[1]);
+    inside = Combine(inside, moved, RGN_AND);
+  }
+  return Combine(*this, inside, RGN_DIFF);
 }
 
 int ZRegion::GetKind() const {

@@ -63,6 +63,16 @@ class ZRegion {
   // a combined with b by one of the RGN_ modes (RGN_COPY answers a).
   static ZRegion Combine(const ZRegion& a, const ZRegion& b, int mode);
 
+  // The pixels the rasteriser fills for an oval or a round rectangle in
+  // rect (corners limited to the rectangle), kept to the rows and columns
+  // of within.
+  static ZRegion Ellipse(const XRect& rect, const XRect& within);
+  static ZRegion RoundRect(const XRect& rect, int32_t cornerWidth, int32_t cornerHeight, const XRect& within);
+  // The border of this region, width pixels wide at its left and right
+  // edges and height pixels high at its top and bottom edges: the pixels
+  // whose neighbour that far away in some direction lies outside.
+  ZRegion Frame(int32_t width, int32_t height) const;
+
   bool IsEmpty() const { return m_bands.empty(); }
   // NULLREGION, SIMPLEREGION or COMPLEXREGION.
   int GetKind() const;

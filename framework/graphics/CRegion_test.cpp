@@ -1,5 +1,7 @@
 #include "framework/graphics/CRegion.h"
 
+#include "framework/graphics/XRasteriser.h"
+
 #include <gtest/gtest.h>
 
 #include <bitset>
@@ -156,6 +158,55 @@ TEST(ZRegion, KindsAndEmptyRectangles) {
   EXPECT_EQ(joined.GetRects(), std::vector<XRect>{XRect(0, 0, 5, 7)});
   EXPECT_FALSE(ZRegion(XRect(0, 0, 4, 4)).Touches(XRect(4, 0, 9, 4)));
   EXPECT_FALSE(ZRegion(XRect(0, 0, 4, 4)).Touches(XRect(1, 1, 1, 3)));
+}
+
+// What the rasteriser fills, as a bitmap.
+template <class Paint>
+Bits Rasterised(Paint paint) {
+  std::vector<uint8_t> pixels(kSide * kSide, 0);
+  XRasteriser r({pixels.data() - kMin * kSide - kMin, kSide, XSize(kMax, kMax)},
+                XRect(kMin, kMin, kMax, kMax));
+  paint(r);
+  Bits bits;
+  for (int y = 0; y < kMax; ++y)
+    for (int x = 0; x < kMax; ++x)
+      if (pixels[static_cast<size_t>((y - kMin) * kSide + (x - kMin))]) bits.set(Cell(x, y));
+  return bits;
+}
+
+TEST(ZRegion, ShapesCoverWhatTheRasteriserFills) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> coord(0, 24), corner(-2, 30);
+  for (int round = 0; round < 200; ++round) {
+    XRect rect = RandomRect(rng);
+    rect = rect & XRect(0, 0, kMax, kMax);
+    const int16_t w = static_cast<int16_t>(corner(rng)), h = static_cast<int16_t>(corner(rng));
+    const XRect everywhere(kMin, kMin, kMax, kMax);
+    ASSERT_EQ(FromRegion(ZRegion::Ellipse(rect, everywhere)),
+              Rasterised([&](XRasteriser& r) { r.FillOval(rect, 1, 0); }));
+    const XSize limited = ZLimitCorners(rect, w, h);
+    const ZRegion rounded = ZRegion::RoundRect(rect, limited.width, limited.height, everywhere);
+    ASSERT_EQ(FromRegion(rounded), Rasterised([&](XRasteriser& r) { r.FillRoundRect(rect, w, h, 1, 0); }));
+    ExpectCanonical(rounded);
+    // Kept to a box, the shapes lose only what lies outside it.
+    const XRect within(coord(rng), coord(rng), 28, 28);
+    ASSERT_EQ(FromRegion(ZRegion::RoundRect(rect, limited.width, limited.height, within)),
+              FromRegion(rounded) & FromRect(within));
+  }
+}
+
+TEST(ZRegion, FramesLieInsideTheirShape) {
+  const ZRegion rect(XRect(2, 3, 12, 10));
+  EXPECT_EQ(rect.Frame(1, 1), ZRegion::Combine(rect, ZRegion(XRect(3, 4, 11, 9)), RGN_DIFF));
+  EXPECT_EQ(rect.Frame(2, 3), ZRegion::Combine(rect, ZRegion(XRect(4, 6, 10, 7)), RGN_DIFF));
+  // A pen wider than half the shape covers all of it.
+  EXPECT_EQ(rect.Frame(6, 1), rect);
+  EXPECT_TRUE(rect.Frame(0, 0).IsEmpty());
+  const ZRegion oval = ZRegion::Ellipse(XRect(0, 0, 20, 14), XRect(kMin, kMin, kMax, kMax));
+  const ZRegion ring = oval.Frame(2, 2);
+  EXPECT_TRUE(ZRegion::Combine(ring, oval, RGN_DIFF).IsEmpty());
+  EXPECT_FALSE(ring.Contains(XPoint(10, 7)));
+  EXPECT_TRUE(ring.Contains(XPoint(0, 7)) && ring.Contains(XPoint(1, 7)) && !ring.Contains(XPoint(2, 7)));
 }
 
 TEST(CRegion, WithoutAHandle) {

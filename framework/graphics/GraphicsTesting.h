@@ -27,7 +27,6 @@ class GraphicsTest : public ::testing::Test {
     RemoveAllResourceFetchers();
     ClearColorsInitters();
     ClearImageCreators();
-    XSetGammaTextReader(nullptr);
     SetGamma(0.0);
     XPixelMap::ResetStaticPaletteState();
     CDibG::SetOrientation(CDibG::kTopDown);

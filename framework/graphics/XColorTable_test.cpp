@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/XPrefs.h"
 #include "framework/graphics/GraphicsTesting.h"
 #include "framework/graphics/XColorsInitter.h"
 #include "framework/graphics/XGamma.h"
 #include "platform/Exceptions.h"
+#include "platform/TempFolder.h"
 #include "platform/Trace.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -184,26 +186,27 @@ TEST_F(XColorTableTest, TheNewestFetcherWinsThenTheEarliestType) {
 
 TEST(XGamma, ComesFromThePreferenceAndFallsBackTo14) {
   struct Case {
-    const char* text;
+    const char* line;
     double gamma;
     bool warned;
-  } cases[] = {{"2.2", 2.2, false}, {"1.4", 1.4, false}, {"0", 1.4, true},   {"abc", 1.4, true},
-               {"", 1.4, true},     {"-2", 1.4, true},   {"INF", 1.4, true}, {" 1.0 ", 1.0, false}};
-  static const char* s_text = nullptr;
-  XSetGammaTextReader([] { return XString(s_text); });
+  } cases[] = {{"Gamma Correction = \"2.2\"", 2.2, false}, {"Gamma Correction = 1.0", 1.0, false},
+               {"Gamma Correction = \"0\"", 1.4, true},    {"Gamma Correction = abc", 1.4, true},
+               {"Gamma Correction = \"\"", 1.4, true},     {"Gamma Correction = -2", 1.4, true},
+               {"Gamma Correction = INF", 1.4, true},      {"Other = 3", 1.4, false}};
+  platform::TempFolder temp;  // the application folder while it lives
   for (const Case& c : cases) {
-    s_text = c.text;
+    XPrefs::DeleteSingletons();
+    const std::string ini = std::string("[General]\r\n") + c.line + "\r\n";
+    kit::WriteHostFile(temp.HostPath() + "/Prefs.ini", kit::Bytes(ini.begin(), ini.end()));
     platform::TraceCapture trace;
     SetGamma(0.0);
-    EXPECT_DOUBLE_EQ(GetGamma(), c.gamma) << c.text;
-    EXPECT_EQ(trace.Contains(">>> Illegal value for ResetGammaCorrection()"), c.warned) << c.text;
+    EXPECT_DOUBLE_EQ(GetGamma(), c.gamma) << c.line;
+    EXPECT_EQ(trace.Contains(">>> Illegal value for ResetGammaCorrection()"), c.warned) << c.line;
   }
-  XSetGammaTextReader(nullptr);
-  SetGamma(0.0);
-  EXPECT_DOUBLE_EQ(GetGamma(), 1.4);  // the default text
   SetGamma(3.0);
   EXPECT_DOUBLE_EQ(GetGamma(), 3.0);
   SetGamma(0.0);
+  XPrefs::DeleteSingletons();
 }
 
 TEST(XColorTableSystem, TakesTheDisplaysColoursOrStaysBlack) {

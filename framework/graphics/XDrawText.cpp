@@ -87,9 +87,15 @@ void PaintGlyph(XTextCanvas& canvas, const ZGlyph& glyph, int64_t x, int64_t y) 
     const uint8_t* bits = glyph.bits.data() + static_cast<size_t>(row) * glyph.pitch;
     int32_t col = 0;
     while (col < glyph.width) {
-      while (col < glyph.width && !(bits[col >> 3] & (0x80 >> (col & 7)))) ++col;
+      while (col < glyph.width && !(bits[col >> 3] & (0x80 >> (col & 7)))) {
+        // Whole bytes without ink, or full of it, are passed over at once.
+        col = ((col & 7) == 0 && bits[col >> 3] == 0) ? col + 8 : col + 1;
+      }
+      if (col >= glyph.width) break;
       const int32_t runStart = col;
-      while (col < glyph.width && (bits[col >> 3] & (0x80 >> (col & 7)))) ++col;
+      while (col < glyph.width && (bits[col >> 3] & (0x80 >> (col & 7))))
+        col = ((col & 7) == 0 && bits[col >> 3] == 0xFF) ? col + 8 : col + 1;
+      col = std::min(col, glyph.width);
       if (col > runStart) canvas.FillSpan(Clamp32(y + row), Clamp32(x + runStart), Clamp32(x + col));
     }
   }

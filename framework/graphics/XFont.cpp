@@ -5,12 +5,23 @@
 
 #include "framework/core/XResource.h"
 #include "framework/graphics/XFontFaces.h"
+#include "platform/DeviceContext.h"
 #include "platform/Exceptions.h"
 #include "platform/MulDiv.h"
 
 namespace {
 
-XScreenFacts g_screen;
+// The display's facts as a context of the window layer reports them.
+XScreenFacts PlatformScreenFacts() {
+  const platform::DeviceContext desktop(nullptr, {}, {}, platform::kNoWindow);
+  return {desktop.GetDeviceCaps(platform::VERTRES), desktop.GetDeviceCaps(platform::VERTSIZE)};
+}
+
+// Made at first use, so that fonts made during static construction see it.
+XScreenFacts& Screen() {
+  static XScreenFacts facts = PlatformScreenFacts();
+  return facts;
+}
 
 int16_t ReadInt16(const uint8_t* p) {
   return static_cast<int16_t>(p[0] | p[1] << 8);
@@ -29,11 +40,15 @@ XFontRecord LoadRecord(XResId id) {
 }  // namespace
 
 XScreenFacts XFont::GetScreenFacts() {
-  return g_screen;
+  return Screen();
 }
 
 void XFont::SetScreenFacts(const XScreenFacts& facts) {
-  g_screen = facts;
+  Screen() = facts;
+}
+
+void XFont::ResetScreenFacts() {
+  Screen() = PlatformScreenFacts();
 }
 
 LOGFONT XFont::MakeLogFont(const XString& face, int32_t size, int32_t style) {

@@ -14,10 +14,10 @@
 constexpr XResType kFontResourceType = XMakeResType("XFnt");
 
 // What font heights are computed from: the screen's height in pixels and
-// in millimetres.
+// in millimetres (480 and 127 on our display: 96 dots per inch).
 struct XScreenFacts {
-  int32_t vertRes = 480;
-  int32_t vertSize = 127;
+  int32_t vertRes = 0;
+  int32_t vertSize = 0;
 };
 
 // Ascent, descent, external leading and maximum character width at once.
@@ -90,8 +90,9 @@ class XFont {
   static XFontRecord ParseRecord(const void* data, int32_t length);
 
   static XScreenFacts GetScreenFacts();
-  // For tests: other screen facts until the next call.
+  // For tests: other screen facts, until the display's come back.
   static void SetScreenFacts(const XScreenFacts& facts);
+  static void ResetScreenFacts();
 
  private:
   XString m_face;

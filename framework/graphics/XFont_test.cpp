@@ -18,7 +18,7 @@ constexpr const char* kMono = "DejaVu Sans Mono";
 class FontTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    XFont::SetScreenFacts(XScreenFacts());
+    XFont::ResetScreenFacts();
     XFontFaces::Reset();
     RemoveAllResourceFetchers();
   }
@@ -47,6 +47,8 @@ TEST_F(FontTest, DescriptionFromFaceSizeAndStyle) {
 }
 
 TEST_F(FontTest, HeightFollowsTheScreenFacts) {
+  EXPECT_EQ(XFont::GetScreenFacts().vertRes, 480);
+  EXPECT_EQ(XFont::GetScreenFacts().vertSize, 127);
   XFont::SetScreenFacts({480, 254});
   LOGFONT lf;
   XFont().GetLogFont(lf);

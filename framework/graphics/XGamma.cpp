@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/core/XNumberText.h"
+#include "framework/core/XPrefs.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr double kDefaultGamma = 1.4;
 
 double g_gamma = 0.0;
-XGammaTextReader g_reader = nullptr;
 
 // A gamma must be a positive finite number.
 double ParseGamma(const XString& text) {
@@ -32,16 +32,11 @@ double GetGamma() {
 }
 
 void ResetGammaCorrection() {
-  XString text = g_reader ? g_reader() : XString(kGammaPrefDefault);
+  XString text =
+      XPrefs::GetAppPrefs().GetString(kGammaPrefSection, XString(kGammaPrefKey), XString(kGammaPrefDefault));
   g_gamma = ParseGamma(text);
 }
 
 void SetGamma(double gamma) {
   g_gamma = gamma;
-}
-
-XGammaTextReader XSetGammaTextReader(XGammaTextReader reader) {
-  XGammaTextReader previous = g_reader;
-  g_reader = reader;
-  return previous;
 }

@@ -1,6 +1,7 @@
 #include "framework/graphics/XPixelMapDrawer.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "framework/graphics/CPalId.h"
@@ -8,6 +9,7 @@
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XRasteriser.h"
 #include "framework/graphics/XTextStyle.h"
+#include "platform/Exceptions.h"
 
 namespace {
 
@@ -25,7 +27,15 @@ class TextMask : public XTextCanvas {
     x0 = std::max(x0, m_area.left) - m_area.left;
     x1 = std::min(x1, m_area.right) - m_area.left;
     uint8_t* row = m_bits.data() + static_cast<size_t>(y - m_area.top) * m_rowBytes;
-    for (int32_t x = x0; x < x1; ++x) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int32_t x = x0; x < x1;) {
+      if ((x & 7) == 0 && x + 8 <= x1) {
+        row[x >> 3] = 0xFF;
+        x += 8;
+        continue;
+      }
+      row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      ++x;
+    }
   }
 
   const uint8_t* Bits() const { return m_bits.data(); }
@@ -174,14 +184,19 @@ void XPixelMapDrawer::DrawText(const char* text, const XRect& r, const XTextStyl
   const XRect clip = GetDeviceClipBox();
   const XRect kept = (clip - place.TopLeft()) & XRect(0, 0, width, height + 2);
   if (kept.IsEmpty()) return;
-  TextMask mask(kept);
-  const int32_t result = DrawTextInRect(mask, XRect(0, 0, width, height), text, style);
-  if (result == 1) return;
-  XRect band = place;
-  band.bottom = static_cast<int32_t>(
-      std::clamp<int64_t>(static_cast<int64_t>(band.top) + result + 1, INT32_MIN, INT32_MAX));
-  MakeRasteriser().FillMask(band, place.TopLeft() + kept.TopLeft(), mask.Bits(), mask.RowBytes(), kept.Size(),
-                            NearestStaticIndex(style.GetColor()));
+  // Drawing reports no errors: a mask that cannot be had draws nothing.
+  try {
+    TextMask mask(kept);
+    const int32_t result = DrawTextInRect(mask, XRect(0, 0, width, height), text, style);
+    if (result == 1) return;
+    XRect band = place;
+    band.bottom = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(band.top) + result + 1, INT32_MIN, INT32_MAX));
+    MakeRasteriser().FillMask(band, place.TopLeft() + kept.TopLeft(), mask.Bits(), mask.RowBytes(),
+                              kept.Size(), NearestStaticIndex(style.GetColor()));
+  } catch (const CMemoryException&) {
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void XPixelMapDrawer::DrawPixelMap(XPixelMap& map, const XRect& srcRect, const XRect& destRect,

@@ -92,10 +92,10 @@ void XRasteriser::FillBlock(XPoint point, XSize size, uint8_t index, int mode) {
   }
 }
 
-bool XRasteriser::ClipLine(XPoint& a, XPoint& b) const {
-  if (m_clip.IsEmpty()) return false;
+bool ZClipLine(XPoint& a, XPoint& b, const XRect& clip) {
+  if (clip.IsEmpty()) return false;
   int64_t x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
-  int code1 = OutCode(x1, y1, m_clip), code2 = OutCode(x2, y2, m_clip);
+  int code1 = OutCode(x1, y1, clip), code2 = OutCode(x2, y2, clip);
   // Each pass puts one end on an edge line; a handful of passes always do.
   for (int pass = 0; pass < 8; ++pass) {
     if ((code1 | code2) == 0) {
@@ -107,70 +107,33 @@ bool XRasteriser::ClipLine(XPoint& a, XPoint& b) const {
     int code = code1 ? code1 : code2;
     int64_t x, y;
     if (code & (kAbove | kBelow)) {
-      y = (code & kAbove) ? m_clip.top : static_cast<int64_t>(m_clip.bottom) - 1;
+      y = (code & kAbove) ? clip.top : static_cast<int64_t>(clip.bottom) - 1;
       x = x1 == x2 ? x1 : x1 + (x2 - x1) * (y - y1) / (y2 - y1);
     } else {
-      x = (code & kRight) ? static_cast<int64_t>(m_clip.right) - 1 : m_clip.left;
+      x = (code & kRight) ? static_cast<int64_t>(clip.right) - 1 : clip.left;
       y = y1 == y2 ? y1 : y1 + (y2 - y1) * (x - x1) / (x2 - x1);
     }
     if (code == code1) {
       x1 = x;
       y1 = y;
-      code1 = OutCode(x1, y1, m_clip);
+      code1 = OutCode(x1, y1, clip);
     } else {
       x2 = x;
       y2 = y;
-      code2 = OutCode(x2, y2, m_clip);
+      code2 = OutCode(x2, y2, clip);
     }
   }
   return false;
 }
 
 void XRasteriser::DrawLine(XPoint from, XPoint to, uint8_t index, int mode) {
-  if (!DrawsAnything(mode) || !ClipLine(from, to)) return;
-  int32_t x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
-  if (y1 == y2) {
-    int32_t left = std::min(x1, x2);
-    PutRun(Pixel(left, y1), std::max(x1, x2) - left + 1, index, mode);
+  if (!DrawsAnything(mode) || !ZClipLine(from, to, m_clip)) return;
+  if (from.y == to.y) {
+    int32_t left = std::min(from.x, to.x);
+    PutRun(Pixel(left, from.y), std::max(from.x, to.x) - left + 1, index, mode);
     return;
   }
-  const int32_t stepY = y2 > y1 ? 1 : -1;
-  if (x1 == x2) {
-    for (int32_t y = y1;; y += stepY) {
-      Put(Pixel(x1, y), index, mode);
-      if (y == y2) return;
-    }
-  }
-  // Both ends lie in the clip box, so these differences fit.
-  const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  const int32_t stepX = x2 > x1 ? 1 : -1;
-  int32_t x = x1, y = y1;
-  if (2 * dy < 2 * dx) {
-    int32_t err = 2 * dy - dx;
-    for (;;) {
-      Put(Pixel(x, y), index, mode);
-      if (x == x2) return;
-      if (err < 0) {
-        err += 2 * dy;
-      } else {
-        y += stepY;
-        err += 2 * dy - 2 * dx;
-      }
-      x += stepX;
-    }
-  }
-  int32_t err = 2 * dx - dy;
-  for (;;) {
-    Put(Pixel(x, y), index, mode);
-    if (y == y2) return;
-    if (err < 0) {
-      err += 2 * dx;
-    } else {
-      x += stepX;
-      err += 2 * dx - 2 * dy;
-    }
-    y += stepY;
-  }
+  ZWalkLine(from, to, [&](int32_t x, int32_t y) { Put(Pixel(x, y), index, mode); });
 }
 
 void XRasteriser::Span(int32_t x0, int32_t x1, int32_t y, uint8_t index, int mode) {
@@ -280,9 +243,20 @@ void XRasteriser::FillMask(const XRect& area, XPoint maskAt, const uint8_t* mask
   for (int32_t y = cut.top; y < cut.bottom; ++y) {
     const uint8_t* bits = mask + static_cast<ptrdiff_t>(y - maskAt.y) * rowBytes;
     uint8_t* out = Pixel(0, y);
-    for (int32_t x = cut.left; x < cut.right; ++x) {
-      int32_t bit = x - maskAt.x;
+    int32_t bit = cut.left - maskAt.x;
+    for (int32_t x = cut.left; x < cut.right;) {
+      // Whole bytes at once where they fit.
+      if ((bit & 7) == 0 && x + 8 <= cut.right) {
+        const uint8_t b = bits[bit >> 3];
+        for (int k = 0; b && k < 8; ++k)
+          if (b & (0x80 >> k)) out[x + k] = index;
+        x += 8;
+        bit += 8;
+        continue;
+      }
       if (bits[bit >> 3] & (0x80 >> (bit & 7))) out[x] = index;
+      ++x;
+      ++bit;
     }
   }
 }

@@ -76,6 +76,46 @@ void ZWalkEllipse(const XRect& rect, int32_t d, int32_t e, bool roundRect, Visit
   }
 }
 
+// Cuts a line to the box (right and bottom edges excluded) by
+// Cohen-Sutherland; false when nothing of it is left.
+bool ZClipLine(XPoint& a, XPoint& b, const XRect& clip);
+
+// The Bresenham path from a to b, both ends included: calls visit (x, y)
+// for every pixel. The coordinates' differences must fit in 32 bits.
+template <class Visit>
+void ZWalkLine(XPoint a, XPoint b, Visit&& visit) {
+  const int32_t dx = b.x > a.x ? b.x - a.x : a.x - b.x;
+  const int32_t dy = b.y > a.y ? b.y - a.y : a.y - b.y;
+  const int32_t stepX = b.x > a.x ? 1 : -1, stepY = b.y > a.y ? 1 : -1;
+  int32_t x = a.x, y = a.y;
+  if (2 * static_cast<int64_t>(dy) < 2 * static_cast<int64_t>(dx)) {
+    int64_t err = 2 * static_cast<int64_t>(dy) - dx;
+    for (;;) {
+      visit(x, y);
+      if (x == b.x) return;
+      if (err < 0) {
+        err += 2 * static_cast<int64_t>(dy);
+      } else {
+        y += stepY;
+        err += 2 * static_cast<int64_t>(dy) - 2 * static_cast<int64_t>(dx);
+      }
+      x += stepX;
+    }
+  }
+  int64_t err = 2 * static_cast<int64_t>(dx) - dy;
+  for (;;) {
+    visit(x, y);
+    if (y == b.y) return;
+    if (err < 0) {
+      err += 2 * static_cast<int64_t>(dx);
+    } else {
+      x += stepX;
+      err += 2 * static_cast<int64_t>(dx) - 2 * static_cast<int64_t>(dy);
+    }
+    y += stepY;
+  }
+}
+
 // The corner sizes of a round rectangle limited to its width and height.
 XSize ZLimitCorners(const XRect& rect, int16_t cornerWidth, int16_t cornerHeight);
 
@@ -112,8 +152,6 @@ class XRasteriser {
   uint8_t* Pixel(int32_t x, int32_t y) const {
     return m_target.pixels + static_cast<ptrdiff_t>(y) * m_target.rowStep + x;
   }
-  // The line's end points cut to the clip box; false when nothing is left.
-  bool ClipLine(XPoint& a, XPoint& b) const;
   // A horizontal run from x0 to x1 inclusive (either order) at y.
   void Span(int32_t x0, int32_t x1, int32_t y, uint8_t index, int mode);
   bool OutsideClip(const XRect& r) const;

@@ -38,8 +38,15 @@ inline XEvent MouseAt(int32_t x, int32_t y) {
   return e;
 }
 
+// Records damage; paints on a window of the window layer when given one.
 class FakeHost : public XPaneHost {
  public:
+  explicit FakeHost(platform::WindowHandle window = platform::kNoWindow) : m_port(window), m_window(window) {}
+
+  platform::DeviceContext* GetDC() override {
+    return m_window == platform::kNoWindow ? nullptr : m_port.GetDC();
+  }
+  void ReleaseDC(platform::DeviceContext* dc) override { m_port.ReleaseDC(dc); }
   void Invalidate(const XRect& r) override { invalidated.push_back(r); }
   void Validate(const XRect& r) override { validated.push_back(r); }
   void Update() override { ++updates; }
@@ -49,6 +56,10 @@ class FakeHost : public XPaneHost {
   std::vector<XRect> validated;
   int updates = 0;
   XPoint screenOrigin;
+
+ private:
+  XPlatformPortWindow m_port;
+  platform::WindowHandle m_window;
 };
 
 // A root pane shown by a window, as the top pane is.

@@ -1,14 +1,12 @@
 #include "framework/panes/XBasicPane.h"
 
-#include <memory>
-
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
 #include "framework/core/XStringUtils.h"
 #include "framework/graphics/CRegion.h"
 #include "framework/graphics/XDrawer.h"
+#include "framework/graphics/XPortDrawer.h"
 #include "framework/panes/XPane.h"
-#include "framework/panes/XPaneDrawing.h"
 #include "framework/panes/XPaneHitTestFilter.h"
 #include "framework/panes/XPaneHost.h"
 #include "framework/panes/XTracker.h"
@@ -27,6 +25,17 @@ void BeginNewTracker(uint32_t madeBefore, const XEvent& e) {
   t->Begin(e);
   if (alive && !t->GetPane()) delete t;
 }
+
+// The pane as the port drawer sees it.
+class PortPane : public XPortPane {
+ public:
+  explicit PortPane(XBasicPane& pane) : m_pane(pane) {}
+  XPortWindow* GetPaneHost() override { return m_pane.GetPaneHost(); }
+  XPoint GetWindowOrigin() override { return m_pane.GetGlobalOrigin(); }
+
+ private:
+  XBasicPane& m_pane;
+};
 
 }  // namespace
 
@@ -101,8 +110,9 @@ bool XBasicPane::IsShownInTree() const {
 }
 
 void XBasicPane::DrawNow(const XRect* update) {
-  std::unique_ptr<XDrawer> d = XMakePaneDrawer(*this);
-  if (d) Draw(*d, update);
+  PortPane port(*this);
+  XPortDrawer d(port);
+  if (d.GetDC()) Draw(d, update);
 }
 
 void XBasicPane::Draw(XDrawer& d, const XRect* update) {

@@ -1,11 +1,13 @@
 #pragma once
 // What the pane tree needs of the window that shows it: damage and repaint
-// of its client area and where that area lies on the screen. The framework
-// window implements it; a root pane reaches it through GetPaneHost.
+// of its client area, where that area lies on the screen, and the device
+// context the port drawer paints on. The framework window implements it; a
+// root pane reaches it through GetPaneHost.
 
 #include "framework/core/XGeometry.h"
+#include "framework/graphics/XPortDrawer.h"
 
-class XPaneHost {
+class XPaneHost : public XPortWindow {
  public:
   virtual ~XPaneHost() = default;
 

@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/CDibG.h"
+#include "framework/graphics/CPalId.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/panes/PaneTesting.h"
 #include "framework/panes/XSlider.h"
+#include "platform/Capture.h"
+#include "platform/headless/HeadlessSession.h"
+#include "platform/headless/TestWindow.h"
 
 using namespace panes_testing;
 using ::testing::ElementsAre;
@@ -121,6 +126,40 @@ TEST_F(PaneDrawingTest, ASliderDrawsItsTrackThenItsThumbTransparentlyAndNoThumbW
                                   "............"));
   slider->SetEnabled(false, false);
   EXPECT_EQ(Draw()[3], ".aaaaaaaaaa.");
+}
+
+TEST(PaneDrawNowTest, APaneDrawsAtOnceOnItsWindowAtItsPlaceThere) {
+  platform::HeadlessSession session;
+  platform::TestWindow window(platform::TestWindow::Main());
+  // Rows top to bottom, and the system's colours, so the window shows the
+  // map's own indices.
+  struct Reset {
+    int orientation = CDibG::GetOrientation();
+    ~Reset() {
+      XPixelMap::SetStaticPalette(nullptr);
+      CDibG::SetOrientation(orientation);
+    }
+  } reset;
+  CDibG::SetOrientation(CDibG::kTopDown);
+  CPalId palette;
+  palette.CreateFromSystem();
+  XPixelMap::SetStaticPalette(&palette);
+  constexpr uint8_t kRed = 249;
+  FakeHost host(window);
+  HostedRoot root(&host, XRect(0, 0, 640, 480));
+  auto* frame = new XPane(XMakeCode("Frme"), &root, XRect(100, 50, 200, 150));
+  auto* pane = new FillPane(frame, XRect(10, 20, 14, 23), kRed);
+  pane->DrawNow(nullptr);
+  const std::vector<uint8_t> pixels = platform::ReadWindowPixels(window);
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 640 + x]; };
+  EXPECT_EQ(at(110, 70), kRed);
+  EXPECT_EQ(at(113, 72), kRed);
+  EXPECT_EQ(at(114, 72), 0);
+  EXPECT_EQ(at(113, 73), 0);
+  EXPECT_EQ(at(109, 70), 0);
+  // Without a window nothing is drawn and nothing fails.
+  XPane lone(XMakeCode("Lone"), nullptr, XRect(0, 0, 10, 10));
+  lone.DrawNow(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,0 @@
-#include "framework/panes/XPaneDrawing.h"
-
-std::unique_ptr<XDrawer> XMakePaneDrawer(XBasicPane&) {
-  return nullptr;
-}
