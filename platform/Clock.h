@@ -12,8 +12,6 @@ class Clock {
   virtual uint64_t NowMilliseconds() = 0;
   // Waits for ms milliseconds of this clock without using the processor.
   virtual void SleepFor(uint64_t ms);
-  // The same wait, as the palette fades and the drawing tests call it.
-  void Pass(uint32_t ms) { SleepFor(ms); }
 };
 
 class MonotonicClock final : public Clock {
