@@ -121,8 +121,8 @@ struct Stack {
     fetcher->Add(XPcxResource::kType, 128, BackgroundPcx());
     pane = std::make_unique<XLayerPane>(nullptr, XRect(0, 0, kWidth, kHeight));
     auto* background = new XBackgroundLayer(nullptr, 128);
-    auto* still = new XStaticLayer(*pane, false, background, nullptr);
-    animations = new XAnimationLayer(*pane, true, still, nullptr);
+    auto* still = new XStaticLayer(pane->GetSize(), false, background, nullptr);
+    animations = new XAnimationLayer(pane->GetSize(), true, still, nullptr);
     pane->SetContentLayer(animations);
     {
       XLockGuard lock(picture);

@@ -20,8 +20,8 @@ XAnimationLayer::XAnimationLayer(const XSize& size, XLayer* lower, XLayer* upper
   SetTag(kTag);
 }
 
-XAnimationLayer::XAnimationLayer(const XBasicPane& pane, bool isScreen, XLayer* lower, XLayer* upper)
-    : XBufferedLayer(pane, isScreen, lower, upper) {
+XAnimationLayer::XAnimationLayer(const XSize& paneSize, bool isScreen, XLayer* lower, XLayer* upper)
+    : XBufferedLayer(paneSize, isScreen, lower, upper) {
   SetTag(kTag);
 }
 

@@ -47,7 +47,7 @@ class XAnimationLayer : public XBufferedLayer {
   };
 
   XAnimationLayer(const XSize& size, XLayer* lower, XLayer* upper);
-  XAnimationLayer(const XBasicPane& pane, bool isScreen, XLayer* lower, XLayer* upper);
+  XAnimationLayer(const XSize& paneSize, bool isScreen, XLayer* lower, XLayer* upper);
   XAnimationLayer(XPixelMap* buffer, bool ownsBuffer, XLayer* lower, XLayer* upper);
   // Deletes the filter and the attached animations with a container that
   // are still in the list; the others belong elsewhere.

@@ -3,13 +3,12 @@
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/graphics/XRectFunctors.h"
 #include "framework/graphics/XScreenBuffer.h"
-#include "framework/panes/XBasicPane.h"
 
 XBufferedLayer::XBufferedLayer(const XSize& size, XLayer* lower, XLayer* upper)
     : XBufferedLayer(new XScreenBuffer(size, false), true, lower, upper) {}
 
-XBufferedLayer::XBufferedLayer(const XBasicPane& pane, bool isScreen, XLayer* lower, XLayer* upper)
-    : XBufferedLayer(new XScreenBuffer(pane.GetSize(), isScreen), true, lower, upper) {}
+XBufferedLayer::XBufferedLayer(const XSize& paneSize, bool isScreen, XLayer* lower, XLayer* upper)
+    : XBufferedLayer(new XScreenBuffer(paneSize, isScreen), true, lower, upper) {}
 
 XBufferedLayer::XBufferedLayer(XPixelMap* buffer, bool ownsBuffer, XLayer* lower, XLayer* upper)
     : XLayer(lower, upper), m_buffer(buffer), m_ownsBuffer(ownsBuffer) {

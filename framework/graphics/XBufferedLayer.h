@@ -9,14 +9,13 @@
 #include "framework/graphics/XDamage.h"
 #include "framework/graphics/XLayer.h"
 
-class XBasicPane;
-
 class XBufferedLayer : public XLayer {
  public:
   // A new buffer of the size (not the screen buffer), owned.
   XBufferedLayer(const XSize& size, XLayer* lower, XLayer* upper);
-  // A new buffer of the pane's size, the screen buffer when isScreen, owned.
-  XBufferedLayer(const XBasicPane& pane, bool isScreen, XLayer* lower, XLayer* upper);
+  // The layer pane's form: a new buffer of the pane's size, the screen
+  // buffer when isScreen, owned.
+  XBufferedLayer(const XSize& paneSize, bool isScreen, XLayer* lower, XLayer* upper);
   // The given buffer, owned when ownsBuffer.
   XBufferedLayer(XPixelMap* buffer, bool ownsBuffer, XLayer* lower, XLayer* upper);
   ~XBufferedLayer() override;

@@ -1,31 +1,9 @@
 #include "framework/graphics/XDamage.h"
 
 #include "framework/graphics/XRgnDamage.h"
-#include "framework/panes/XBasicPane.h"
 #include "framework/panes/XPaneHost.h"
 
 namespace {
-
-// The window and the pane are reached through their virtual operations
-// only, so the graphics layer needs the pane tree's headers but not its
-// library.
-class ZWindowInvalidator : public XRectFunctor {
- public:
-  explicit ZWindowInvalidator(XPaneHost& window) : m_window(window) {}
-  void Apply(const XRect& r) override { m_window.Invalidate(r); }
-
- private:
-  XPaneHost& m_window;
-};
-
-class ZPaneInvalidator : public XRectFunctor {
- public:
-  explicit ZPaneInvalidator(XBasicPane& pane) : m_pane(pane) {}
-  void Apply(const XRect& r) override { m_pane.Invalidate(r, true); }
-
- private:
-  XBasicPane& m_pane;
-};
 
 // Gaps in 64 bits, so that edges far apart cannot overflow.
 int64_t Gap(int32_t aLow, int32_t aHigh, int32_t bLow, int32_t bHigh) {
@@ -45,13 +23,8 @@ XRect XRectIntersection(const XRect& a, const XRect& b) {
 }
 
 void XDamage::InvalidateInWindow(XPaneHost& window) const {
-  ZWindowInvalidator invalidator(window);
-  ForEachRect(invalidator);
-}
-
-void XDamage::InvalidateInPane(XBasicPane& pane) const {
-  ZPaneInvalidator invalidator(pane);
-  ForEachRect(invalidator);
+  XRectCallFunctor invalidate([&window](const XRect& r) { window.Invalidate(r); });
+  ForEachRect(invalidate);
 }
 
 void XDamage::ForEachRect(XRectFunctor& f) const {

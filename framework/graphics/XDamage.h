@@ -9,10 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "framework/core/XGeometry.h"
 
-class XBasicPane;
 class XPaneHost;
 class XRectDamage;
 class XRectListDamage;
@@ -48,11 +48,32 @@ class XDamage {
   virtual void AddTo(XRectDamage& target) const = 0;
   // Asks the window to repaint each rectangle (without erasing).
   virtual void InvalidateInWindow(XPaneHost& window) const;
-  // Calls the pane's Invalidate for each rectangle with the erase flag set.
-  virtual void InvalidateInPane(XBasicPane& pane) const;
   // Here: once, with the bounding rectangle.
   virtual void ForEachRect(XRectFunctor& f) const;
+
+  // Calls the pane's Invalidate for each rectangle with the erase flag set.
+  // Made where it is called, so that the graphics layer needs nothing of
+  // the pane tree's library.
+  template <class Pane>
+  void InvalidateInPane(Pane& pane) const;
 };
+
+// A functor made of a callable.
+template <class F>
+class XRectCallFunctor : public XRectFunctor {
+ public:
+  explicit XRectCallFunctor(F f) : m_f(std::move(f)) {}
+  void Apply(const XRect& r) override { m_f(r); }
+
+ private:
+  F m_f;
+};
+
+template <class Pane>
+void XDamage::InvalidateInPane(Pane& pane) const {
+  XRectCallFunctor invalidate([&pane](const XRect& r) { pane.Invalidate(r, true); });
+  ForEachRect(invalidate);
+}
 
 // Two rectangles touch when their closed extents meet, so rectangles that
 // only share an edge touch.

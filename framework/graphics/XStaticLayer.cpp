@@ -13,8 +13,8 @@ bool XStaticMouseDownFilter::Accept(XStaticSprite& sprite, XPoint p) {
   return m_inner.Accept(sprite, p) && sprite.MouseDown(m_event);
 }
 
-XStaticLayer::XStaticLayer(const XBasicPane& pane, bool isScreen, XLayer* lower, XLayer* upper)
-    : XBufferedLayer(pane, isScreen, lower, upper) {
+XStaticLayer::XStaticLayer(const XSize& paneSize, bool isScreen, XLayer* lower, XLayer* upper)
+    : XBufferedLayer(paneSize, isScreen, lower, upper) {
   SetTag(kTag);
 }
 

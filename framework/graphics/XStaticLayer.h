@@ -35,7 +35,7 @@ class XStaticLayer : public XBufferedLayer {
  public:
   static constexpr uint32_t kTag = XLayerTag("Stat");
 
-  XStaticLayer(const XBasicPane& pane, bool isScreen, XLayer* lower, XLayer* upper);
+  XStaticLayer(const XSize& paneSize, bool isScreen, XLayer* lower, XLayer* upper);
   XStaticLayer(const XSize& size, XLayer* lower, XLayer* upper);
   // Deletes the filter and every sprite still in the list, from the back.
   ~XStaticLayer() override;

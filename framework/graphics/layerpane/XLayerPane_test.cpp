@@ -44,8 +44,8 @@ class XLayerPaneTest : public GraphicsTest {
     GraphicsTest::SetUp();
     m_pane = new XLayerPane(&m_root, XRect(10, 10, 60, 50));
     m_background = new XBackgroundLayer(nullptr, nullptr);
-    m_static = new XStaticLayer(*m_pane, false, m_background, nullptr);
-    m_animations = new XAnimationLayer(*m_pane, true, m_static, nullptr);
+    m_static = new XStaticLayer(m_pane->GetSize(), false, m_background, nullptr);
+    m_animations = new XAnimationLayer(m_pane->GetSize(), true, m_static, nullptr);
     m_pane->SetContentLayer(m_animations);
   }
   void TearDown() override {
@@ -217,7 +217,8 @@ class RootLayerPane : public XLayerPane {
 TEST_F(XLayerPaneTest, WithoutAParentTheDamageGoesToTheWindow) {
   FakeHost host;
   RootLayerPane root(&host, XRect(0, 0, 30, 20));
-  root.SetContentLayer(new XStaticLayer(root, false, new XBackgroundLayer(nullptr, nullptr), nullptr));
+  root.SetContentLayer(
+      new XStaticLayer(root.GetSize(), false, new XBackgroundLayer(nullptr, nullptr), nullptr));
   XRectListDamage damage;
   damage.Add(XRect(0, 0, 4, 4));
   damage.Add(XRect(20, 10, 25, 15));
