@@ -22,9 +22,10 @@ std::string Host(const XString& s) {
 // ---- the threads
 
 ZCopyThread::EndGuard::~EndGuard() {
+  // The copier first: once the end is marked it may go at any moment.
+  m_thread.m_copier.m_progress.Set();
   m_thread.m_ended.store(true);
   m_thread.m_endedEvent.Set();
-  m_thread.m_copier.m_progress.Set();
 }
 
 void ZCopyThread::WaitUntilEnded() {
