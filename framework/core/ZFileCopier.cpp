@@ -21,11 +21,14 @@ std::string Host(const XString& s) {
 
 // ---- the threads
 
+ZCopyThread::ZCopyThread(ZFileCopier& copier) : m_copier(copier), m_progress(copier.m_progress) {}
+
 ZCopyThread::EndGuard::~EndGuard() {
-  // The copier first: once the end is marked it may go at any moment.
-  m_thread.m_copier.m_progress.Set();
+  // Once the end is marked the copier may go at any moment: from here on
+  // only the thread's own objects are touched.
   m_thread.m_ended.store(true);
   m_thread.m_endedEvent.Set();
+  m_thread.m_progress->Set();
 }
 
 void ZCopyThread::WaitUntilEnded() {
@@ -82,7 +85,7 @@ void ZWriteThread::Run() {
     }
     slot = (slot + 1) % ZFileCopier::kSlotCount;
     c.m_freeSlots.Unlock(1);
-    c.m_progress.Set();
+    c.m_progress->Set();
   }
 }
 
@@ -272,7 +275,7 @@ void ZFileCopier::CloseFiles() {
 void ZFileCopier::WaitForProgress(uint32_t timeoutMs) {
   if (!m_reader || !IsUnderWay()) return;
   try {
-    m_progress.Wait(timeoutMs);
+    m_progress->Wait(timeoutMs);
   } catch (const CException&) {
     // Timed out: the caller looks again.
   }

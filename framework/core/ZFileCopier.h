@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/XFile.h"
 #include "framework/core/XMemHandle.h"
@@ -20,7 +21,7 @@ class ZFileCopier;
 // stop; the thread sets it to 1 when a read or write fails.
 class ZCopyThread : public XThread {
  public:
-  explicit ZCopyThread(ZFileCopier& copier) : m_copier(copier) {}
+  explicit ZCopyThread(ZFileCopier& copier);
 
   int32_t GetMark() const { return m_mark.load(); }
   void SetMark(int32_t mark) { m_mark.store(mark); }
@@ -45,6 +46,7 @@ class ZCopyThread : public XThread {
   std::atomic<int32_t> m_mark{0};
 
  private:
+  std::shared_ptr<XEventSemaphore> m_progress;
   std::atomic<bool> m_ended{false};
   XEventSemaphore m_endedEvent{false, true};
 };
@@ -144,8 +146,9 @@ class ZFileCopier {
   ZWriteThread* m_writer = nullptr;
   XSemaphore m_freeSlots{kSlotCount, kSlotCount};
   XSemaphore m_filledSlots{0, kSlotCount};
-  // Set by the writer after each slot and by either thread at its end.
-  XEventSemaphore m_progress{false, false};
+  // Set by the writer after each slot and by either thread at its end;
+  // shared, so that a thread can still set it once the copier may be gone.
+  std::shared_ptr<XEventSemaphore> m_progress = std::make_shared<XEventSemaphore>(false, false);
   XEventSemaphore m_stopRequested{false, true};
   std::atomic<int32_t> m_bytesRead{0};
   std::atomic<int32_t> m_bytesWritten{0};
