@@ -28,8 +28,12 @@ inline std::string ColorText(XRgbColor c) {
 class RecordingDrawer : public XProgressDrawer {
  public:
   explicit RecordingDrawer(std::vector<std::string>& log) : m_log(log) {}
-  void FrameRect(const XRect& r, XRgbColor c) override { m_log.push_back("frame " + RectText(r) + " " + ColorText(c)); }
-  void FillRect(const XRect& r, XRgbColor c) override { m_log.push_back("fill " + RectText(r) + " " + ColorText(c)); }
+  void FrameRect(const XRect& r, XRgbColor c) override {
+    m_log.push_back("frame " + RectText(r) + " " + ColorText(c));
+  }
+  void FillRect(const XRect& r, XRgbColor c) override {
+    m_log.push_back("fill " + RectText(r) + " " + ColorText(c));
+  }
   void DrawText(const XRect& r, const XString& text) override {
     m_log.push_back("text " + RectText(r) + " " + text.c_str());
   }

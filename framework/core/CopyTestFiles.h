@@ -2,11 +2,12 @@
 // Host files for the copier and cache tests: made with a pattern that
 // differs per byte and per file, and read back whole.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/HostPaths.h"
 

@@ -166,7 +166,8 @@ void ZServiceSetRef::AcquireMember(XResId id) {
   XTrace("XWarning", "No sprite or sound code to acquire member %d of a set\n", id);
 }
 
-XSpriteSetRef::XSpriteSetRef(XResType setType, XResId setId) : ZServiceSetRef(setType, setId, Kind::sprites) {}
+XSpriteSetRef::XSpriteSetRef(XResType setType, XResId setId)
+    : ZServiceSetRef(setType, setId, Kind::sprites) {}
 
 XSoundSetRef::XSoundSetRef(XResType setType, XResId setId) : ZServiceSetRef(setType, setId, Kind::sounds) {}
 

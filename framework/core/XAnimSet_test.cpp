@@ -172,8 +172,8 @@ TEST_F(ResourceSets, DamagedSetsAreRefusedBeforeAnyMemberIsRead) {
   farOffset[12 + 12 + 3] = 0x80;  // member 1's offset
   kit::Bytes wrapping = kit::BuildResourceSet(members);
   for (int i = 0; i < 4; ++i) wrapping[8 + 12 + size_t(i)] = 0xFF;  // size + offset wraps 32 bits
-  const std::vector<kit::Bytes> damaged = {{}, {1, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, tooMany, outside, farOffset,
-                                           wrapping};
+  const std::vector<kit::Bytes> damaged = {{},        {1, 0},  {0xFF, 0xFF, 0xFF, 0xFF}, tooMany, outside,
+                                           farOffset, wrapping};
   for (size_t i = 0; i < damaged.size(); ++i) {
     fetcher->Add(kImageSet, 50 + XResId(i), damaged[i]);
     EXPECT_THROW(XAnimSet(kImageSet, 50 + XResId(i)), CResourceException) << i;
@@ -189,8 +189,8 @@ TEST_F(ResourceSets, DamagedSetsAreRefusedBeforeAnyMemberIsRead) {
 TEST_F(ResourceSets, ABigEndianSetIsSwappedOncePerLoad) {
   auto* big = new kit::MemoryFetcher(true);
   AddResourceFetcher(big);
-  big->Add(kWaveSet, 7, kit::BuildResourceSet({{300, Pattern(5, 9)}, {-2, Pattern(0x1234, 3)}},
-                                               kit::ByteOrder::big));
+  big->Add(kWaveSet, 7,
+           kit::BuildResourceSet({{300, Pattern(5, 9)}, {-2, Pattern(0x1234, 3)}}, kit::ByteOrder::big));
   XAnimSet handle(kWaveSet, 7);
   XAnimSetRef* set = handle.GetSet();
   const auto check = [&] {

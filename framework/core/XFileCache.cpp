@@ -79,13 +79,15 @@ void XFileCache::ReadModuleList(const XString& moduleName, XPtrList<XString>& fi
   progress = parser.GetProgress();
 }
 
-void XFileCache::UpdateFiles(const XPtrList<XString>& files, bool showProgress, XPtrList<XString>* cachedPaths) {
+void XFileCache::UpdateFiles(const XPtrList<XString>& files, bool showProgress,
+                             XPtrList<XString>* cachedPaths) {
   XPtrList<XString> keep;
   XPtrList<XFilePath> copy;
   for (XPosition p = files.GetHeadPosition(); p;) {
     const XString& name = files.GetNext(p);
     if (!IsPlainListName(name)) {
-      XTrace("XWarning", "XFileCache: the module list's name \"%s\" is not a plain file name\n", name.c_str());
+      XTrace("XWarning", "XFileCache: the module list's name \"%s\" is not a plain file name\n",
+             name.c_str());
       continue;
     }
     const XFilePath cached(m_cache, name);
@@ -103,7 +105,8 @@ std::unique_ptr<XFileListCopyProgress> XFileCache::CreateCopyProgress(XFileListC
   return nullptr;
 }
 
-void XFileCache::CopyFiles(const XPtrList<XFilePath>& sources, const XPtrList<XString>& keep, bool showProgress) {
+void XFileCache::CopyFiles(const XPtrList<XFilePath>& sources, const XPtrList<XString>& keep,
+                           bool showProgress) {
   if (sources.IsEmpty()) return;
   XFileListCopier copier(m_cache);
   for (XPosition p = sources.GetHeadPosition(); p;) copier.AddFile(sources.GetNext(p));

@@ -48,7 +48,8 @@ class XFileCache {
   virtual bool ReadListFile(const XDirPath& folder, XMemHandle& block);
   // Makes room, then copies the source paths into the cache; a failed copy
   // raises the exception of its error code (XThrowOsError).
-  virtual void CopyFiles(const XPtrList<XFilePath>& sources, const XPtrList<XString>& keep, bool showProgress);
+  virtual void CopyFiles(const XPtrList<XFilePath>& sources, const XPtrList<XString>& keep,
+                         bool showProgress);
   // Deletes cache files that are not kept, one at a time, until the copy
   // fits with kSpareBytes to spare; CFileException disk full (13) when it
   // cannot. A file that cannot be deleted (one open in this process among

@@ -183,7 +183,8 @@ TEST_F(XFileCacheTest, NamesThatAreNotPlainFileNamesAreRefused) {
   Put(Src("ok"), "fine");
   platform::TraceCapture trace;
   XPtrList<XString> paths;
-  cache->UpdateFiles(ListOf({"..\\secret", "..", "C:\\etc\\passwd", "sub/x", "a..b", "", "ok"}), false, &paths);
+  cache->UpdateFiles(ListOf({"..\\secret", "..", "C:\\etc\\passwd", "sub/x", "a..b", "", "ok"}), false,
+                     &paths);
   EXPECT_EQ(NamesOf(paths), Names{Cached("ok")});
   EXPECT_FALSE(Exists(Cached("secret")));
   EXPECT_TRUE(trace.Contains("not a plain file name"));

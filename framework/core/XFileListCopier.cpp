@@ -5,7 +5,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
-XFileListCopier::XFileListCopier(const XDirPath& destinationFolder) : m_destinationFolder(destinationFolder) {}
+XFileListCopier::XFileListCopier(const XDirPath& destinationFolder)
+    : m_destinationFolder(destinationFolder) {}
 
 XFileListCopier::~XFileListCopier() {
   while (Step()) WaitForProgress(100);

@@ -116,7 +116,8 @@ TEST(XHTMLTagParserAttributes, SplitsNamesAndValues) {
     Pairs pairs;
   };
   const Case cases[] = {
-      {R"(<qmz module="Main Menu" files=a.vrk,b.vrk>)", true,
+      {R"(<qmz module="Main Menu" files=a.vrk,b.vrk>)",
+       true,
        {{"module", "Main Menu"}, {"files", "a.vrk,b.vrk"}}},
       {R"(<qmz module="Main Menu">)", false, {{"module", "\"Main Menu\""}}},
       // An unquoted value ends at white space; a bare name has no value.

@@ -13,8 +13,8 @@ class XCopyProgressWindow;
 
 class XModuleCopyProgress : public XFileListCopyProgress {
  public:
-  static constexpr uint32_t kTopPaneId = 0x546F7050;   // 'TopP'
-  static constexpr uint32_t kPaneId = 0x50726772;      // 'Prgr'
+  static constexpr uint32_t kTopPaneId = 0x546F7050;  // 'TopP'
+  static constexpr uint32_t kPaneId = 0x50726772;     // 'Prgr'
   static constexpr XSize kPaneSize{320, 80};
 
   XModuleCopyProgress(XFileListCopier& copier, XCopyProgressWindow& window);

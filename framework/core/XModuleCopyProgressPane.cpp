@@ -29,8 +29,9 @@ XString ZModuleCopyProgressPane::TimeRemainingText(int32_t total, int32_t done, 
   const double left = static_cast<double>(total) - static_cast<double>(done);
   const double seconds = (static_cast<double>(rate) - 1 + left) / static_cast<double>(rate);
   // Truncated like the integer it becomes; out-of-range figures are pinned.
-  const int64_t whole = seconds >= 2147483647.0 ? 2147483647 : seconds <= -2147483648.0 ? -2147483648
-                                                                                          : int64_t(seconds);
+  const int64_t whole = seconds >= 2147483647.0    ? 2147483647
+                        : seconds <= -2147483648.0 ? -2147483648
+                                                   : int64_t(seconds);
   XString text("Time remaining: ");
   text += std::to_string(whole).c_str();
   text += " second";

@@ -52,12 +52,15 @@ TEST(ZModuleCopyProgressPane, TheTimeLeftRoundsUpToWholeSeconds) {
     const char* text;
   };
   const Case cases[] = {
-      {150, 0, 100.0f, "Time remaining: 2 seconds"}, {250, 150, 100.0f, "Time remaining: 1 second"},
-      {150, 150, 100.0f, "Time remaining: 0 seconds"}, {101, 0, 100.0f, "Time remaining: 2 seconds"},
+      {150, 0, 100.0f, "Time remaining: 2 seconds"},
+      {250, 150, 100.0f, "Time remaining: 1 second"},
+      {150, 150, 100.0f, "Time remaining: 0 seconds"},
+      {101, 0, 100.0f, "Time remaining: 2 seconds"},
       {10, 0, 0.0f, ""},
   };
   for (const Case& c : cases)
-    EXPECT_STREQ(ZModuleCopyProgressPane::TimeRemainingText(c.total, c.done, c.rate).c_str(), c.text) << c.total;
+    EXPECT_STREQ(ZModuleCopyProgressPane::TimeRemainingText(c.total, c.done, c.rate).c_str(), c.text)
+        << c.total;
 }
 
 TEST(XModuleCopyProgress, MakesAndRemovesItsOwnTopPaneAndCentresThePane) {
@@ -75,8 +78,8 @@ TEST(XModuleCopyProgress, MakesAndRemovesItsOwnTopPaneAndCentresThePane) {
     EXPECT_EQ(window.drawn[0], "frame 0,0,320,80 0/0/0");
     EXPECT_EQ(window.drawn[1], "fill 1,1,319,79 255/255/255");
   }
-  EXPECT_EQ(window.events,
-            (Log{"make top " + std::to_string(0x546F7050), "add 160,200,480,280", "update", "remove", "delete top"}));
+  EXPECT_EQ(window.events, (Log{"make top " + std::to_string(0x546F7050), "add 160,200,480,280", "update",
+                                "remove", "delete top"}));
   EXPECT_FALSE(window.hasTopPane);
 
   FakeWindow own;

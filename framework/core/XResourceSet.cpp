@@ -30,10 +30,14 @@ uint32_t Read32(const uint8_t* p) {
 
 XResType XResourceSet::MemberTypeOf(XResType setType) {
   switch (setType) {
-    case kImageSet: return XMakeResType("IMG ");
-    case kWaveSet: return XMakeResType("WAVE");
-    case kImaSet: return XMakeResType("IMA ");
-    default: return setType;
+    case kImageSet:
+      return XMakeResType("IMG ");
+    case kWaveSet:
+      return XMakeResType("WAVE");
+    case kImaSet:
+      return XMakeResType("IMA ");
+    default:
+      return setType;
   }
 }
 
@@ -87,7 +91,8 @@ void XResourceSet::CheckLoadedData() {
     const uint8_t* e = data + 4 + 12 * i;
     const uint64_t memberSize = Read32(e + 4);
     const uint64_t offset = Read32(e + 8);
-    if (offset + memberSize > uint64_t(size)) ThrowBadSet(m_setType, m_setId, "a member lies outside the set");
+    if (offset + memberSize > uint64_t(size))
+      ThrowBadSet(m_setType, m_setId, "a member lies outside the set");
   }
 }
 
@@ -301,8 +306,8 @@ void XSetResourceRef::OnLastUnlock() {
   if (m_set) m_set->UnlockData();
 }
 
-int32_t XSetResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length, XPartialReadProc routine,
-                                          void* userData) {
+int32_t XSetResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length,
+                                          XPartialReadProc routine, void* userData) {
   int32_t n = 0;
   try {
     XLockGuard lock(*this);

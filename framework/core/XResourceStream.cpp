@@ -42,7 +42,8 @@ bool PostToMainThread(std::function<void()> work) {
 
 // ---- buffers
 
-XStreamBuffer::XStreamBuffer(int32_t capacity, XResourceStream* stream) : m_data(capacity), m_stream(stream) {}
+XStreamBuffer::XStreamBuffer(int32_t capacity, XResourceStream* stream)
+    : m_data(capacity), m_stream(stream) {}
 
 void XStreamBuffer::AddUse() {
   std::lock_guard<std::mutex> lock(m_stream->m_mutex);
@@ -81,8 +82,8 @@ int32_t XStreamBuffer::GetUseCount() const {
 
 // ---- the stream
 
-XResourceStream::XResourceStream(const XResource& resource, XBufferFilledFunctor* handler, int32_t bufferCount,
-                                 int32_t bufferSize, bool loop)
+XResourceStream::XResourceStream(const XResource& resource, XBufferFilledFunctor* handler,
+                                 int32_t bufferCount, int32_t bufferSize, bool loop)
     : XInStream(true),
       m_resource(resource),
       m_handler(handler),

@@ -59,8 +59,8 @@ class XStreamBuffer {
   uint8_t m_useCount = 0;
   State m_state = kIdle;
   bool m_reachedEnd = false;
-  int32_t m_asked = 0;     // the bytes its last read asked for
-  bool m_short = false;    // its last read brought fewer
+  int32_t m_asked = 0;   // the bytes its last read asked for
+  bool m_short = false;  // its last read brought fewer
 };
 
 // The handler of filled buffers.

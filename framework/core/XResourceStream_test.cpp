@@ -164,7 +164,8 @@ class WorkQueue : public XMainThreadPoster {
 
 class ResourceStreamTest : public ::testing::Test {
  protected:
-  std::unique_ptr<XResourceStream> Stream(HeldReadsRef* ref, bool loop, int32_t count = 2, int32_t size = 4096) {
+  std::unique_ptr<XResourceStream> Stream(HeldReadsRef* ref, bool loop, int32_t count = 2,
+                                          int32_t size = 4096) {
     XResource resource(ref);
     ref->RemoveReference();  // the handle holds it now
     return std::make_unique<XResourceStream>(resource, new KeepingHandler(log), count, size, loop);

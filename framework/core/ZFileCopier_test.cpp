@@ -45,7 +45,8 @@ class ZFileCopierTest : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(ZFileCopierTest, CopiesFilesOfEverySizeAroundTheChunkAndTheRing) {
-  for (const size_t size : {size_t(0), size_t(1), size_t(kChunk), size_t(kChunk) + 1, size_t(kChunk) * 5 + 17}) {
+  for (const size_t size :
+       {size_t(0), size_t(1), size_t(kChunk), size_t(kChunk) + 1, size_t(kChunk) * 5 + 17}) {
     SCOPED_TRACE(size);
     const std::string name = "f" + std::to_string(size);
     Put(In(name), Pattern(size, static_cast<int>(size)));
