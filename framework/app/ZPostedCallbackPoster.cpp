@@ -1,8 +1,23 @@
 #include "framework/app/ZPostedCallbackPoster.h"
 
+#include <utility>
+
 #include "framework/app/XCmdTarget.h"
 #include "framework/app/XPostedCallback.h"
 #include "framework/app/XPostedCmd.h"
+
+namespace {
+
+class ZPostedWork : public XPostedCallback {
+ public:
+  explicit ZPostedWork(std::function<void()> work) : m_work(std::move(work)) {}
+  void OnCallback() override { m_work(); }
+
+ private:
+  std::function<void()> m_work;
+};
+
+}  // namespace
 
 void ZPostedCallbackPoster::Post(XPostedCallback* callback) {
   callback->Post();
@@ -10,6 +25,10 @@ void ZPostedCallbackPoster::Post(XPostedCallback* callback) {
 
 XPostedCallback* ZPostedCallbackPoster::MakeFocusCommand(uint32_t commandId) {
   return new XPostedCmd(XCmdTarget::GetFocus(), commandId);
+}
+
+XPostedCallback* ZPostedCallbackPoster::MakeWork(std::function<void()> work) {
+  return new ZPostedWork(std::move(work));
 }
 
 void ZPostedCallbackPoster::Discard(XPostedCallback* callback) {

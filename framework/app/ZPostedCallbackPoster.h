@@ -12,6 +12,8 @@ class ZPostedCallbackPoster : public XMainThreadPoster {
   // An XPostedCmd for the focus target of this moment.
   XPostedCallback* MakeFocusCommand(uint32_t commandId) override;
   void Discard(XPostedCallback* callback) override;
+  // A posted callback that runs the work once.
+  XPostedCallback* MakeWork(std::function<void()> work) override;
 
   // Installs the one poster of the process (false: none).
   static void Install(bool install = true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "framework/app/XCmdTarget.h"
@@ -101,6 +102,19 @@ TEST_F(PostedReadTest, ABackgroundResourceLoadSendsASRDToTheFocus) {
     EXPECT_TRUE(handle.IsLoaded());
   }
   ref->RemoveReference();
+}
+
+TEST_F(PostedReadTest, WorkFromAnotherThreadRunsWhenTheMainThreadDrains) {
+  XMainThreadPoster* poster = XMainThreadPoster::Installed();
+  int runs = 0;
+  std::thread worker([&] { poster->Post(poster->MakeWork([&] { ++runs; })); });
+  worker.join();
+  EXPECT_EQ(runs, 0);
+  DrainPostedCallbacks();
+  EXPECT_EQ(runs, 1);
+  poster->Discard(poster->MakeWork([&] { ++runs; }));
+  DrainPostedCallbacks();
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

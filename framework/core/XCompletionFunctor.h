@@ -3,6 +3,7 @@
 // thread, or a posted callback that runs later on the main thread.
 
 #include <cstdint>
+#include <functional>
 
 class XPostedCallback;  // the application framework's posted work
 
@@ -37,6 +38,9 @@ class XMainThreadPoster {
   virtual XPostedCallback* MakeFocusCommand(uint32_t commandId) = 0;
   // Deletes a callback that will not be posted.
   virtual void Discard(XPostedCallback* callback) = 0;
+  // A callback that runs the work when the main thread drains it, for the
+  // core layer's own completions; null when this poster makes none.
+  virtual XPostedCallback* MakeWork(std::function<void()> work) { return nullptr; }
 
   // Installs the poster (null: none); the caller keeps it alive.
   static void Install(XMainThreadPoster* poster);

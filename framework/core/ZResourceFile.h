@@ -4,6 +4,7 @@
 // the main thread and of reading threads never disturb each other, and the
 // file stays open until every background read of it has ended.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,5 +88,6 @@ class ZMemoryResourceFile : public ZResourceFile {
   const uint8_t* m_data;
   uint32_t m_size;
   XString m_name;
-  bool m_open = true;
+  // Background reads test it while the main thread reopens.
+  std::atomic<bool> m_open{true};
 };
