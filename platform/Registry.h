@@ -15,14 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Exceptions.h"
+
 namespace platform {
 
 enum class RegistryHive { localMachine, currentUser };
 
-// The system's error codes, as the registry calls answer them.
-constexpr int32_t kErrorSuccess = 0;
-constexpr int32_t kErrorFileNotFound = 2;
-constexpr int32_t kErrorAccessDenied = 5;
+// The registry calls answer system error codes (Exceptions.h): success,
+// file not found, access denied, and this one for a value too long for the
+// caller's buffer.
 constexpr int32_t kErrorMoreData = 234;
 
 // Access rights.
