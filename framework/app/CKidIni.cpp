@@ -36,7 +36,8 @@ XString CIniFile::ReadString(const XString& section, const XString& key, const X
 void CIniFile::WriteString(const XString& section, const XString& key, const XString& value) {
   XIniDocument document(m_path, XIniDocument::kDefaultBudget);
   // Quoted, so that blanks and ';' in the text stay part of it.
-  if (!document.SetQuotedString(section, key, value)) throw CFileException(CFileException::genericException, -1, Std(m_path));
+  if (!document.SetQuotedString(section, key, value))
+    throw CFileException(CFileException::genericException, -1, Std(m_path));
   if (!document.Save(XIniDocument::kDefaultBudget))
     throw CFileException(CFileException::genericException, -1, Std(m_path));
 }

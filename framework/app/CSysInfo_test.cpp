@@ -53,7 +53,11 @@ class FakeHost : public platform::HostSystem {
 class SysInfoTest : public ::testing::Test {
  protected:
   SysInfoTest() : scoped(host) { CSysInfo::ReloadVersionData(); }
-  ~SysInfoTest() override { CSysInfo::ReloadVersionData(); }
+  // Reads the real host's data again once the fake is gone, so that later
+  // tests do not see the fake's version.
+  struct ReloadAtEnd {
+    ~ReloadAtEnd() { CSysInfo::ReloadVersionData(); }
+  } reloadAtEnd;
   FakeHost host;
   platform::ScopedHostSystem scoped;
 };

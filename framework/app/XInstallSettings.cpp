@@ -7,10 +7,10 @@
 #include "framework/core/XIniDocument.h"
 #include "framework/core/XStringMap.h"
 #include "framework/core/XStringUtils.h"
-#include "platform/Exceptions.h"
-#include "platform/Trace.h"
 #include "platform/CommandLine.h"
+#include "platform/Exceptions.h"
 #include "platform/Registry.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -102,8 +102,8 @@ void LoadPupilList(std::vector<SUser>& pupils) {
   XIniDocument students(XFilePath(base, GetMappedString("Students.INI")), kPupilFileBudget);
   int32_t count = students.GetLong("Students", "Num", 0);
   if (count > kMaxPupils) {
-    XTrace("XWarning", "The pupil list names %d pupils; only the first %d are read.\n", static_cast<int>(count),
-           static_cast<int>(kMaxPupils));
+    XTrace("XWarning", "The pupil list names %d pupils; only the first %d are read.\n",
+           static_cast<int>(count), static_cast<int>(kMaxPupils));
     count = kMaxPupils;
   }
   for (int32_t i = 1; i <= count; ++i) {

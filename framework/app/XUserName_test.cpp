@@ -75,6 +75,7 @@ class Win32sHost : public platform::HostSystem {
 };
 
 TEST(UserNameTest, FileNamesAreShortenedOnlyOnWin32s) {
+  CSysInfo::ReloadVersionData();
   XString name = "Christopher";
   EncodeUserFileName(name);
   EXPECT_EQ(name, "Christopher");
