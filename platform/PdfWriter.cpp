@@ -1,0 +1,98 @@
+// The printer's PDF output, through cairo.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/Printer.h"
+
+namespace platform {
+namespace {
+
+struct SurfaceCloser {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextCloser {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
+using Context = std::unique_ptr<cairo_t, ContextCloser>;
+
+// The band's picture as a cairo image (native-endian xRGB words).
+Surface ImageOf(const RgbImage& image) {
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < image.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    const uint8_t* p = &image.rgb[static_cast<size_t>(y) * image.width * 3];
+    for (int x = 0; x < image.width; ++x, p += 3)
+      row[x] = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+bool DrawBand(cairo_t* cr, const PrinterDevice::Band& band, const PrinterSettings& settings) {
+  Surface image = ImageOf(band.image);
+  if (!image) return false;
+  const Rect dest = band.dest.Offset(settings.offsetX, settings.offsetY);
+  cairo_save(cr);
+  cairo_rectangle(cr, dest.left, dest.top, dest.Width(), dest.Height());
+  cairo_clip(cr);
+  cairo_translate(cr, dest.left, dest.top);
+  cairo_scale(cr, static_cast<double>(dest.Width()) / band.image.width,
+              static_cast<double>(dest.Height()) / band.image.height);
+  cairo_set_source_surface(cr, image.get(), 0, 0);
+  // Screen pixels stay sharp squares however far they are scaled.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return true;
+}
+
+}  // namespace
+
+bool WritePdf(const std::string& hostPath, const PrinterSettings& settings,
+              const std::vector<PrinterDevice::Page>& pages, std::string& error) {
+  const double points = 72.0 / settings.dotsPerInch;
+  Surface pdf(
+      cairo_pdf_surface_create(hostPath.c_str(), settings.pageWidth * points, settings.pageHeight * points));
+  if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) {
+    error = "The document could not be written.";
+    return false;
+  }
+  {
+    Context cr(cairo_create(pdf.get()));
+    cairo_scale(cr.get(), points, points);
+    // The printer cannot reach the edges of the sheet.
+    cairo_rectangle(cr.get(), settings.offsetX, settings.offsetY, settings.pageWidth - 2 * settings.offsetX,
+                    settings.pageHeight - 2 * settings.offsetY);
+    cairo_clip(cr.get());
+    // A document without pages still gives one blank page, as paper would.
+    const size_t count = pages.empty() ? 1 : pages.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (!pages.empty())
+        for (const PrinterDevice::Band& band : pages[i].bands)
+          if (!DrawBand(cr.get(), band, settings)) {
+            error = "There is not enough memory to print the page.";
+            return false;
+          }
+      cairo_show_page(cr.get());
+    }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+      error = "The document could not be written.";
+      return false;
+    }
+  }
+  cairo_surface_finish(pdf.get());
+  if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) {
+    error = "The document could not be written.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform
