@@ -68,9 +68,9 @@ void XPrinterDC::StretchDIBits(const XRect& dest, int32_t srcX, int32_t srcY, in
   // A source rectangle cut at the bitmap's edge keeps its scale.
   const XRect full = dest;
   const double sx = static_cast<double>(full.Width()) / srcW, sy = static_cast<double>(full.Height()) / srcH;
-  const platform::Rect target{
-      full.left + static_cast<int32_t>((left - srcX) * sx), full.top + static_cast<int32_t>((srcY + srcH - topRow) * sy),
-      full.left + static_cast<int32_t>((right - srcX) * sx),
-      full.top + static_cast<int32_t>((srcY + srcH - bottomRow) * sy)};
+  const platform::Rect target{full.left + static_cast<int32_t>((left - srcX) * sx),
+                              full.top + static_cast<int32_t>((srcY + srcH - topRow) * sy),
+                              full.left + static_cast<int32_t>((right - srcX) * sx),
+                              full.top + static_cast<int32_t>((srcY + srcH - bottomRow) * sy)};
   m_device->DrawRgb(target, image);
 }
