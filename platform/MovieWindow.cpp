@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 constexpr uintptr_t kPositionTimer = 1;
+constexpr uintptr_t kFrameTimer = 2;
 
 std::mutex g_mutex;
 MovieDecoderFactory g_factory;
@@ -59,6 +60,7 @@ MovieWindow::MovieWindow(WindowHandle window, MovieDecoderFactory factory)
 MovieWindow::~MovieWindow() {
   if (!IsWindow(m_window)) return;
   KillTimer(m_window, kPositionTimer);
+  KillTimer(m_window, kFrameTimer);
   SetWindowData(m_window, nullptr);
   DestroyWindow(m_window);
 }
@@ -67,6 +69,10 @@ LResult MovieWindow::Procedure(WindowHandle window, uint32_t message, WParam wPa
   auto* movie = static_cast<MovieWindow*>(GetWindowData(window));
   if (movie && message == WM_TIMER && wParam == kPositionTimer) {
     movie->Tick();
+    return 0;
+  }
+  if (movie && message == WM_TIMER && wParam == kFrameTimer) {
+    movie->Advance();
     return 0;
   }
   if (movie && message == WM_PAINT) {
@@ -95,6 +101,7 @@ void MovieWindow::Notify(uint32_t message, LParam lParam) {
 
 void MovieWindow::SetMode(int32_t mode) {
   m_mode = mode;
+  if (mode != MCI_MODE_PLAY) KillTimer(m_window, kFrameTimer);
 }
 
 void MovieWindow::Fail(int32_t code, const std::string& text) {
@@ -104,6 +111,10 @@ void MovieWindow::Fail(int32_t code, const std::string& text) {
 
 void MovieWindow::StartTimer() {
   SetTimer(m_window, kPositionTimer, GetActiveWindow() != kNoWindow ? m_activeMs : m_inactiveMs);
+}
+
+void MovieWindow::StartFrameTimer() {
+  if (m_decoder) SetTimer(m_window, kFrameTimer, std::max<uint32_t>(m_decoder->GetFrameIntervalMs(), 10));
 }
 
 bool MovieWindow::Open(const std::string& path) {
@@ -131,6 +142,7 @@ bool MovieWindow::Open(const std::string& path) {
 void MovieWindow::Close() {
   if (!m_decoder) return;
   KillTimer(m_window, kPositionTimer);
+  KillTimer(m_window, kFrameTimer);
   m_decoder.reset();
   m_path.clear();
   m_position = 0;
@@ -150,6 +162,7 @@ bool MovieWindow::Play() {
   if (!m_decoder) return false;
   m_playStart = GetTickCount() - static_cast<uint32_t>(m_position);
   SetMode(MCI_MODE_PLAY);
+  StartFrameTimer();
   Paint();
   return true;
 }
@@ -177,16 +190,19 @@ Size MovieWindow::GetMovieSize() const {
   return m_decoder ? m_decoder->GetSize() : Size{};
 }
 
+void MovieWindow::Advance() {
+  if (!m_decoder || m_mode != MCI_MODE_PLAY) return;
+  const int64_t length = GetLength();
+  m_position = std::min<int64_t>(static_cast<uint32_t>(GetTickCount() - m_playStart), length);
+  Paint();  // a picture that fails stops the movie
+  if (m_mode == MCI_MODE_PLAY && m_position >= length) SetMode(MCI_MODE_STOP);
+}
+
 void MovieWindow::Tick() {
   if (!m_decoder) return;
-  const bool wasPlaying = m_mode == MCI_MODE_PLAY;
-  if (wasPlaying) {
-    const int64_t length = GetLength();
-    m_position = std::min<int64_t>(static_cast<uint32_t>(GetTickCount() - m_playStart), length);
-    Paint();  // a picture that fails stops the movie
-    if (m_position >= length) SetMode(MCI_MODE_STOP);
-  }
-  if (wasPlaying) Notify(MCIWNDM_NOTIFYPOS, static_cast<LParam>(m_position));
+  Advance();
+  if (m_mode == MCI_MODE_PLAY || m_notifiedMode == MCI_MODE_PLAY)
+    Notify(MCIWNDM_NOTIFYPOS, static_cast<LParam>(m_position));
   if (m_mode != m_notifiedMode) {
     m_notifiedMode = m_mode;
     Notify(MCIWNDM_NOTIFYMODE, m_mode);

@@ -3,8 +3,9 @@
 // class: it is opened on a file, played, stopped and sought, and tells its
 // owner window what happens through notification messages, posted to it:
 // opening posts the media and size notifications; the mode and the
-// position are looked at on the window's timer, which runs while a movie
-// is open, and a change of mode is told then.
+// position are looked at on the window's notification timer, which runs
+// while a movie is open, and a change of mode is told then. The picture
+// changes at the movie's own rate.
 //
 // The pictures come from a movie decoder of the back-end. Without one (no
 // movie library on the machine) no movie window can be made, and callers go
@@ -14,10 +15,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/PixelBuffer.h"
+#include "platform/Png.h"
 
 namespace platform {
 
@@ -53,7 +56,19 @@ class MovieDecoder {
   // The picture shown at the time, in indices of the system palette; false
   // when it cannot be decoded.
   virtual bool GetFrame(int64_t ms, PixelBuffer& frame) = 0;
+  // How often the picture changes while the movie plays.
+  virtual uint32_t GetFrameIntervalMs() const { return 40; }
 };
+
+// Makes the decoders of the movie library (FFmpeg) the back-end's.
+void InstallMovieDecoders();
+// A decoder of the movie library, for a caller that wants one of its own.
+std::unique_ptr<MovieDecoder> CreateLibraryMovieDecoder();
+
+// Writes RGB pictures (all of one size) as an AVI movie at the host path,
+// at the given rate. False, with the reason, when it cannot.
+bool WriteAviMovie(const std::string& hostPath, const std::vector<RgbImage>& frames, int framesPerSecond,
+                   std::string& error);
 
 using MovieDecoderFactory = std::function<std::unique_ptr<MovieDecoder>()>;
 // Installs the back-end's decoders (an empty factory: none); answers the
@@ -98,10 +113,12 @@ class MovieWindow {
   // The path of the open movie, empty without one.
   const std::string& GetMediaName() const { return m_path; }
 
-  // The timer's turn: the position and the picture while playing (and the
-  // stop at the end), then the notifications of the position and of a
-  // changed mode.
+  // The notification timer's turn: the position while playing and a
+  // changed mode are told.
   void Tick();
+  // The picture timer's turn while playing: the position and the picture
+  // move on, and the movie stops at its end.
+  void Advance();
 
  private:
   MovieWindow(WindowHandle window, MovieDecoderFactory factory);
@@ -111,6 +128,7 @@ class MovieWindow {
   void Paint();
   void Fail(int32_t code, const std::string& text);
   void StartTimer();
+  void StartFrameTimer();
 
   WindowHandle m_window;
   WindowHandle m_owner = kNoWindow;

@@ -11,6 +11,7 @@
 #include "platform/HostPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/MovieWindow.h"
+#include "platform/Palette.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
 #include "platform/headless/TestWindow.h"
@@ -218,6 +219,29 @@ TEST_F(SplashTest, QuittingDuringTheSplashEndsItAndQuitsLater) {
   platform::Message m;
   EXPECT_FALSE(platform::GetMessage(m));
   EXPECT_EQ(m.wParam, 3u);
+}
+
+TEST_F(SplashTest, TheMovieLibraryPlaysARealVideoToItsEnd) {
+  platform::RgbImage green;
+  green.width = 64;
+  green.height = 48;
+  for (int i = 0; i < 64 * 48; ++i) green.rgb.insert(green.rgb.end(), {0, 255, 0});
+  std::string error;
+  ASSERT_TRUE(platform::WriteAviMovie(temp.HostPath() + "/Real.avi",
+                                      std::vector<platform::RgbImage>(15, green), 10, error))
+      << error;
+  platform::InstallMovieDecoders();
+  splash.SetVideoPath((temp / "Real.avi").c_str());
+  uint8_t shown = 0;
+  Host().Wait(700);
+  Host().Do([&] { shown = platform::Session::Get().Windows().Buffer()->At(320, 240); });
+  EXPECT_EQ(splash.DoModal(), platform::IDOK);
+  EXPECT_GE(Now(), 1400u);
+  EXPECT_LT(Now(), 2500u);
+  platform::PaletteEntry entry{};
+  platform::GetSystemPaletteEntries(shown, 1, &entry);
+  EXPECT_EQ(entry, (platform::PaletteEntry{0, 255, 0, 0}));
+  EXPECT_EQ(splash.rects.back(), (platform::Rect{288, 216, 352, 264}));
 }
 
 TEST_F(SplashTest, TheAboutBoxShowsTheNameAndVersion) {

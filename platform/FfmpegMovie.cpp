@@ -1,0 +1,234 @@
+// Movies through the FFmpeg libraries: any file and codec they read, shown
+// in the nearest colours of the system palette.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/MovieWindow.h"
+#include "platform/Palette.h"
+#include "platform/Session.h"
+
+namespace platform {
+namespace {
+
+// Larger pictures are refused: the splash shows a small centred video.
+constexpr int kMaxSide = 4096;
+constexpr int kColorBits = 5;
+
+struct FormatCloser {
+  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameCloser {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketCloser {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScaleCloser {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+class FfmpegDecoder final : public MovieDecoder {
+ public:
+  bool Open(const std::string& hostPath, std::string& error) override {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, hostPath.c_str(), nullptr, nullptr) < 0) {
+      error = "The movie cannot be opened.";
+      return false;
+    }
+    m_format.reset(format);
+    if (avformat_find_stream_info(format, nullptr) < 0) return Refuse(error);
+    const AVCodec* codec = nullptr;
+    m_stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (m_stream < 0 || !codec) return Refuse(error);
+    const AVStream* stream = format->streams[m_stream];
+    const AVCodecParameters* par = stream->codecpar;
+    if (par->width <= 0 || par->height <= 0 || par->width > kMaxSide || par->height > kMaxSide)
+      return Refuse(error);
+    m_codec.reset(avcodec_alloc_context3(codec));
+    if (!m_codec || avcodec_parameters_to_context(m_codec.get(), par) < 0 ||
+        avcodec_open2(m_codec.get(), codec, nullptr) < 0)
+      return Refuse(error);
+    m_size = {par->width, par->height};
+    m_timeBase = stream->time_base;
+    const AVRational rate = av_guess_frame_rate(format, const_cast<AVStream*>(stream), nullptr);
+    if (rate.num > 0 && rate.den > 0)
+      m_interval = static_cast<uint32_t>(std::clamp<int64_t>(1000LL * rate.den / rate.num, 10, 1000));
+    if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
+      m_length = av_rescale_q(stream->duration, m_timeBase, AVRational{1, 1000});
+    else if (format->duration > 0)
+      m_length = format->duration / (AV_TIME_BASE / 1000);
+    m_shown.reset(av_frame_alloc());
+    m_next.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
+    if (!m_shown || !m_next || !m_packet) return Refuse(error);
+    // The first picture must decode, or the movie cannot be played.
+    m_haveNext = DecodeNext(*m_next);
+    if (!m_haveNext) return Refuse(error);
+    return true;
+  }
+
+  Size GetSize() const override { return m_size; }
+  int64_t GetLengthMs() const override { return m_length; }
+  uint32_t GetFrameIntervalMs() const override { return m_interval; }
+
+  bool GetFrame(int64_t ms, PixelBuffer& frame) override {
+    if (m_failed) return false;
+    if (m_haveShown && ms < m_shownMs && !Rewind()) return false;
+    bool changed = false;
+    while (m_haveNext && (!m_haveShown || TimeOf(*m_next) <= ms)) {
+      std::swap(m_shown, m_next);
+      m_shownMs = TimeOf(*m_shown);
+      m_haveShown = changed = true;
+      m_haveNext = DecodeNext(*m_next);
+      if (m_failed) return false;
+    }
+    if (!m_haveShown) return false;
+    const bool newColors = PaletteChanged();
+    if (changed || newColors || frame.GetSize() != m_size) return Convert(*m_shown, frame);
+    return true;
+  }
+
+ private:
+  bool Refuse(std::string& error) {
+    error = "The movie cannot be played.";
+    return false;
+  }
+
+  int64_t TimeOf(const AVFrame& f) const {
+    const int64_t pts = f.best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) return m_shownMs + m_interval;
+    return av_rescale_q(pts, m_timeBase, AVRational{1, 1000});
+  }
+
+  bool Rewind() {
+    if (av_seek_frame(m_format.get(), m_stream, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    avcodec_flush_buffers(m_codec.get());
+    m_endOfFile = false;
+    m_haveShown = false;
+    m_shownMs = 0;
+    m_haveNext = DecodeNext(*m_next);
+    return m_haveNext;
+  }
+
+  // The next picture of the stream; false at its end or on an error (then
+  // m_failed is set).
+  bool DecodeNext(AVFrame& out) {
+    for (;;) {
+      const int got = avcodec_receive_frame(m_codec.get(), &out);
+      if (got == 0) return true;
+      if (got == AVERROR_EOF) return false;
+      if (got != AVERROR(EAGAIN)) return Failed();
+      if (m_endOfFile) return false;
+      const int read = av_read_frame(m_format.get(), m_packet.get());
+      if (read < 0) {
+        m_endOfFile = true;
+        avcodec_send_packet(m_codec.get(), nullptr);  // drains the pictures held back
+        continue;
+      }
+      const bool ours = m_packet->stream_index == m_stream;
+      const int sent = ours ? avcodec_send_packet(m_codec.get(), m_packet.get()) : 0;
+      av_packet_unref(m_packet.get());
+      if (sent < 0 && sent != AVERROR(EAGAIN)) return Failed();
+    }
+  }
+
+  bool Failed() {
+    m_failed = true;
+    return false;
+  }
+
+  // True once when the system palette has changed since the last picture.
+  bool PaletteChanged() {
+    PaletteEntries entries{};
+    if (Session::Current()) GetSystemPaletteEntries(0, kPaletteSize, entries.data());
+    if (m_mapValid && entries == m_palette) return false;
+    m_palette = entries;
+    BuildColorMap();
+    return true;
+  }
+
+  void BuildColorMap() {
+    const int levels = 1 << kColorBits;
+    for (int r = 0; r < levels; ++r)
+      for (int g = 0; g < levels; ++g)
+        for (int b = 0; b < levels; ++b) {
+          const int cr = (r << 3) | 4, cg = (g << 3) | 4, cb = (b << 3) | 4;
+          int best = 0, bestDistance = 1 << 30;
+          for (int i = 0; i < kPaletteSize; ++i) {
+            const int dr = m_palette[i].red - cr, dg = m_palette[i].green - cg, db = m_palette[i].blue - cb;
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+              bestDistance = d;
+              best = i;
+            }
+          }
+          m_map[(r << 10) | (g << 5) | b] = static_cast<uint8_t>(best);
+        }
+    m_mapValid = true;
+  }
+
+  bool Convert(const AVFrame& source, PixelBuffer& frame) {
+    if (source.width != m_size.width || source.height != m_size.height) return Failed();
+    if (!m_mapValid) PaletteChanged();
+    m_scale.reset(sws_getCachedContext(m_scale.release(), source.width, source.height,
+                                       static_cast<AVPixelFormat>(source.format), m_size.width, m_size.height,
+                                       AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr));
+    if (!m_scale) return Failed();
+    const int pitch = m_size.width * 3;
+    m_rgb.resize(static_cast<size_t>(pitch) * m_size.height);
+    uint8_t* planes[4] = {m_rgb.data(), nullptr, nullptr, nullptr};
+    int pitches[4] = {pitch, 0, 0, 0};
+    if (sws_scale(m_scale.get(), source.data, source.linesize, 0, source.height, planes, pitches) !=
+        source.height)
+      return Failed();
+    if (frame.GetSize() != m_size) frame = PixelBuffer(m_size);
+    for (int y = 0; y < m_size.height; ++y) {
+      const uint8_t* in = &m_rgb[static_cast<size_t>(y) * pitch];
+      uint8_t* out = frame.Row(y);
+      for (int x = 0; x < m_size.width; ++x, in += 3)
+        out[x] = m_map[((in[0] >> 3) << 10) | ((in[1] >> 3) << 5) | (in[2] >> 3)];
+    }
+    return true;
+  }
+
+  std::unique_ptr<AVFormatContext, FormatCloser> m_format;
+  std::unique_ptr<AVCodecContext, CodecCloser> m_codec;
+  std::unique_ptr<AVFrame, FrameCloser> m_shown, m_next;
+  std::unique_ptr<AVPacket, PacketCloser> m_packet;
+  std::unique_ptr<SwsContext, ScaleCloser> m_scale;
+  int m_stream = -1;
+  AVRational m_timeBase{1, 1000};
+  Size m_size;
+  int64_t m_length = 0;
+  uint32_t m_interval = 40;
+  bool m_haveShown = false, m_haveNext = false, m_endOfFile = false, m_failed = false;
+  int64_t m_shownMs = 0;
+  std::vector<uint8_t> m_rgb;
+  PaletteEntries m_palette{};
+  std::array<uint8_t, 1 << (3 * kColorBits)> m_map{};
+  bool m_mapValid = false;
+};
+
+}  // namespace
+
+std::unique_ptr<MovieDecoder> CreateLibraryMovieDecoder() {
+  return std::make_unique<FfmpegDecoder>();
+}
+
+void InstallMovieDecoders() {
+  av_log_set_level(AV_LOG_QUIET);
+  SetMovieDecoderFactory(&CreateLibraryMovieDecoder);
+}
+
+}  // namespace platform
