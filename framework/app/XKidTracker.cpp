@@ -248,18 +248,21 @@ bool XKidTracker::MayDeleteFolder(const XDirPath& folder, const SUser& owner) co
 
 void XKidTracker::DeleteUser(int32_t index) {
   const SUser& user = UserAt(index);
-  if (XFileSystem::DirectoryExists(user.folder)) {
-    if (!MayDeleteFolder(user.folder, user)) {
-      XTrace("XWarning", "The folder '%s' of the user was not deleted: it is not the user's own.\n",
-             user.folder.c_str());
-      throw CFileException(CFileException::accessDenied, platform::kErrorAccessDenied, Std(user.folder));
-    }
-    XFileSystem::DeleteDirectoryTree(user.folder);
+  const bool folderThere = XFileSystem::DirectoryExists(user.folder);
+  if (folderThere && !MayDeleteFolder(user.folder, user)) {
+    XTrace("XWarning", "The folder '%s' of the user was not deleted: it is not the user's own.\n",
+           user.folder.c_str());
+    throw CFileException(CFileException::accessDenied, platform::kErrorAccessDenied, Std(user.folder));
   }
   if (user.name == m_currentUserName) {
     m_currentUserName = XString();
     m_hasCurrentUser = false;
+    // The signed-in user's preference store lets go of the user (saving
+    // into the folder while it is still there), so that nothing writes into
+    // the folder once it is gone.
+    XPrefs::GetKidPrefs();
   }
+  if (folderThere) XFileSystem::DeleteDirectoryTree(user.folder);
   m_users.RemoveNode(m_users.NodeAt(index));
 }
 

@@ -13,6 +13,7 @@
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XPrefs.h"
 #include "framework/core/XStringTesting.h"
+#include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/Exceptions.h"
 #include "platform/HostPaths.h"
@@ -89,6 +90,8 @@ class KidTrackerTest : public ::testing::Test {
     return -1;
   }
 
+  platform::ManualClock clock;
+  platform::ScopedClock scopedClock{clock};
   platform::TempFolder temp;
   platform::ScopedCommandLine line;
 };
@@ -357,6 +360,22 @@ TEST_F(KidTrackerTest, TheTrackerTellsThePreferenceStoreWhoIsSignedIn) {
   DeleteKidTracker();
   EXPECT_EQ(GetKidTracker(), nullptr);
   EXPECT_EQ(XGetCurrentUserSource(), nullptr);
+}
+
+TEST_F(KidTrackerTest, ADeletedUsersPreferencesDoNotBringTheFolderBack) {
+  MakeUser("Kid00000", "Ann");
+  MakeUser("Kid00001", "Bob");
+  SetCurrentUserPref("Ann");
+  XKidTracker* tracker = CreateKidTracker();
+  XPrefs::GetKidPrefs().SetString(kGeneral, kCurrentUser, "unsaved");
+  const uint64_t before = clock.NowMilliseconds();
+  tracker->DeleteUser(IndexOf(*tracker, "Ann"));
+  EXPECT_TRUE(XPrefs::GetKidPrefs().IsEmpty());  // nobody is signed in
+  XPrefs::DeleteSingletons();
+  EXPECT_FALSE(Exists("Kid00000"));
+  // No save waited on a folder that is gone.
+  EXPECT_EQ(clock.NowMilliseconds(), before);
+  DeleteKidTracker();
 }
 
 // ---- network installations ----
