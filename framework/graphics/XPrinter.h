@@ -8,6 +8,7 @@
 // Print answers false; what was printed so far is dropped.
 
 #include <memory>
+#include <string>
 
 #include "framework/core/XFixed.h"
 #include "framework/core/XGeometry.h"
