@@ -101,11 +101,17 @@ class XParserException : public CException {
   int32_t m_line;
 };
 
+// A module's files could not be copied into the local cache. The cause is
+// the file exception's cause that stopped the copy (13 for a full disk), or
+// kOtherFailure.
 class XNetCacheException : public CException {
  public:
-  explicit XNetCacheException(int32_t osError = -1, std::string fileName = {})
-      : m_lOsError(osError), m_strFileName(std::move(fileName)) {}
+  static constexpr int32_t kOtherFailure = 999;
+  explicit XNetCacheException(int32_t cause = kOtherFailure, int32_t osError = -1, std::string fileName = {})
+      : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
   const char* what() const noexcept override { return "XNetCacheException"; }
+  int32_t GetCause() const { return m_cause; }
+  int32_t m_cause;
   int32_t m_lOsError;
   std::string m_strFileName;
 };

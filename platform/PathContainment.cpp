@@ -29,6 +29,11 @@ bool IsStrictlyInside(const std::string& path, const std::string& folder) {
   return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
 }
 
+bool IsSameLocation(const std::string& a, const std::string& b) {
+  const std::string first = Resolved(a);
+  return !first.empty() && first == Resolved(b);
+}
+
 bool IsSymbolicLink(const std::string& path) {
   std::string host;
   if (ToHostPath(path, host) != 0) return false;

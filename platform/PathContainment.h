@@ -11,6 +11,10 @@ namespace platform {
 // way resolved, is strictly below the second (not the folder itself).
 bool IsStrictlyInside(const std::string& path, const std::string& folder);
 
+// True when both program paths exist and name the same file or folder once
+// every link on the way is resolved.
+bool IsSameLocation(const std::string& a, const std::string& b);
+
 // True when the program path names a symbolic link itself.
 bool IsSymbolicLink(const std::string& path);
 

@@ -31,4 +31,16 @@ TEST(PathContainmentTest, OnlyPathsStrictlyBelowTheFolderAreInside) {
   EXPECT_FALSE(platform::IsSymbolicLink(temp / "app\\Kid00000"));
 }
 
+TEST(PathContainmentTest, TheSameLocationIsFoundThroughCaseLinksAndDots) {
+  platform::TempFolder temp;
+  ::mkdir((temp.HostPath() + "/Data").c_str(), 0777);
+  ::mkdir((temp.HostPath() + "/Other").c_str(), 0777);
+  ASSERT_EQ(::symlink((temp.HostPath() + "/Data").c_str(), (temp.HostPath() + "/Alias").c_str()), 0);
+
+  EXPECT_TRUE(platform::IsSameLocation(temp / "Data", temp / "data\\"));
+  EXPECT_TRUE(platform::IsSameLocation(temp / "Alias", temp / "Other\\..\\Data"));
+  EXPECT_FALSE(platform::IsSameLocation(temp / "Data", temp / "Other"));
+  EXPECT_FALSE(platform::IsSameLocation(temp / "Missing", temp / "Missing"));
+}
+
 }  // namespace

@@ -1,12 +1,32 @@
 #include "framework/app/XCmdTarget.h"
 
+#include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace {
 XCmdTarget* g_focus = nullptr;
+
+// Every watch that follows a target. Targets die on the main thread, but a
+// watch may be made where a background read starts.
+struct Watches {
+  std::mutex mutex;
+  std::vector<XCmdTargetWatch*> list;
+};
+
+Watches& AllWatches() {
+  static Watches* watches = new Watches;  // never destroyed: static targets die late
+  return *watches;
+}
 }  // namespace
 
 XCmdTarget::~XCmdTarget() {
+  {
+    Watches& w = AllWatches();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    for (XCmdTargetWatch* watch : w.list)
+      if (watch->m_target == this) watch->m_target = nullptr;
+  }
   if (g_focus != this) return;
   XCmdTarget* heir = m_supervisor;
   while (heir && !heir->CanTakeFocus()) heir = heir->m_supervisor;
@@ -63,4 +83,29 @@ bool XCmdTarget::IsInFocusChain() const {
 bool XCmdTarget::DoCommand(uint32_t id, XCmdTarget* source) {
   DispatchCommand(id, source);
   return true;
+}
+
+XCmdTargetWatch::XCmdTargetWatch(XCmdTarget* target) : m_target(nullptr) {
+  Set(target);
+}
+
+XCmdTargetWatch::~XCmdTargetWatch() {
+  Watches& w = AllWatches();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  w.list.erase(std::remove(w.list.begin(), w.list.end(), this), w.list.end());
+}
+
+XCmdTarget* XCmdTargetWatch::Get() const {
+  Watches& w = AllWatches();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  return m_target;
+}
+
+void XCmdTargetWatch::Set(XCmdTarget* target) {
+  Watches& w = AllWatches();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  const bool listed = std::find(w.list.begin(), w.list.end(), this) != w.list.end();
+  if (target && !listed) w.list.push_back(this);
+  if (!target && listed) w.list.erase(std::remove(w.list.begin(), w.list.end(), this), w.list.end());
+  m_target = target;
 }

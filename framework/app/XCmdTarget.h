@@ -52,3 +52,21 @@ class XCmdTarget {
  private:
   XCmdTarget* m_supervisor;
 };
+
+// Follows a command target until it is destroyed: from then on Get answers
+// null. Work that outlives the call that made it (a posted command) keeps
+// its target this way. Watches may be made and read on any thread.
+class XCmdTargetWatch {
+ public:
+  explicit XCmdTargetWatch(XCmdTarget* target = nullptr);
+  ~XCmdTargetWatch();
+  XCmdTargetWatch(const XCmdTargetWatch&) = delete;
+  XCmdTargetWatch& operator=(const XCmdTargetWatch&) = delete;
+
+  XCmdTarget* Get() const;
+  void Set(XCmdTarget* target);
+
+ private:
+  friend class XCmdTarget;
+  XCmdTarget* m_target;
+};

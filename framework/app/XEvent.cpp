@@ -1,6 +1,8 @@
 #include "framework/app/XEvent.h"
 
 #include "framework/core/XClock.h"
+#include "platform/Input.h"
+#include "platform/MessageLoop.h"
 
 XEvent::XEvent() {
   m_part.stamp = static_cast<uint32_t>(XGetMilliseconds());
@@ -22,4 +24,25 @@ XEvent XEvent::Key(const XEventMessage& part) {
   e.m_where = XPoint(part.character, static_cast<int32_t>(part.wParam));
   e.m_pressed = (static_cast<uint32_t>(part.lParam) & 0xFFFF) > 1;
   return e;
+}
+
+XEventMessage XMakeEventMessage(const platform::Message& message, int32_t clickCount) {
+  XEventMessage part;
+  part.window = message.hwnd;
+  part.message = message.message;
+  part.wParam = message.wParam;
+  part.lParam = message.lParam;
+  part.time = message.time;
+  part.cursorX = message.pt.x;
+  part.cursorY = message.pt.y;
+  part.shift = platform::GetAsyncKeyState(platform::VK_SHIFT) < 0 ? 1 : 0;
+  part.control = platform::GetAsyncKeyState(platform::VK_CONTROL) < 0 ? 1 : 0;
+  part.alt = platform::GetAsyncKeyState(platform::VK_MENU) < 0 ? 1 : 0;
+  part.stamp = message.time;
+  part.clickCount = clickCount;
+  return part;
+}
+
+XEventMessage XMakeEventMessage(int32_t clickCount) {
+  return XMakeEventMessage(platform::GetCurrentMessage(), clickCount);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/core/XGeometry.h"
+#include "platform/Messages.h"
 
 // The message part of an event (fields 1 to 13), as the view fills it from
 // the current window message.
@@ -66,3 +67,11 @@ class XEvent {
   XPoint m_where;
   bool m_pressed = false;
 };
+
+// The message-part form, as the view makes it for every mouse and key
+// message: the message's own fields, the modifier keys as they are at this
+// moment, the message time as stamp, character 0 (the view sets it for a
+// key-down) and the click count given.
+XEventMessage XMakeEventMessage(const platform::Message& message, int32_t clickCount);
+// The same for the message being handled now.
+XEventMessage XMakeEventMessage(int32_t clickCount);

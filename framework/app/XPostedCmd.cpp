@@ -1,10 +1,14 @@
 #include "framework/app/XPostedCmd.h"
 
-#include "framework/app/XCmdTarget.h"
+#include "platform/Trace.h"
 
 void XPostedCmd::OnCallback() {
-  XCmdTarget* target = m_target ? m_target : XCmdTarget::GetFocus();
-  if (target) target->SendCommand(m_commandId);
+  XCmdTarget* target = m_hadTarget ? m_target.Get() : XCmdTarget::GetFocus();
+  if (!target) {
+    if (m_hadTarget) XTrace("XFlow", "XPostedCmd: the target of command %u is gone\n", m_commandId);
+    return;
+  }
+  target->SendCommand(m_commandId);
 }
 
 void PostCommand(XCmdTarget* target, uint32_t commandId) {

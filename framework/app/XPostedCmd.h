@@ -3,19 +3,22 @@
 
 #include <cstdint>
 
+#include "framework/app/XCmdTarget.h"
 #include "framework/app/XPostedCallback.h"
-
-class XCmdTarget;
 
 class XPostedCmd : public XPostedCallback {
  public:
   // A null target means whatever target has the focus when the command runs.
-  // A given target must still exist then.
-  XPostedCmd(XCmdTarget* target, uint32_t commandId) : m_target(target), m_commandId(commandId) {}
+  // A given target that is destroyed before then never gets the command.
+  XPostedCmd(XCmdTarget* target, uint32_t commandId)
+      : m_target(target), m_hadTarget(target != nullptr), m_commandId(commandId) {}
   void OnCallback() override;
 
+  uint32_t GetCommandId() const { return m_commandId; }
+
  private:
-  XCmdTarget* m_target;
+  XCmdTargetWatch m_target;
+  bool m_hadTarget;
   uint32_t m_commandId;
 };
 

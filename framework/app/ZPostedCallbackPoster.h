@@ -9,7 +9,8 @@
 class ZPostedCallbackPoster : public XMainThreadPoster {
  public:
   void Post(XPostedCallback* callback) override;
-  // An XPostedCmd for the focus target of this moment.
+  // An XPostedCmd for the focus target of this moment; it is dropped when
+  // that target is destroyed before it runs.
   XPostedCallback* MakeFocusCommand(uint32_t commandId) override;
   void Discard(XPostedCallback* callback) override;
   // A posted callback that runs the work once.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,20 @@ TEST_F(PostedReadTest, AReadWithoutACallbackSendsASRDToTheFocusOfItsStart) {
   Finish();
   EXPECT_EQ(first.commands, std::vector<uint32_t>{0x41535244});
   EXPECT_TRUE(later.commands.empty());
+}
+
+TEST_F(PostedReadTest, AReadWhoseFocusTargetIsGoneBeforeItEndsSendsNothing) {
+  Target survivor;
+  auto first = std::make_unique<Target>();
+  XCmdTarget::SetFocus(first.get());
+  XFile file(XString((temp / "data.bin").c_str()));
+  file.Open(XFile::modeRead);
+  char buffer[10];
+  file.ReadAsyncPosted(buffer, 10, nullptr);
+  XCmdTarget::SetFocus(&survivor);
+  first.reset();  // a module switch deletes the screen during the load
+  Finish();
+  EXPECT_TRUE(survivor.commands.empty());
 }
 
 TEST_F(PostedReadTest, ACallbackRunsOnTheMainThreadAndAnUnstartedOneIsDeleted) {
