@@ -31,6 +31,7 @@
 #include "platform/Palette.h"
 #include "platform/TempFolder.h"
 #include "platform/Window.h"
+#include "platform/XCursor.h"
 #include "platform/headless/HeadlessSession.h"
 
 namespace apptest {
@@ -80,7 +81,7 @@ class TestBackEnd : public XAppBackEnd {
     if (!dc || !palette.IsValid()) return nullptr;
     return dc->SelectPalette(palette.GetHandle(), false);
   }
-  bool HasPalette() override { return palette.IsValid(); }
+  bool HasPalette() override { return paletteDisplay && palette.IsValid(); }
   CPalId* GetPalette() override { return &palette; }
   bool IsPaletteDevice() override { return true; }
   void PostExit() override {
@@ -101,6 +102,7 @@ class TestBackEnd : public XAppBackEnd {
   void SetActiveWindow(XWindow* window) { m_window.Set(window); }
 
   CPalId palette;
+  bool paletteDisplay = true;  // false: no fades
   std::vector<std::vector<uint8_t>> palettes;  // every SetPalette, as 768 bytes
   int posts = 0;
   int sends = 0;
@@ -255,7 +257,8 @@ class TestModule : public XModule {
     return rootPane;
   }
   bool OnOpen() override {
-    Note(IsInFocusChain() ? "OnOpen focused" : "OnOpen");
+    Note(std::string("OnOpen") + (IsInFocusChain() ? " focused" : "") +
+         (GetCurrentCursorID() == kWaitCursorID ? " wait" : ""));
     if (m_script.throwInOnOpen) throw CResourceException();
     return XModule::OnOpen();
   }
@@ -333,7 +336,7 @@ class AppFixtureBase {
   }
   ~AppFixtureBase() {
     DrainPostedCallbacks();
-    if (XApplication::GetApplication()) XApplication::GetApplication()->HandleClose();
+    if (XApplication::GetApplication() == &app) app.HandleClose();
     // The application deletes the window only when a module was current.
     if (backEnd.GetActiveWindow()) delete backEnd.GetActiveWindow();
     RemoveAllResourceFetchers();
@@ -349,6 +352,7 @@ class AppFixtureBase {
   ScopedTestDrawers drawers;
   TestLayerMaker layers;
   XWindow* window = nullptr;
+  TestApp app{log};
 };
 
 }  // namespace apptest

@@ -33,6 +33,7 @@ const XStringTableEntry kStringTableEntries[] = {
     {30024, "A file path is too long to be handled by the system.  Aborting..."},
     {31015, "Plendor Memory Cap"},
     {31016, "Plendor Memory Floor"},
+    {57344, "Vindrel Pelmora"},
 };
 
 const size_t kStringTableCount = sizeof kStringTableEntries / sizeof kStringTableEntries[0];
