@@ -102,7 +102,7 @@ class TestBackEnd : public XAppBackEnd {
   void SetActiveWindow(XWindow* window) { m_window.Set(window); }
 
   CPalId palette;
-  bool paletteDisplay = true;  // false: no fades
+  bool paletteDisplay = true;                  // false: no fades
   std::vector<std::vector<uint8_t>> palettes;  // every SetPalette, as 768 bytes
   int posts = 0;
   int sends = 0;
@@ -210,7 +210,7 @@ struct ModuleScript {
   bool canClose = true;
   bool fadeIn = true;
   bool throwInOnOpen = false;
-  int netCacheCause = 0;  // GetResourceFiles raises XNetCacheException with it
+  int netCacheCause = 0;           // GetResourceFiles raises XNetCacheException with it
   std::vector<std::string> files;  // what GetResourceFiles lists
 };
 

@@ -14,8 +14,8 @@
 #include "framework/core/XErrorBox.h"
 #include "framework/core/XFileCache.h"
 #include "framework/core/XFileIterator.h"
-#include "framework/core/XFileSystem.h"
 #include "framework/core/XFilePath.h"
+#include "framework/core/XFileSystem.h"
 #include "framework/core/XNoCase.h"
 #include "framework/core/XResourceHooks.h"
 #include "framework/core/XResourceMgr.h"
@@ -44,7 +44,8 @@ void ShowResourceMessage(const XString& text) {
 }
 
 void ShowErrorBox(const XString& text) {
-  platform::MessageBox(platform::GetMainWindow(), text.c_str(), XLoadString(XApplication::kTitleString).c_str(),
+  platform::MessageBox(platform::GetMainWindow(), text.c_str(),
+                       XLoadString(XApplication::kTitleString).c_str(),
                        platform::MB_OK | platform::MB_ICONERROR);
 }
 
@@ -226,7 +227,8 @@ void XApplication::SetApplicationFolder() {
 void XApplication::SetUpDataCache() {
   if (m_sourceFolder.length() == 0 && m_settings && m_settings->IsNetworkInstallation())
     m_sourceFolder = m_settings->GetResourcePath();
-  if (m_sourceFolder.length() != 0 && !XFileSystem::DirectoryExists(m_sourceFolder)) m_sourceFolder = XDirPath();
+  if (m_sourceFolder.length() != 0 && !XFileSystem::DirectoryExists(m_sourceFolder))
+    m_sourceFolder = XDirPath();
   if (m_sourceFolder.length() == 0) return;
 
   if (m_cacheFolder.length() == 0) {
@@ -297,7 +299,8 @@ void XApplication::OpenSharedResourceFile() {
 }
 
 void XApplication::RegisterImageDecoders() {
-  if (!IsImageCreatorRegistered(XPcxResource::kType)) RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+  if (!IsImageCreatorRegistered(XPcxResource::kType))
+    RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
   if (!IsImageCreatorRegistered(XGcdImageResource::kType))
     RegisterImageCreator(XGcdImageResource::kType, &XGcdImageResource::Create);
   if (!IsColorsInitterRegistered(XVrkColorsInitter::kType))
@@ -345,7 +348,8 @@ void XApplication::RunModuleSwitch(uint32_t id) {
       throw CNotSupportedException();
     }
   } catch (const CException&) {
-    XTrace("XFlow", "XApplication::OnCreateModule(%lu) threw an exception!\n", static_cast<unsigned long>(id));
+    XTrace("XFlow", "XApplication::OnCreateModule(%lu) threw an exception!\n",
+           static_cast<unsigned long>(id));
     if (previousId != 0 && previousId != id) PostModuleSwitch(previousId);
     throw;
   }
@@ -356,7 +360,8 @@ void XApplication::RunModuleSwitch(uint32_t id) {
 
 XString XApplication::CopyFailureMessage(int32_t cause) {
   XString text("Could not open the module because ");
-  text += cause == kDiskFull ? "the disk is full." : " there was an error copying data files from the network.";
+  text +=
+      cause == kDiskFull ? "the disk is full." : " there was an error copying data files from the network.";
   return text;
 }
 
@@ -385,7 +390,8 @@ void XApplication::DoSwitchModule(XModule* module, uint32_t previousId) {
     ShowMessage(CopyFailureMessage(e.GetCause()));
     if (quit) QuitNow();
   } catch (const CException&) {
-    XTrace("XFlow", "XApplication::DoSwitchModule(%lu) threw an exception!\n", static_cast<unsigned long>(id));
+    XTrace("XFlow", "XApplication::DoSwitchModule(%lu) threw an exception!\n",
+           static_cast<unsigned long>(id));
     g_currentModule = nullptr;
     delete module;
     bool posted = false;

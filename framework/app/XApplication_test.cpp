@@ -29,7 +29,9 @@ class AppTest : public apptest::AppFixtureBase, public ::testing::Test {
  protected:
   // A host file below the temporary folder.
   std::string Host(const std::string& relative) const { return temp.HostPath() + "/" + relative; }
-  void Write(const std::string& relative, const std::string& text) const { std::ofstream(Host(relative)) << text; }
+  void Write(const std::string& relative, const std::string& text) const {
+    std::ofstream(Host(relative)) << text;
+  }
   bool Exists(const std::string& relative) const { return std::ifstream(Host(relative)).good(); }
   void Switch(uint32_t id) {
     ASSERT_TRUE(app.PostModuleSwitch(id));
@@ -116,14 +118,19 @@ TEST_F(AppTest, ANetworkCacheStartsEmptyAndGetsTheModuleList) {
   EXPECT_TRUE(Exists("Source/ModRList"));
 }
 
-TEST_F(AppTest, ACacheThatIsTheSourceFolderIsNeverEmptied) {
+TEST_F(AppTest, ACacheThatIsTheSourceOrTheApplicationFolderIsNeverEmptied) {
   XFileSystem::CreateDirectory(XDirPath((temp / "Data").c_str()));
   Write("Data/MainMenu.vrk", "precious");
+  Write("Prefs.ini", "[General]");
   app.SetSourceFolder(XDirPath((temp / "Data").c_str()));
   app.SetCacheFolder(XDirPath((temp / "DATA\\").c_str()));
   app.HandleOpen();
   app.HandleClose();
   EXPECT_TRUE(Exists("Data/MainMenu.vrk"));
+  app.SetCacheFolder(GetApplicationDirectory());
+  app.HandleOpen();
+  app.HandleClose();
+  EXPECT_TRUE(Exists("Prefs.ini"));
 }
 
 TEST_F(AppTest, AMissingSourceFolderMeansNoCache) {

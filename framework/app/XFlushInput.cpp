@@ -24,7 +24,8 @@ platform::WindowHandle CurrentView() {
 // waiting WM_QUIT is found by any peek: it is left where it is.
 std::optional<platform::Message> TakeOne(uint32_t number) {
   platform::Message m;
-  if (!platform::PeekMessage(m, platform::kNoWindow, number, number, platform::PM_NOREMOVE)) return std::nullopt;
+  if (!platform::PeekMessage(m, platform::kNoWindow, number, number, platform::PM_NOREMOVE))
+    return std::nullopt;
   if (m.message != number) return std::nullopt;
   platform::PeekMessage(m, platform::kNoWindow, number, number, platform::PM_REMOVE);
   return m;

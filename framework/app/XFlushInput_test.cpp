@@ -33,7 +33,9 @@ class FlushTest : public apptest::AppFixtureBase, public ::testing::Test {
     platform::ValidateRect(view.handle, nullptr);
     TakeAll();
   }
-  void Post(uint32_t message, uintptr_t wParam = 0) { platform::PostMessage(view.handle, message, wParam, 0); }
+  void Post(uint32_t message, uintptr_t wParam = 0) {
+    platform::PostMessage(view.handle, message, wParam, 0);
+  }
 };
 
 using Queue = std::vector<std::pair<uint32_t, uintptr_t>>;

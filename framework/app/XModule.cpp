@@ -119,7 +119,8 @@ void XModule::SetPalette(const XColorTable* table) {
 
 void XModule::SetBlackPalette() {
   static const std::array<XColor, XColorTable::kMaxEntries> black{};
-  if (XAppBackEnd* backEnd = XAppBackEnd::Get()) backEnd->SetPalette(black.data(), XColorTable::kMaxEntries, true);
+  if (XAppBackEnd* backEnd = XAppBackEnd::Get())
+    backEnd->SetPalette(black.data(), XColorTable::kMaxEntries, true);
 }
 
 void XModule::ApplyPalette() {
@@ -179,7 +180,8 @@ void XModule::PrepareWindow() {
   const platform::WindowHandle os = m_window->GetOSWindow();
   const platform::Rect now = platform::GetWindowRect(os);
   platform::Point topLeft{now.left, now.top};
-  if (platform::WindowHandle parent = platform::GetParent(os)) topLeft = platform::ScreenToClient(parent, topLeft);
+  if (platform::WindowHandle parent = platform::GetParent(os))
+    topLeft = platform::ScreenToClient(parent, topLeft);
   platform::MoveWindow(os, {topLeft.x, topLeft.y, topLeft.x + extent.width, topLeft.y + extent.height}, true);
 }
 
@@ -210,7 +212,8 @@ void XModule::SetColorTable(XColorTable* table, bool fade) {
     return;
   }
   XPaletteTransition transition(m_window, kFadeMilliseconds);
-  if (CPalFader* fader = transition.GetFader()) fader->SetTargetColors(*m_colorTable, m_colorTable->GetCount());
+  if (CPalFader* fader = transition.GetFader())
+    fader->SetTargetColors(*m_colorTable, m_colorTable->GetCount());
   ApplyPalette();
 }
 

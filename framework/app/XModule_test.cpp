@@ -9,8 +9,8 @@
 #include "content/kit/VrkWriter.h"
 #include "framework/app/AppTesting.h"
 #include "framework/core/XFileListCopier.h"
-#include "framework/core/XFileSystem.h"
 #include "framework/core/XFileListCopyProgress.h"
+#include "framework/core/XFileSystem.h"
 #include "framework/core/XModuleCopyProgress.h"
 #include "framework/core/XResourceFetcher.h"
 #include "framework/core/XResourceMgr.h"
@@ -56,9 +56,10 @@ TEST_F(ModuleTest, AScriptedOpenRunsTheHooksInOrder) {
   session.Host().ClearPaletteLog();
   log.clear();
   Switch(1);
-  EXPECT_EQ(log, (Log{"create 1", "1.made", "1.open", "1.files", "1.resources", "1.colours", "palette colours",
-                      "palette colours", "1.root pane", "layers", "1.OnOpen focused wait", "1.OnPreAppearance",
-                      "update now", "palette black", "palette colours", "1.OnPostAppearance"}));
+  EXPECT_EQ(log,
+            (Log{"create 1", "1.made", "1.open", "1.files", "1.resources", "1.colours", "palette colours",
+                 "palette colours", "1.root pane", "layers", "1.OnOpen focused wait", "1.OnPreAppearance",
+                 "update now", "palette black", "palette colours", "1.OnPostAppearance"}));
   XModule* module = XApplication::GetCurrentModule();
   ASSERT_NE(module, nullptr);
   EXPECT_TRUE(module->IsOpen());
@@ -146,7 +147,8 @@ TEST_F(ModuleTest, OnlyExistingVrkFilesBecomeTheModulesContainers) {
 }
 
 TEST_F(ModuleTest, TheContainerRuleTakesTheFourCharactersFromTheLastDot) {
-  for (const char* yes : {"a.vrk", "B.VRK", "c.Vrk", "x.y.vrk", "e.vrkx"}) EXPECT_TRUE(XModule::IsContainerName(yes)) << yes;
+  for (const char* yes : {"a.vrk", "B.VRK", "c.Vrk", "x.y.vrk", "e.vrkx"})
+    EXPECT_TRUE(XModule::IsContainerName(yes)) << yes;
   for (const char* no : {"c.txt", "d.vr", "vrk", "f.vr.k", ".vr", "g.vrk.txt"})
     EXPECT_FALSE(XModule::IsContainerName(no)) << no;
 }

@@ -33,7 +33,8 @@ void XPaneDialogStack::Push(XBasicPane* dialog) {
 
 void XPaneDialogStack::Remove(XBasicPane* dialog) {
   auto& d = Dialogs();
-  d.erase(std::remove_if(d.begin(), d.end(), [dialog](const auto& p) { return p->Get() == dialog; }), d.end());
+  d.erase(std::remove_if(d.begin(), d.end(), [dialog](const auto& p) { return p->Get() == dialog; }),
+          d.end());
   DropDead();
 }
 

@@ -10,8 +10,8 @@
 #include "framework/app/XPaneDialogStack.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XTopPane.h"
-#include "framework/panes/PaneTesting.h"
 #include "framework/graphics/XDrawer.h"
+#include "framework/panes/PaneTesting.h"
 #include "framework/panes/XTracker.h"
 #include "platform/Beep.h"
 #include "platform/Window.h"
@@ -145,7 +145,8 @@ TEST_F(WindowTest, WithAPaneDialogOpenOnlyItsPanesGetClicksAndOutsideBeeps) {
   EXPECT_TRUE(window.OnMouseDownEvent(Mouse(platform::WM_LBUTTONDOWN, 225, 135)));
   EXPECT_EQ(log, (Log{"In.down (5,5)"}));
   dialog->Hide(false);
-  EXPECT_TRUE(window.OnMouseDownEvent(Mouse(platform::WM_LBUTTONDOWN, 20, 30))) << "a hidden dialog holds nothing";
+  EXPECT_TRUE(window.OnMouseDownEvent(Mouse(platform::WM_LBUTTONDOWN, 20, 30)))
+      << "a hidden dialog holds nothing";
   delete dialog;
   EXPECT_EQ(XPaneDialogStack::GetCount(), 0);
 }

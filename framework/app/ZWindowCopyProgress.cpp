@@ -20,7 +20,9 @@ class ZProgressDrawer : public XProgressDrawer {
   explicit ZProgressDrawer(XDrawer& drawer) : m_drawer(drawer) {}
   void FrameRect(const XRect& r, XRgbColor c) override { m_drawer.FrameRect(r, ToColor(c)); }
   void FillRect(const XRect& r, XRgbColor c) override { m_drawer.FillRect(r, ToColor(c)); }
-  void DrawText(const XRect& r, const XString& text) override { m_drawer.DrawText(text.c_str(), r, XTextStyle()); }
+  void DrawText(const XRect& r, const XString& text) override {
+    m_drawer.DrawText(text.c_str(), r, XTextStyle());
+  }
 
  private:
   XDrawer& m_drawer;
