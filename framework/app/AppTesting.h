@@ -1,9 +1,8 @@
 #pragma once
 // Test doubles for the application framework: a back-end that keeps an
 // application palette and records the quit requests, a main window that
-// paints through its framework window as the view does, a drawer maker
-// over a pixel map, a layer maker, and a factory of test modules whose
-// hooks log what they are asked.
+// paints through its framework window as the view does, and a factory of
+// test modules whose hooks log what they are asked.
 
 #include <functional>
 #include <map>
@@ -15,8 +14,6 @@
 #include "framework/app/XApplication.h"
 #include "framework/app/XMediaServices.h"
 #include "framework/app/XModule.h"
-#include "framework/app/XModuleLayers.h"
-#include "framework/app/XPortDrawerMaker.h"
 #include "framework/app/XPostedCallback.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XTopPane.h"
@@ -25,8 +22,7 @@
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/CPalId.h"
 #include "framework/graphics/XColorTable.h"
-#include "framework/graphics/XPixelMap.h"
-#include "framework/graphics/XPixelMapDrawer.h"
+#include "framework/graphics/layerpane/XLayerPane.h"
 #include "platform/Exceptions.h"
 #include "platform/Palette.h"
 #include "platform/TempFolder.h"
@@ -115,37 +111,6 @@ class TestBackEnd : public XAppBackEnd {
   XCmdTargetWatch m_window;
 };
 
-// Port drawers for tests: pixel-map drawers on one map of the screen's size,
-// their origin at the pane's place in the window.
-inline XPixelMap*& TestScreen() {
-  static XPixelMap* screen = nullptr;
-  return screen;
-}
-
-inline std::unique_ptr<XDrawer> MakeTestPortDrawer(platform::DeviceContext&, XBasicPane* pane) {
-  if (!TestScreen()) return nullptr;
-  auto drawer = std::make_unique<XPixelMapDrawer>(*TestScreen());
-  if (pane) drawer->SetOrigin(pane->GetGlobalOrigin());
-  return drawer;
-}
-
-class ScopedTestDrawers {
- public:
-  ScopedTestDrawers() : m_screen(XSize(640, 480)) {
-    TestScreen() = &m_screen;
-    m_previous = XSetPortDrawerMaker(&MakeTestPortDrawer);
-  }
-  ~ScopedTestDrawers() {
-    XSetPortDrawerMaker(m_previous);
-    TestScreen() = nullptr;
-  }
-  XPixelMap& Screen() { return m_screen; }
-
- private:
-  XPixelMap m_screen;
-  XPortDrawerMakerFn m_previous;
-};
-
 // A main window whose painting goes through its framework window, as the
 // view's does.
 class TestView {
@@ -182,26 +147,6 @@ class TestView {
 
  private:
   XCmdTargetWatch m_window;
-};
-
-// Layers that only say they were made.
-class TestLayerMaker : public XModuleLayerMaker {
- public:
-  explicit TestLayerMaker(Log& log) : m_log(log) { Install(this); }
-  ~TestLayerMaker() override {
-    if (Get() == this) Install(nullptr);
-  }
-  XModuleLayerSet MakeLayers(XBasicPane& root) override {
-    m_log.push_back("layers");
-    XModuleLayerSet set;
-    set.animation = reinterpret_cast<XAnimationLayer*>(&m_token);  // never used as a layer
-    return set;
-  }
-  void UpdateNow(XAnimationLayer&) override { m_log.push_back("update now"); }
-
- private:
-  Log& m_log;
-  int m_token = 0;
 };
 
 // What a test module does when asked.
@@ -251,9 +196,9 @@ class TestModule : public XModule {
     table->SetColor(10, XColor(200, 100, 50));
     return table;
   }
-  XBasicPane* CreateRootPane(XTopPane* top) override {
+  XLayerPane* CreateRootPane(XTopPane* top) override {
     Note("root pane");
-    rootPane = new XPane(0x526F6F74, top, top->GetLocalRect());  // 'Root'
+    rootPane = new XLayerPane(top, top->GetLocalRect());
     return rootPane;
   }
   bool OnOpen() override {
@@ -279,7 +224,7 @@ class TestModule : public XModule {
     return XModule::OnPostAppearance();
   }
 
-  XPane* rootPane = nullptr;
+  XLayerPane* rootPane = nullptr;
 
  private:
   void Note(const std::string& what) { m_log.push_back(std::to_string(GetID()) + "." + what); }
@@ -325,11 +270,11 @@ class TestApp : public XApplication {
 };
 
 // Everything an application test runs on: a headless session with a
-// manual clock, a fresh application folder, the back-end, a view with its
-// framework window, test drawers and layers.
+// manual clock, a fresh application folder, the back-end, and a view with
+// its framework window.
 class AppFixtureBase {
  public:
-  AppFixtureBase() : backEnd(&log), layers(log) {
+  AppFixtureBase() : backEnd(&log) {
     window = new XWindow(view.handle);
     view.Show(window);
     backEnd.SetActiveWindow(window);
@@ -349,8 +294,6 @@ class AppFixtureBase {
   Log log;
   TestBackEnd backEnd;
   TestView view;
-  ScopedTestDrawers drawers;
-  TestLayerMaker layers;
   XWindow* window = nullptr;
   TestApp app{log};
 };

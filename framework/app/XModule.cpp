@@ -6,7 +6,6 @@
 #include "framework/app/XAppBackEnd.h"
 #include "framework/app/XApplication.h"
 #include "framework/app/XMediaServices.h"
-#include "framework/app/XModuleLayers.h"
 #include "framework/app/XPaletteTransition.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XTopPane.h"
@@ -22,9 +21,13 @@
 #include "framework/core/XStringMap.h"
 #include "framework/core/XVrkFetcher.h"
 #include "framework/graphics/CPalAnim.h"
+#include "framework/graphics/XAnimationLayer.h"
+#include "framework/graphics/XBackgroundLayer.h"
 #include "framework/graphics/XColorTable.h"
 #include "framework/graphics/XImageResource.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XStaticLayer.h"
+#include "framework/graphics/layerpane/XLayerPane.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -90,7 +93,7 @@ void XModule::HandleOpen() {
     m_open = true;
     OnPreAppearance();
     if (m_animationLayer)
-      if (XModuleLayerMaker* maker = XModuleLayerMaker::Get()) maker->UpdateNow(*m_animationLayer);
+      if (XLayerPane* pane = m_animationLayer->GetPane()) pane->UpdateNow();
     SetBlackPalette();
     if (m_fadeIn) {
       CPalFader* fader = transition ? transition->GetFader() : nullptr;
@@ -186,17 +189,20 @@ void XModule::PrepareWindow() {
 }
 
 void XModule::CreateLayers() {
-  XBasicPane* root = CreateRootPane(m_topPane);
+  XLayerPane* root = CreateRootPane(m_topPane);
   if (!root) return;
-  XModuleLayerMaker* maker = XModuleLayerMaker::Get();
-  if (!maker) {
-    XTrace("XFlow", "XModule::CreateLayers(): no layers can be made\n");
-    return;
-  }
-  const XModuleLayerSet layers = maker->MakeLayers(*root);
-  m_backgroundLayer = layers.background;
-  m_staticLayer = layers.staticLayer;
-  m_animationLayer = layers.animation;
+  const XSize size = root->GetSize();
+  // Each layer owns the one below it once they are linked; they are linked
+  // only when both are made, so a failure leaves nothing owned twice.
+  auto background = std::make_unique<XBackgroundLayer>(nullptr, static_cast<XImageResource*>(nullptr));
+  auto staticLayer = std::make_unique<XStaticLayer>(size, false, nullptr, nullptr);
+  staticLayer->SetLowerLayer(background.get());
+  m_backgroundLayer = background.release();
+  auto animation = std::make_unique<XAnimationLayer>(size, true, nullptr, nullptr);
+  animation->SetLowerLayer(staticLayer.get());
+  m_staticLayer = staticLayer.release();
+  root->SetContentLayer(animation.get());
+  m_animationLayer = animation.release();
 }
 
 void XModule::SetColorTable(XColorTable* table, bool fade) {

@@ -20,6 +20,7 @@ class XAnimationLayer;
 class XBackgroundLayer;
 class XBasicPane;
 class XColorTable;
+class XLayerPane;
 class XStaticLayer;
 class XTopPane;
 class XWindow;
@@ -55,12 +56,15 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
   // window's present extent; the base keeps it.
   virtual XSize GetTopPaneOrigin(const XSize& proposed, int32_t flag);
   virtual XTopPane* CreateTopPane(XWindow* window);
-  // The subclass's pane tree, a layer pane under the top pane.
-  virtual XBasicPane* CreateRootPane(XTopPane* topPane) = 0;
+  // The subclass's pane tree: a layer pane under the top pane.
+  virtual XLayerPane* CreateRootPane(XTopPane* topPane) = 0;
   // The base: the colours of the system palette.
   virtual XColorTable* CreateColorTable();
   virtual void OpenModuleResources() {}
   virtual XString GetModuleName() { return XString(); }
+  // The root pane with a background layer, a static layer over it and an
+  // animation layer on top that draws into the screen buffer; the root
+  // pane owns them.
   virtual void CreateLayers();
   // Takes the table over; a null one is ignored.
   virtual void SetColorTable(XColorTable* table, bool fade);

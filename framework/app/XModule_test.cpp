@@ -15,7 +15,10 @@
 #include "framework/core/XResourceFetcher.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/core/XStringMap.h"
+#include "framework/graphics/XAnimationLayer.h"
+#include "framework/graphics/XBackgroundLayer.h"
 #include "framework/graphics/XColorTable.h"
+#include "framework/graphics/XStaticLayer.h"
 #include "platform/Window.h"
 #include "platform/XCursor.h"
 
@@ -56,12 +59,17 @@ TEST_F(ModuleTest, AScriptedOpenRunsTheHooksInOrder) {
   session.Host().ClearPaletteLog();
   log.clear();
   Switch(1);
-  EXPECT_EQ(log,
-            (Log{"create 1", "1.made", "1.open", "1.files", "1.resources", "1.colours", "palette colours",
-                 "palette colours", "1.root pane", "layers", "1.OnOpen focused wait", "1.OnPreAppearance",
-                 "update now", "palette black", "palette colours", "1.OnPostAppearance"}));
-  XModule* module = XApplication::GetCurrentModule();
+  EXPECT_EQ(log, (Log{"create 1", "1.made", "1.open", "1.files", "1.resources", "1.colours",
+                      "palette colours", "palette colours", "1.root pane", "1.OnOpen focused wait",
+                      "1.OnPreAppearance", "palette black", "palette colours", "1.OnPostAppearance"}));
+  auto* module = dynamic_cast<TestModule*>(XApplication::GetCurrentModule());
   ASSERT_NE(module, nullptr);
+  // The layer stack: background under static under animation, the root's content.
+  ASSERT_NE(module->GetAnimationLayer(), nullptr);
+  EXPECT_EQ(module->rootPane->GetContentLayer(), static_cast<XBufferedLayer*>(module->GetAnimationLayer()));
+  EXPECT_EQ(module->GetAnimationLayer()->GetLowerLayer(), module->GetStaticLayer());
+  EXPECT_EQ(module->GetStaticLayer()->GetLowerLayer(), module->GetBackgroundLayer());
+  EXPECT_EQ(module->GetAnimationLayer()->GetPane(), module->rootPane);
   EXPECT_TRUE(module->IsOpen());
   EXPECT_EQ(window->GetTopPane(), module->GetTopPane());
   EXPECT_EQ(module->GetTopPane()->GetFrame(), XRect(0, 0, 640, 480));

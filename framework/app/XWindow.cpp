@@ -4,12 +4,11 @@
 
 #include "framework/app/XAppBackEnd.h"
 #include "framework/app/XPaneDialogStack.h"
-#include "framework/app/XPortDrawerMaker.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XTopPane.h"
 #include "framework/core/XBeep.h"
 #include "framework/core/XSafePtr.h"
-#include "framework/graphics/XDrawer.h"
+#include "framework/graphics/XPortDrawer.h"
 #include "framework/panes/XTracker.h"
 #include "platform/DeviceContext.h"
 #include "platform/Window.h"
@@ -103,15 +102,15 @@ void XWindow::Draw(platform::DeviceContext* dc, const XRect* r) {
 
 void XWindow::DrawPanes(platform::DeviceContext* dc, const XRect* r) {
   if (!m_topPane || !dc) return;
-  std::unique_ptr<XDrawer> drawer = XMakePortDrawer(*dc, m_topPane);
-  if (!drawer) return;
+  XPortDrawer drawer(dc);
+  drawer.SetOrigin(m_topPane->GetGlobalOrigin());
   if (r) {
     const XRect local = m_topPane->GlobalToLocalRect(*r) & m_topPane->GetLocalRect();
-    m_topPane->Draw(*drawer, &local);
+    m_topPane->Draw(drawer, &local);
   } else {
-    m_topPane->Draw(*drawer, nullptr);
+    m_topPane->Draw(drawer, nullptr);
   }
-  if (XScanMgr* scan = XScanMgr::Get()) scan->DrawPointer(*drawer, r);
+  if (XScanMgr* scan = XScanMgr::Get()) scan->DrawPointer(drawer, r);
 }
 
 // Keys

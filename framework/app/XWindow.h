@@ -66,7 +66,7 @@ class XWindow : public XCmdTarget {
   XRect GetClientRect() const;
   // The client area's top-left on the screen.
   XPoint GetScreenOrigin() const;
-  // What the top pane reports its damage to.
+  // What the top pane reports its damage to and port drawers draw on.
   XPaneHost* GetPaneHost() { return &m_host; }
 
   // The pane the previous press reached (none once it is destroyed).
@@ -81,6 +81,8 @@ class XWindow : public XCmdTarget {
     void Validate(const XRect& r) override { m_window.Validate(r); }
     void Update() override { m_window.Update(); }
     XPoint GetScreenOrigin() override { return m_window.GetScreenOrigin(); }
+    platform::DeviceContext* GetDC() override { return m_window.GetDC(); }
+    void ReleaseDC(platform::DeviceContext* dc) override { m_window.ReleaseDC(dc); }
 
    private:
     XWindow& m_window;

@@ -232,7 +232,6 @@ TEST_F(WindowTest, TheOffScanningManagerTakesNothing) {
 }
 
 TEST_F(WindowTest, DrawingStartsAtTheDeepestOpaquePaneHoldingTheRectangle) {
-  apptest::ScopedTestDrawers drawers;
   top = std::make_unique<XTopPane>(XTopPane::kTag, &window, XRect(0, 0, 400, 300));
   auto* left = new Pane("L", top.get(), XRect(0, 0, 200, 300), log, true);
   new Pane("L1", left, XRect(10, 10, 60, 60), log, true);
@@ -277,7 +276,6 @@ TEST_F(WindowTest, InvalidationReachesTheSystemWindowUntilItIsDestroyed) {
 }
 
 TEST_F(WindowTest, UpdatePaintsThroughTheViewAtOnce) {
-  apptest::ScopedTestDrawers drawers;
   window.Validate(XRect(0, 0, 640, 480));
   MakePanes();
   window.Update();  // what creating the panes invalidated

@@ -1,48 +1,28 @@
 #include "framework/app/ZWindowCopyProgress.h"
 
-#include "framework/app/XPortDrawerMaker.h"
 #include "framework/app/XTopPane.h"
 #include "framework/app/XWindow.h"
 #include "framework/core/XModuleCopyProgressPane.h"
-#include "framework/graphics/XDrawer.h"
-#include "framework/graphics/XTextStyle.h"
-#include "platform/DeviceContext.h"
+#include "framework/graphics/XPortDrawer.h"
+#include "framework/graphics/ZCopyProgressDrawer.h"
 
 namespace {
 
-XColor ToColor(XRgbColor c) {
-  return XColor(c.red, c.green, c.blue);
-}
-
-// The progress pane's drawing through a framework drawer.
-class ZProgressDrawer : public XProgressDrawer {
- public:
-  explicit ZProgressDrawer(XDrawer& drawer) : m_drawer(drawer) {}
-  void FrameRect(const XRect& r, XRgbColor c) override { m_drawer.FrameRect(r, ToColor(c)); }
-  void FillRect(const XRect& r, XRgbColor c) override { m_drawer.FillRect(r, ToColor(c)); }
-  void DrawText(const XRect& r, const XString& text) override {
-    m_drawer.DrawText(text.c_str(), r, XTextStyle());
-  }
-
- private:
-  XDrawer& m_drawer;
-};
-
-// A drawer straight onto the window, in a pane's coordinates; gives the
+// A drawer straight onto the window in a pane's coordinates; it gives the
 // window's context back when it goes.
-class ZWindowProgressDrawer : public ZProgressDrawer {
+class ZWindowProgressDrawer : public XProgressDrawer {
  public:
-  ZWindowProgressDrawer(XWindow& window, platform::DeviceContext* dc, std::unique_ptr<XDrawer> drawer)
-      : ZProgressDrawer(*drawer), m_window(window), m_dc(dc), m_drawer(std::move(drawer)) {}
-  ~ZWindowProgressDrawer() override {
-    m_drawer.reset();
-    m_window.ReleaseDC(m_dc);
+  ZWindowProgressDrawer(XPortWindow& window, XPoint origin) : m_port(window), m_drawer(m_port) {
+    m_port.SetOrigin(origin);
   }
+  void FrameRect(const XRect& r, XRgbColor c) override { m_drawer.FrameRect(r, c); }
+  void FillRect(const XRect& r, XRgbColor c) override { m_drawer.FillRect(r, c); }
+  void DrawText(const XRect& r, const XString& text) override { m_drawer.DrawText(r, text); }
+  bool HasContext() const { return m_port.GetDC() != nullptr; }
 
  private:
-  XWindow& m_window;
-  platform::DeviceContext* m_dc;
-  std::unique_ptr<XDrawer> m_drawer;
+  XPortDrawer m_port;
+  ZCopyProgressDrawer m_drawer;
 };
 
 // The progress pane's place in the pane tree.
@@ -52,7 +32,7 @@ class ZProgressHolder : public XBasicPane {
       : XBasicPane(XModuleCopyProgressPane::kClassTag, parent, pane.GetFrame()), m_pane(pane) {}
   uint32_t GetClassTag() const override { return XModuleCopyProgressPane::kClassTag; }
   void DrawContent(XDrawer& d, const XRect*) override {
-    ZProgressDrawer drawer(d);
+    ZCopyProgressDrawer drawer(d);
     m_pane.DrawContent(drawer);
   }
 
@@ -110,14 +90,9 @@ void ZWindowCopyProgress::UpdatePane(XModuleCopyProgressPane& pane) {
 std::unique_ptr<XProgressDrawer> ZWindowCopyProgress::MakePaneDrawer(XModuleCopyProgressPane& pane) {
   XBasicPane* holder = GetHolder(pane);
   if (!holder) return nullptr;
-  platform::DeviceContext* dc = m_window.GetDC();
-  if (!dc) return nullptr;
-  std::unique_ptr<XDrawer> drawer = XMakePortDrawer(*dc, holder);
-  if (!drawer) {
-    m_window.ReleaseDC(dc);
-    return nullptr;
-  }
-  return std::make_unique<ZWindowProgressDrawer>(m_window, dc, std::move(drawer));
+  auto drawer = std::make_unique<ZWindowProgressDrawer>(*m_window.GetPaneHost(), holder->GetGlobalOrigin());
+  if (!drawer->HasContext()) return nullptr;
+  return drawer;
 }
 
 XBasicPane* ZWindowCopyProgress::GetHolder(XModuleCopyProgressPane& pane) {
