@@ -112,7 +112,9 @@ TEST_F(ModuleTest, WithoutAPaletteDisplayNeitherTheFadeNorTheInitialAppearanceRu
 }
 
 TEST_F(ModuleTest, AFailedOpenClosesWhatItOpened) {
-  TestModule module(window, 3, log, ModuleScript{.throwInOnOpen = true});
+  ModuleScript failing;
+  failing.throwInOnOpen = true;
+  TestModule module(window, 3, log, failing);
   EXPECT_THROW(module.HandleOpen(), CResourceException);
   EXPECT_NE(std::find(log.begin(), log.end(), "3.close"), log.end());
   EXPECT_EQ(window->GetTopPane(), nullptr);
