@@ -16,25 +16,10 @@ using Share = HostFile::Share;
 
 class HostFileTest : public ::testing::Test {
  protected:
-  std::string Contents(const std::string& rel) {
-    std::ifstream in(temp.HostPath() + "/" + rel, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  void Put(const std::string& rel, const std::string& text) {
-    std::ofstream(temp.HostPath() + "/" + rel, std::ios::binary) << text;
-  }
-  // The cause of the file exception that `f` throws, or -1.
+  std::string Contents(const std::string& rel) { return temp.Contents(rel); }
+  void Put(const std::string& rel, const std::string& text) { temp.Put(rel, text); }
   template <typename F>
-  int CauseOf(F f) {
-    try {
-      f();
-    } catch (const CFileException& e) {
-      return e.m_cause;
-    }
-    return -1;
-  }
+  int CauseOf(F f) { return platform::FileCauseOf(f); }
   platform::TempFolder temp;
 };
 

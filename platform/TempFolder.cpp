@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/HostPaths.h"
@@ -40,6 +42,17 @@ TempFolder::~TempFolder() {
     ::setenv("BRISKO_HOME", m_previousHome.c_str(), 1);
   else
     ::unsetenv("BRISKO_HOME");
+}
+
+void TempFolder::Put(const std::string& relative, const std::string& text) const {
+  std::ofstream(m_host + "/" + relative, std::ios::binary) << text;
+}
+
+std::string TempFolder::Contents(const std::string& relative) const {
+  std::ifstream in(m_host + "/" + relative, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Exceptions.h"
+
 namespace platform {
 
 class TempFolder {
@@ -22,11 +24,26 @@ class TempFolder {
   // A program path below the folder ("a\b" gives Path() + "\a\b").
   std::string operator/(const std::string& relative) const { return m_path + "\\" + relative; }
 
+  // Writes or reads a host file below the folder ("a/b" is HostPath() + "/a/b").
+  void Put(const std::string& relative, const std::string& text) const;
+  std::string Contents(const std::string& relative) const;
+
  private:
   std::string m_host;
   std::string m_path;
   std::string m_previousHome;
   bool m_hadHome = false;
 };
+
+// The cause of the file exception that `f` throws, or -1 when it throws none.
+template <typename F>
+int FileCauseOf(F f) {
+  try {
+    f();
+  } catch (const CFileException& e) {
+    return e.m_cause;
+  }
+  return -1;
+}
 
 }  // namespace platform

@@ -18,15 +18,8 @@ namespace {
 class XAtomicFileTest : public ::testing::Test {
  protected:
   XFilePath Path(const std::string& rel) const { return XFilePath((temp / rel).c_str()); }
-  void Put(const std::string& rel, const std::string& text) {
-    std::ofstream(temp.HostPath() + "/" + rel, std::ios::binary) << text;
-  }
-  std::string Contents(const std::string& rel) {
-    std::ifstream in(temp.HostPath() + "/" + rel, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  void Put(const std::string& rel, const std::string& text) { temp.Put(rel, text); }
+  std::string Contents(const std::string& rel) { return temp.Contents(rel); }
   // The names in the folder, to see that no temporary file is left.
   size_t Entries() {
     std::vector<platform::HostDirEntry> entries;
@@ -34,14 +27,7 @@ class XAtomicFileTest : public ::testing::Test {
     return entries.size() - 2;
   }
   template <typename F>
-  int CauseOf(F f) {
-    try {
-      f();
-    } catch (const CFileException& e) {
-      return e.m_cause;
-    }
-    return -1;
-  }
+  int CauseOf(F f) { return platform::FileCauseOf(f); }
   platform::TempFolder temp;
 };
 

@@ -22,23 +22,14 @@ class XFileSystemTest : public ::testing::Test {
     return XDirPath(rel.empty() ? temp.Path().c_str() : (temp / rel).c_str());
   }
   XFilePath File(const std::string& rel) const { return XFilePath((temp / rel).c_str()); }
-  void Put(const std::string& rel, const std::string& text = "x") {
-    std::ofstream(temp.HostPath() + "/" + rel, std::ios::binary) << text;
-  }
+  void Put(const std::string& rel, const std::string& text = "x") { temp.Put(rel, text); }
   void MakeDir(const std::string& rel) { ::mkdir((temp.HostPath() + "/" + rel).c_str(), 0777); }
   bool HostExists(const std::string& rel) {
     struct stat st;
     return ::lstat((temp.HostPath() + "/" + rel).c_str(), &st) == 0;
   }
   template <typename F>
-  int CauseOf(F f) {
-    try {
-      f();
-    } catch (const CFileException& e) {
-      return e.m_cause;
-    }
-    return -1;
-  }
+  int CauseOf(F f) { return platform::FileCauseOf(f); }
   platform::TempFolder temp;
 };
 

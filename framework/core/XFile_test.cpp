@@ -28,14 +28,7 @@ class XFileTest : public ::testing::Test {
     f.Write(bytes.data(), static_cast<int32_t>(n));
   }
   template <typename F>
-  int CauseOf(F f) {
-    try {
-      f();
-    } catch (const CFileException& e) {
-      return e.m_cause;
-    }
-    return -1;
-  }
+  int CauseOf(F f) { return platform::FileCauseOf(f); }
   platform::TempFolder temp;
 };
 
