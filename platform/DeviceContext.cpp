@@ -89,6 +89,23 @@ void DeviceContext::IntersectClipRect(const Rect& r) {
 
 void DeviceContext::ExcludeClipRect(const Rect& r) { m_clip = SubtractRect(m_clip, r.Offset(m_origin)); }
 
+int DeviceContext::SaveDC() {
+  m_saved.push_back({m_clip, m_palette, m_background});
+  return static_cast<int>(m_saved.size());
+}
+
+bool DeviceContext::RestoreDC(int saved) {
+  int depth = static_cast<int>(m_saved.size());
+  int level = saved < 0 ? depth + 1 + saved : saved;
+  if (level < 1 || level > depth) return false;
+  Saved& s = m_saved[level - 1];
+  m_clip = std::move(s.clip);
+  m_palette = s.palette;
+  m_background = s.background;
+  m_saved.resize(level - 1);
+  return true;
+}
+
 LogicalPalette* DeviceContext::SelectPalette(LogicalPalette* palette, bool background) {
   LogicalPalette* previous = m_palette;
   m_palette = palette;
@@ -158,6 +175,53 @@ void DeviceContext::StretchPixels(const Rect& dst, const uint8_t* src, int srcPi
     }
     MarkDirty(area);
   }
+}
+
+bool DeviceContext::BitBlt(const Rect& dst, const DeviceContext& src, Point srcPoint, uint32_t rop) {
+  auto combine = [rop](uint8_t d, uint8_t s) -> uint8_t {
+    switch (rop) {
+      case SRCCOPY: return s;
+      case SRCPAINT: return d | s;
+      case SRCAND: return d & s;
+      case SRCINVERT: return d ^ s;
+      case BLACKNESS: return 0;
+      default: return 255;  // WHITENESS
+    }
+  };
+  if (rop != SRCCOPY && rop != SRCPAINT && rop != SRCAND && rop != SRCINVERT && rop != BLACKNESS &&
+      rop != WHITENESS)
+    return false;
+  if (dst.IsEmpty() || !src.m_buffer) return true;
+  // The source rectangle in the source's buffer, moved onto this buffer.
+  Point srcInBuffer = srcPoint + src.m_origin;
+  Rect b = dst.Offset(m_origin);
+  Rect srcArea = Rect::FromSize(srcInBuffer, dst.GetSize());
+  Rect shown = Intersect(srcArea, src.m_buffer->Bounds());
+  if (shown.IsEmpty()) return true;
+  Rect limit = shown.Offset(b.left - srcInBuffer.x, b.top - srcInBuffer.y);
+  // Rows are copied through a line, so source and destination may overlap.
+  std::vector<uint8_t> line;
+  for (const Rect& c : m_clip) {
+    Rect area = Intersect(Intersect(c, b), limit);
+    if (area.IsEmpty()) continue;
+    line.resize(area.Width());
+    bool upward = src.m_buffer == m_buffer && srcInBuffer.y < b.top;
+    for (int i = 0; i < area.Height(); ++i) {
+      int y = upward ? area.bottom - 1 - i : area.top + i;
+      const uint8_t* from = src.m_buffer->Row(y - b.top + srcInBuffer.y) + (area.left - b.left + srcInBuffer.x);
+      std::copy_n(from, line.size(), line.begin());
+      uint8_t* out = m_buffer->Row(y) + area.left;
+      for (size_t x = 0; x < line.size(); ++x) out[x] = combine(out[x], line[x]);
+    }
+    MarkDirty(area);
+  }
+  return true;
+}
+
+std::unique_ptr<DeviceContext> CreateMemoryDC(std::shared_ptr<PixelBuffer> picture) {
+  if (!picture) picture = std::make_shared<PixelBuffer>(Size{});
+  Rect bounds = picture->Bounds();
+  return std::make_unique<DeviceContext>(std::move(picture), Point{}, std::vector<Rect>{bounds}, kNoWindow);
 }
 
 }  // namespace platform

@@ -36,6 +36,14 @@ constexpr int RC_PALETTE = 0x0100;
 constexpr int RC_STRETCHBLT = 0x0800;
 constexpr int RC_STRETCHDIB = 0x2000;
 
+// Raster operations of BitBlt, on pixel values (palette indices).
+constexpr uint32_t SRCCOPY = 0x00CC0020;     // source
+constexpr uint32_t SRCPAINT = 0x00EE0086;    // destination | source
+constexpr uint32_t SRCAND = 0x008800C6;      // destination & source
+constexpr uint32_t SRCINVERT = 0x00660046;   // destination ^ source
+constexpr uint32_t BLACKNESS = 0x00000042;   // 0
+constexpr uint32_t WHITENESS = 0x00FF0062;   // 255
+
 class DeviceContext {
  public:
   // origin: where client (0, 0) lies in the buffer; clip: buffer coordinates.
@@ -52,6 +60,12 @@ class DeviceContext {
   bool IsVisible(Point p) const;
   void IntersectClipRect(const Rect& r);
   void ExcludeClipRect(const Rect& r);
+  // Keeps the clip and the palette on a stack; answers the new depth (1 for
+  // the first save).
+  int SaveDC();
+  // Back to the state of that save (a negative number counts from the top);
+  // later saves are dropped. False for a save that is not there.
+  bool RestoreDC(int saved);
 
   // The palette selected into the context (null: the default palette of the
   // static colours). Answers the previous one.
@@ -71,6 +85,12 @@ class DeviceContext {
   // destination. Source coordinates are kept inside the picture.
   void StretchPixels(const Rect& dst, const uint8_t* src, int srcPitch, Size srcSize, const Rect& srcRect,
                      bool transparentZero = false);
+  // Combines the pixels of a rectangle of another context (from srcPoint in
+  // its coordinates) with this context's by the raster operation. Only
+  // destination pixels inside the clip whose source lies inside the source's
+  // picture change; the source's clip does not matter. False for an
+  // operation that is not one of the above.
+  bool BitBlt(const Rect& dst, const DeviceContext& src, Point srcPoint, uint32_t rop);
 
   // What was drawn, in buffer coordinates.
   const std::vector<Rect>& DirtyRects() const { return m_dirty; }
@@ -87,7 +107,17 @@ class DeviceContext {
   LogicalPalette* m_palette = nullptr;
   bool m_background = false;
   std::vector<Rect> m_dirty;
+  struct Saved {
+    std::vector<Rect> clip;
+    LogicalPalette* palette;
+    bool background;
+  };
+  std::vector<Saved> m_saved;
 };
+
+// A memory context over a picture of its own (a bitmap selected into it):
+// no window, the whole picture as its clip.
+std::unique_ptr<DeviceContext> CreateMemoryDC(std::shared_ptr<PixelBuffer> picture);
 
 // Removes one rectangle from a set of disjoint rectangles.
 std::vector<Rect> SubtractRect(const std::vector<Rect>& from, const Rect& cut);

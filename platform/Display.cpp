@@ -15,6 +15,16 @@ int GetSystemMetrics(int index) {
   }
 }
 
+uint32_t GetSysColor(int index) {
+  switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_HIGHLIGHTTEXT: return 0x00FFFFFF;
+    case COLOR_HIGHLIGHT: return 0x00800000;
+    case COLOR_BTNFACE: return 0x00C0C0C0;
+    default: return 0;
+  }
+}
+
 Size GetScreenSize() { return Session::Get().ScreenSize(); }
 
 int ChangeDisplaySettings(const DisplayMode* mode, uint32_t flags) {

@@ -16,6 +16,16 @@ constexpr int SM_CYDOUBLECLK = 37;
 int GetSystemMetrics(int index);
 Size GetScreenSize();
 
+// The system's colours, as colour references 0x00BBGGRR.
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+// The profile's colours: highlight (0, 0, 128) with white text, white
+// windows with black text, grey buttons; black for any other index.
+uint32_t GetSysColor(int index);
+
 constexpr uint32_t DM_BITSPERPEL = 0x00040000;
 constexpr uint32_t DM_PELSWIDTH = 0x00080000;
 constexpr uint32_t DM_PELSHEIGHT = 0x00100000;

@@ -86,6 +86,12 @@ int GetFileStatus(const std::string& path, HostFileStatus& status) {
   return 0;
 }
 
+int SetCurrentDirectory(const std::string& path) {
+  std::string host;
+  if (int err = ToHostPath(path, host)) return err;
+  return ::chdir(host.c_str()) == 0 ? 0 : errno;
+}
+
 int MakeDirectory(const std::string& path) {
   std::string host;
   if (int err = ToHostPath(path, host)) return err;

@@ -19,6 +19,9 @@ struct HostFileStatus {
 // Follows symbolic links, as the Windows attribute query sees through them.
 int GetFileStatus(const std::string& path, HostFileStatus& status);
 
+// Makes the folder the process's current one.
+int SetCurrentDirectory(const std::string& path);
+
 // Makes one folder; its parent must exist.
 int MakeDirectory(const std::string& path);
 // Removes an empty folder.

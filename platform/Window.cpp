@@ -136,6 +136,12 @@ WindowHandle GetParent(WindowHandle window) {
   return r ? r->parent : kNoWindow;
 }
 
+std::vector<WindowHandle> GetChildWindows(WindowHandle window) {
+  WindowRecord* r = FindWindowRecord(window);
+  if (!r) return {};
+  return {r->children.rbegin(), r->children.rend()};
+}
+
 WindowHandle GetDlgItem(WindowHandle parent, uint32_t id) {
   WindowRecord* r = FindWindowRecord(parent);
   if (!r) return kNoWindow;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/DeviceContext.h"
 #include "platform/Geometry.h"
@@ -52,6 +53,8 @@ bool ShowWindow(WindowHandle window, bool show);
 // The window and all its parents are visible.
 bool IsWindowVisible(WindowHandle window);
 WindowHandle GetParent(WindowHandle window);
+// The window's children, the top one first (the order Windows lists them in).
+std::vector<WindowHandle> GetChildWindows(WindowHandle window);
 WindowHandle GetDlgItem(WindowHandle parent, uint32_t id);
 uint32_t GetDlgCtrlID(WindowHandle window);
 uint32_t GetWindowStyle(WindowHandle window);

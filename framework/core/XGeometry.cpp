@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/MulDiv.h"
+
 namespace {
 
 constexpr bool Within(int32_t v, int32_t low, int32_t high) {
@@ -10,6 +12,37 @@ constexpr bool Within(int32_t v, int32_t low, int32_t high) {
 }
 
 }  // namespace
+
+XSize FitSize(int32_t width, int32_t height, int32_t w, int32_t h) {
+  const float target = static_cast<float>(w) / static_cast<float>(h);
+  const float current = static_cast<float>(width) / static_cast<float>(height);
+  if (target > current) return {width, platform::MulDiv(width, h, w)};
+  if (target < current) return {platform::MulDiv(height, w, h), height};
+  return {width, height};
+}
+
+XSize XRect::FitAspect(int32_t w, int32_t h) {
+  const XSize old = Size();
+  const XSize fitted = FitSize(old.width, old.height, w, h);
+  *this = XRect(TopLeft(), fitted);
+  return fitted - old;
+}
+
+XSize XRect::FitAspectCentred(int32_t w, int32_t h) {
+  const XSize change = FitAspect(w, h);
+  Offset(XPoint(-change.width / 2, -change.height / 2));
+  return change;
+}
+
+XSize XRect::LayoutGrid(int32_t columns, int32_t rows, XPoint* cells) const {
+  if (columns < 1 || rows < 1) return {};
+  const XSize cell(Width() / columns, Height() / rows);
+  if (!cells) return cell;
+  for (int32_t row = 0; row < rows; ++row)
+    for (int32_t column = 0; column < columns; ++column)
+      *cells++ = XPoint(left + column * cell.width, top + row * cell.height);
+  return cell;
+}
 
 XPoint XRect::Pin(XPoint p) const {
   if (p.x < left) p.x = left;

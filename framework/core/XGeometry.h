@@ -143,6 +143,18 @@ struct XRect {
 
   friend constexpr bool operator==(const XRect& a, const XRect& b) = default;
 
+  // Shrinks the size to FitSize of it for the proportions w : h, keeping the
+  // top-left; answers the change of size (zero or negative).
+  XSize FitAspect(int32_t w, int32_t h);
+  // FitAspect, then moves by minus half the change each way, so the
+  // rectangle keeps its centre; answers the change.
+  XSize FitAspectCentred(int32_t w, int32_t h);
+  // Cells of (width / columns, height / rows): writes the top-left corner
+  // of each of the columns x rows cells into `cells`, row by row from the
+  // rectangle's own; answers the cell size. Nothing is written for fewer
+  // than one column or row.
+  XSize LayoutGrid(int32_t columns, int32_t rows, XPoint* cells) const;
+
   static const XRect kEmpty;
 
  private:
@@ -150,3 +162,7 @@ struct XRect {
 };
 
 inline constexpr XRect XRect::kEmpty{};
+
+// The largest size of the proportions w : h that fits in width x height,
+// decided on single-precision ratios as the display code always has.
+XSize FitSize(int32_t width, int32_t height, int32_t w, int32_t h);

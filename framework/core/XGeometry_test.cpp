@@ -154,4 +154,38 @@ TEST(XRect, DifferenceLeavesWhatIsUncoveredWhenThatIsOneRectangle) {
   }
 }
 
+TEST(XFitSize, KeepsTheProportionsInside) {
+  struct Row {
+    int32_t w, h, W, H;
+    XSize result;
+  };
+  const Row rows[] = {
+      {640, 480, 4, 3, {640, 480}},  {640, 480, 1, 1, {480, 480}}, {640, 480, 2, 1, {640, 320}},
+      {100, 300, 1, 1, {100, 100}},  {640, 480, 16, 9, {640, 360}},
+      {10, 10, 1, 0, {10, 0}},  // a ratio without height: the width, no height
+  };
+  for (const Row& r : rows) EXPECT_EQ(FitSize(r.w, r.h, r.W, r.H), r.result) << r.W << ":" << r.H;
+}
+
+TEST(XRectFitting, FitAspectKeepsTheCornerOrTheCentre) {
+  XRect r(0, 0, 640, 480);
+  EXPECT_EQ(r.FitAspect(1, 1), XSize(-160, 0));
+  EXPECT_EQ(r, XRect(0, 0, 480, 480));
+  XRect c(0, 0, 640, 480);
+  EXPECT_EQ(c.FitAspectCentred(1, 1), XSize(-160, 0));
+  EXPECT_EQ(c, XRect(80, 0, 560, 480));
+  XRect same(5, 5, 645, 485);
+  EXPECT_EQ(same.FitAspectCentred(4, 3), XSize(0, 0));
+  EXPECT_EQ(same, XRect(5, 5, 645, 485));
+}
+
+TEST(XRectLayoutGrid, CellsRowByRow) {
+  const XRect r = XRect::FromSize(10, 10, 100, 50);
+  XPoint cells[6];
+  EXPECT_EQ(r.LayoutGrid(3, 2, cells), XSize(33, 25));
+  const XPoint expected[6] = {{10, 10}, {43, 10}, {76, 10}, {10, 35}, {43, 35}, {76, 35}};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(cells[i], expected[i]) << i;
+  EXPECT_EQ(r.LayoutGrid(0, 2, cells), XSize(0, 0));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@ extern const XStringTableEntry kStringTableEntries[];
 extern const size_t kStringTableCount;
 
 const XStringTableEntry kStringTableEntries[] = {
+    {1000, "Vindrel Pelmora\nKesto\nKesto\n\n\nKesto.Document\nKesto Document"},
     {1028, "Custom Volume"},
     {1033, "Force Wave Device ID"},
     {1034, "Skip Splash Screen"},
@@ -16,6 +17,7 @@ const XStringTableEntry kStringTableEntries[] = {
     {1039, "Sound SAL"},
     {1040, "1.0"},
     {1041, "Display Resolution Switcher"},
+    {1045, "Please insert the CD-ROM."},
     {1084, "Ignore Memory Requirements"},
     {5001, "Use System Volume"},
     {30002, "General"},
@@ -34,6 +36,7 @@ const XStringTableEntry kStringTableEntries[] = {
     {31015, "Plendor Memory Cap"},
     {31016, "Plendor Memory Floor"},
     {57344, "Vindrel Pelmora"},
+    {61447, "MainMenu.vrk"},
 };
 
 const size_t kStringTableCount = sizeof kStringTableEntries / sizeof kStringTableEntries[0];

@@ -205,3 +205,5 @@ class XBitmapResources {
 };
 // Answers the previous source.
 XBitmapResources* XSetBitmapResources(XBitmapResources* source);
+// The source in use, or null.
+XBitmapResources* XGetBitmapResources();

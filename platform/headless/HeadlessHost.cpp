@@ -151,6 +151,14 @@ void HeadlessHost::ForgetCursor(CursorHandle cursor) {
 
 int HeadlessHost::ShowMessageBox(const std::string& text, const std::string& caption, uint32_t type) {
   int answer = MessageBoxBackOutAnswer(type);
+  // A modal box plays the script on while its steps are actions (such as
+  // the answers themselves), so a box shown before the loop runs gets the
+  // answer the script has for it.
+  while (m_answers.empty() && !m_script.empty() && m_script.front().wait == 0 && m_script.front().action) {
+    std::function<void()> action = std::move(m_script.front().action);
+    m_script.pop_front();
+    action();
+  }
   if (!m_answers.empty()) {
     answer = m_answers.front();
     m_answers.pop_front();

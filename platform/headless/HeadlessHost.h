@@ -62,7 +62,9 @@ class HeadlessHost final : public Host {
   void SetDesktopSize(Size size) { m_options.desktop = size; }
 
   // Message boxes: answers in order; without one a box is backed out of
-  // (Cancel, No or Abort where it has one, else its only button).
+  // (Cancel, No or Abort where it has one, else its only button). A box
+  // without an answer first runs the script's next steps while they are
+  // actions (Do), as the script's answers are.
   void AnswerMessageBox(int answer) { m_answers.push_back(answer); }
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_boxes; }
 
