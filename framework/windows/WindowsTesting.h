@@ -9,9 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/AppTesting.h"
 #include "framework/app/CSysInfo.h"
+#include "framework/core/XPrefs.h"
 #include "framework/windows/CSoundDevice.h"
+#include "framework/windows/CWXApp.h"
+#include "framework/windows/CWXMainFrame.h"
+#include "framework/windows/CWXView.h"
 #include "platform/HostSystem.h"
+#include "platform/TempFolder.h"
+#include "platform/headless/HeadlessSession.h"
 
 namespace windows_testing {
 
@@ -110,5 +117,96 @@ inline std::string ReadText(const std::string& hostPath) {
 inline void WriteText(const std::string& hostPath, const std::string& text) {
   std::ofstream(hostPath, std::ios::binary) << text;
 }
+
+// The framework application, logging the back-end's calls of it.
+class LoggingApp : public apptest::TestApp {
+ public:
+  explicit LoggingApp(apptest::Log& log) : TestApp(log), m_log(log) {}
+  void HandleOpen() override {
+    m_log.push_back("HandleOpen");
+    if (throwOnOpen) throw CResourceException();
+    TestApp::HandleOpen();
+  }
+  void HandleClose() override {
+    m_log.push_back("HandleClose");
+    TestApp::HandleClose();
+  }
+  void BeginIdle() override { m_log.push_back("BeginIdle"); }
+  void Idle() override { m_log.push_back("Idle"); }
+  void EndIdle() override {
+    m_log.push_back("EndIdle");
+    if (onEndIdle) onEndIdle();
+  }
+  void RunTimers() override { m_log.push_back("RunTimers"); }
+  bool CanQuit() override { return canQuit && TestApp::CanQuit(); }
+
+  bool throwOnOpen = false;
+  bool canQuit = true;
+  std::function<void()> onEndIdle;
+
+ private:
+  apptest::Log& m_log;
+};
+
+// The back-end application with its sound device slot open to tests.
+class TestCWXApp : public CWXApp {
+ public:
+  using CWXApp::CWXApp;
+  // The application owns the device from here on.
+  void GiveSoundDevice(CSoundDevice* device) { SoundDeviceSlot() = device; }
+};
+
+// A counted framework window of the view (what it was told).
+class LoggingWindow : public XWindow {
+ public:
+  LoggingWindow(platform::WindowHandle os, std::vector<XEventMessage>& parts) : XWindow(os), m_parts(parts) {}
+  bool OnMouseDownEvent(const XEventMessage& p) override { return Note(p); }
+  bool OnMouseUpEvent(const XEventMessage& p) override { return Note(p); }
+  bool OnMouseMoveEvent(const XEventMessage& p) override { return Note(p); }
+  bool OnKeyDownEvent(const XEventMessage& p) override { return Note(p); }
+  bool OnKeyUpEvent(const XEventMessage& p) override { return Note(p); }
+
+ private:
+  bool Note(const XEventMessage& p) {
+    m_parts.push_back(p);
+    return true;
+  }
+  std::vector<XEventMessage>& m_parts;
+};
+
+// What every shell test runs on: a headless session on a manual clock, a
+// fresh application folder, a machine of known facts, and the shell's
+// process-wide state put back afterwards.
+class ShellFixture {
+ public:
+  explicit ShellFixture(platform::Size desktop = {800, 600})
+      : session(MakeOptions(desktop), 1000) {
+    XPrefs::DeleteSingletons();
+    CSoundDevice::ResetState();
+    CWXMainFrame::ResetSoundIdleInterval();
+  }
+  ~ShellFixture() {
+    XPrefs::DeleteSingletons();
+    CSoundDevice::ResetState();
+    CWXMainFrame::ResetSoundIdleInterval();
+    XCmdTarget::SetFocus(nullptr);
+  }
+
+  platform::HeadlessHost& Host() { return session.Host(); }
+  platform::ManualClock& Clock() { return session.Clock(); }
+  std::string PrefsText() const { return ReadText(temp.HostPath() + "/Prefs.ini"); }
+
+  platform::HeadlessSession session;
+  platform::TempFolder temp;
+  FakeMachine machine;
+  apptest::Log log;
+
+ private:
+  static platform::HeadlessHost::Options MakeOptions(platform::Size desktop) {
+    platform::HeadlessHost::Options o;
+    o.desktop = desktop;
+    return o;
+  }
+};
 
 }  // namespace windows_testing

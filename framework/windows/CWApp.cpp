@@ -1,0 +1,272 @@
+#include "framework/windows/CWApp.h"
+
+#include "framework/app/CSysInfo.h"
+#include "framework/app/XApplication.h"
+#include "framework/core/XDirPath.h"
+#include "framework/core/XFilePath.h"
+#include "framework/core/XFileSystem.h"
+#include "framework/core/XStringTable.h"
+#include "framework/windows/CSoundDevice.h"
+#include "framework/windows/CWDoc.h"
+#include "framework/windows/CWKeyTable.h"
+#include "framework/windows/CWMainFrame.h"
+#include "framework/windows/CWPrefs.h"
+#include "framework/windows/CWView.h"
+#include "platform/DeviceContext.h"
+#include "platform/Exceptions.h"
+#include "platform/HostFileSystem.h"
+#include "platform/HostSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/SingleInstanceLock.h"
+#include "platform/Trace.h"
+#include "platform/Window.h"
+
+namespace {
+
+CWApp::SplashPlayer g_splashPlayer;
+CWApp::AboutBox g_aboutBox;
+
+constexpr const char* kNoSoundMessage = "A sound device was not detected; the application will run silently.";
+
+bool FileExists(const XString& path) {
+  try {
+    return XFileSystem::FileExists(XFilePath(path));
+  } catch (const CException&) {
+    return false;  // a path the system cannot take holds nothing
+  }
+}
+
+bool HasDrive(const XString& path) { return path.length() >= 2 && path[1] == ':'; }
+
+// The text after the drive letter and colon.
+XString WithoutDrive(const XString& path) {
+  if (!HasDrive(path)) return path;
+  return XString(path.c_str() + 2);
+}
+
+// The first line of a document string: the main window's title.
+XString FirstPart(const XString& text) {
+  const std::string s = text.c_str();
+  return XString(s.substr(0, s.find('\n')).c_str());
+}
+
+}  // namespace
+
+CWApp::CWApp(XApplication* application) : CWXApp(application) {}
+
+CWApp::~CWApp() {
+  m_frame.reset();
+  if (XGetBitmapResources() == &m_resources) XSetBitmapResources(m_previousResources);
+}
+
+void CWApp::SetSplashPlayer(SplashPlayer player) { g_splashPlayer = std::move(player); }
+void CWApp::SetAboutBox(AboutBox box) { g_aboutBox = std::move(box); }
+XString CWApp::GetTitle() { return XLoadString(kTitleString); }
+
+bool CWApp::InitApplication() {
+  try {
+    // There are no system error boxes to turn off here.
+    m_instanceLock = std::make_unique<platform::SingleInstanceLock>(kInstanceName);
+    if (!m_instanceLock->Acquired()) {
+      // The copy that runs keeps its window; this one gives way.
+      XTrace("XFlow", "CWApp: another copy is running (%s); this one ends.\n", m_instanceLock->Path().c_str());
+      m_instanceLock.reset();
+      return false;
+    }
+    if (!CheckVersion()) return false;
+    if (!platform::WinApp::InitApplication()) return false;
+    platform::ScopedDC screen(platform::kNoWindow);
+    if (!screen.get() || screen->GetDeviceCaps(platform::BITSPIXEL) < 8) return false;
+    return true;
+  } catch (const CException& e) {
+    XTrace("XFlow", "CWApp::InitApplication failed (%s).\n", e.what());
+    return false;
+  }
+}
+
+bool CWApp::CheckVersion() const {
+  const uint32_t version = platform::CurrentHostSystem().GetVersion();
+  const uint32_t value = (version & 0xFF) * 256 + ((version >> 8) & 0xFF);
+  CSysInfo info;
+  if (info.IsWindowsNT()) return value >= 0x0305;
+  if (info.IsWin32s()) return value >= 0x0301;
+  return true;
+}
+
+bool CWApp::CheckMemory() const {
+  CSysInfo info;
+  if (info.IsWin32s()) return info.HasEnoughMemory(kRequiredMemory) != 0;
+  return info.GetMemory(CSysInfo::kAvailableMemory) >= kRequiredMemory;
+}
+
+bool CWApp::CheckDiskSpace() const {
+  const XString program = CWPrefs::GetProgramPath();
+  if (!HasDrive(program)) return true;
+  uint64_t freeBytes = 0, totalBytes = 0;
+  if (!CSysInfo().GetDiskSpace(program[0], freeBytes, totalBytes)) return true;
+  return freeBytes >= kRequiredDiskSpace;
+}
+
+bool CWApp::InitInstance() {
+  try {
+    m_prefs = std::make_unique<CWPrefs>();
+    // Three-dimensional dialog controls and the registry key of the class
+    // library's profile have no counterpart here.
+    m_prefs->SetDefaults();
+    m_prefs->Load();
+    if (!m_prefs->IgnoreMemoryRequirements() && !CheckMemory()) {
+      XTrace("XFlow", "CWApp: there is not enough memory.\n");
+      return false;
+    }
+    if (!CheckDiskSpace()) {
+      XTrace("XFlow", "CWApp: there is not enough free disk space.\n");
+      return false;
+    }
+    if (!FindDataFolder()) {
+      m_prefs->Save();
+      return false;
+    }
+    m_resources.Open(XFilePath((m_prefs->GetDataFolder() + kSharedContainer).c_str()));
+    m_previousResources = XSetBitmapResources(&m_resources);
+    if (int err = platform::SetCurrentDirectory(m_prefs->GetProgramFolder().c_str()))
+      XTrace("XWarning", "CWApp: the program folder cannot be made current (error %d).\n", err);
+    if (!CreateMainWindow()) return false;
+    platform::UpdateWindow(platform::GetMainWindow());
+    CSoundDevice::SetMainWindowShown(true);
+    CreateSoundDevice();
+  } catch (const CException& e) {
+    XTrace("XFlow", "CWApp::InitInstance failed (%s).\n", e.what());
+    if (m_prefs) m_prefs->Save();
+    return false;
+  }
+  PlayStartupVideo();
+  try {
+    return CWXApp::InitInstance();
+  } catch (const CException& e) {
+    XTrace("XFlow", "CWApp::InitInstance failed (%s).\n", e.what());
+    m_prefs->Save();
+    return false;
+  }
+}
+
+bool CWApp::CreateMainWindow() {
+  m_document = std::make_unique<CWDoc>();
+  if (!m_document->OnNewDocument()) return false;
+  m_frame = std::make_unique<CWMainFrame>(*m_prefs);
+  SetMainFrame(m_frame.get());
+  const XString title = FirstPart(XLoadString(kDocumentString));
+  const bool made = m_frame->LoadFrame(title, [] { return std::make_unique<CWView>(); });
+  if (!made || platform::GetMainWindow() == platform::kNoWindow) return false;
+  if (auto* view = dynamic_cast<CWView*>(m_frame->GetActiveView())) view->OnInitialUpdate();
+  return true;
+}
+
+void CWApp::CreateSoundDevice() {
+  const CSoundDeviceClass wanted = m_prefs->GetSoundDeviceClass();
+  if (CSoundDevice::Create(wanted, SoundDeviceSlot()) == 0) return;
+  // A device that cannot be had leaves the program silent, never without
+  // a device.
+  XTrace("XFlow", "CWApp: the sound device could not be opened; running silent.\n");
+  platform::MessageBox(platform::GetMainWindow(), kNoSoundMessage, GetTitle().c_str(),
+                       platform::MB_OK | platform::MB_ICONINFORMATION);
+  CSoundDevice::Create(CSoundDeviceClass::kNoSound, SoundDeviceSlot());
+}
+
+void CWApp::PlayStartupVideo() {
+  if (m_prefs->SkipSplash()) return;
+  const XString path = m_prefs->GetDataFolder() + kStartupVideo;
+  if (!FileExists(path)) return;
+  CSoundDevice* device = GetSoundDevice();
+  try {
+    if (device) device->ReleaseToOS();
+    if (g_splashPlayer) g_splashPlayer(platform::GetMainWindow(), path);
+  } catch (const CException& e) {
+    XTrace("XFlow", "CWApp: the start-up video failed (%s).\n", e.what());
+  }
+  if (device) device->ReaquireFromOS();
+}
+
+int CWApp::ExitInstance() {
+  m_prefs.reset();
+  return CWXApp::ExitInstance();
+}
+
+bool CWApp::FindBundledDataFolder(const XString& fileName) {
+  const XString program = m_prefs->GetProgramFolder();
+  if (program.length() == 0) return false;
+  // Beside the program (the build tree), then the installed share folder.
+  XDirPath folder(program);
+  while (folder.length() > 0 && folder[folder.length() - 1] == '\\') folder = XDirPath(XString(folder.c_str(), folder.length() - 1));
+  const XString candidates[] = {program + "Data\\", folder.GetParent() + "\\share\\brisko\\Data\\"};
+  for (const XString& candidate : candidates) {
+    if (!FileExists(candidate + fileName)) continue;
+    if (HasDrive(candidate)) m_prefs->SetResourceDrive(candidate[0]);
+    m_prefs->SetResourceDirectory(WithoutDrive(candidate));
+    return true;
+  }
+  return false;
+}
+
+bool CWApp::ScanDrives(XString& probe) {
+  XString letters;
+  CSysInfo().GetDriveLetters(letters, platform::kDriveRemovable, false);
+  if (letters.length() == 0) return false;
+  const XString fileName = XLoadString(kMainMenuFileString);
+  if (!HasDrive(probe)) {
+    m_prefs->SetResourceDrive(letters[0]);
+    probe = m_prefs->GetDataFolder() + fileName;
+  }
+  for (uint32_t i = 0; i < letters.length(); ++i) {
+    probe[0] = letters[i];
+    if (!FileExists(probe)) continue;
+    m_prefs->SetResourceDrive(letters[i]);
+    return true;
+  }
+  return false;
+}
+
+bool CWApp::FindDataFolder() {
+  const XString fileName = XLoadString(kMainMenuFileString);
+  for (;;) {
+    XString probe = m_prefs->GetDataFolder() + fileName;
+    if (FileExists(probe)) return true;
+    if (FindBundledDataFolder(fileName)) return true;
+    if (ScanDrives(probe)) return true;
+    const XString text = XLoadString(kInsertCdString);
+    if (text.length() == 0) return false;
+    const int answer = platform::MessageBox(platform::GetMainWindow(), text.c_str(), GetTitle().c_str(),
+                                            platform::MB_RETRYCANCEL | platform::MB_ICONEXCLAMATION);
+    if (answer != platform::IDRETRY) return false;
+  }
+}
+
+bool CWApp::OnCommand(uint32_t id) {
+  using namespace cw_commands;
+  switch (id) {
+    case ID_APP_ABOUT:
+      if (g_aboutBox) g_aboutBox(platform::GetMainWindow());
+      return true;
+    case kDefaultPrefs:
+      if (m_prefs) m_prefs->SetDefaults();
+      return true;
+    case kLoadPrefs:
+      if (m_prefs) m_prefs->Load();
+      return true;
+    case kSavePrefs:
+      if (m_prefs) m_prefs->Save();
+      return true;
+    case ID_FILE_NEW:
+      // A new empty document in the same frame and view.
+      m_document = std::make_unique<CWDoc>();
+      m_document->OnNewDocument();
+      return true;
+    case ID_HELP_USING:
+    case ID_HELP_INDEX:
+    case ID_HELP:
+    case ID_FILE_OPEN:
+    case ID_FILE_PRINT_SETUP:
+      // No help files, file dialogs or printer set-up behind these here.
+      return true;
+    default: return CWXApp::OnCommand(id);
+  }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The window the framework draws into: it owns the framework window
+// (XWindow) standing for it, turns mouse and key messages into framework
+// events, translating keys as a US keyboard does, and hands painting to the
+// framework window. The shell's view derives from it.
+
+#include <cstdint>
+#include <functional>
+
+#include "framework/app/XCmdTarget.h"
+#include "framework/app/XEvent.h"
+#include "framework/windows/CWXWnd.h"
+
+class XWindow;
+
+class CWXView : public CWXWnd {
+ public:
+  // What the movie players see of the view's messages before it does.
+  using MovieHook = std::function<void(platform::WindowHandle view, uint32_t message, platform::WParam, platform::LParam)>;
+
+  CWXView();
+  // A framework window that no module took over goes with the view.
+  ~CWXView() override;
+
+  // Creates the view as the child of the frame with the id, at the view
+  // size; false when the window could not be made.
+  bool Create(platform::WindowHandle frame, uint32_t id);
+  // The framework window (none once the view's window is gone).
+  XWindow* GetFrameworkWindow() const { return m_window; }
+  // Forwards to the frame when it is the framework's main frame.
+  void SetViewSize(int32_t width, int32_t height);
+  // The view's own commands; the base has none.
+  virtual bool OnCommand(uint32_t id) { return false; }
+
+  static void SetMovieHook(MovieHook hook);
+
+ protected:
+  // The style before the window is made: no border.
+  virtual void PreCreateWindow(platform::WindowSpec& spec);
+  // Paints through the framework window, in the context's clip box.
+  virtual void OnDraw(platform::DeviceContext* dc);
+  // WM_CREATE: -1 fails the creation.
+  virtual int OnCreate();
+  // The framework window standing for the view, made when its window is.
+  virtual XWindow* CreateFrameworkWindow();
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  void OnWindowGone() override;
+
+ private:
+  void OnMouse(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+  void OnKey(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+  XEventMessage MakePart(uint32_t message, platform::WParam wParam, platform::LParam lParam, int32_t clickCount) const;
+
+  XWindow* m_window = nullptr;
+  XCmdTargetWatch m_watch;
+};
