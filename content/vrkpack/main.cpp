@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/kit/ImageWriter.h"
+#include "content/kit/TextArt.h"
 #include "content/kit/VrkManifest.h"
 #include "platform/Exceptions.h"
 
@@ -56,6 +57,7 @@ int Extract(const std::string& path, const std::string& folder) {
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   kit::RegisterImageGenerators();
+  kit::RegisterTextArtGenerators();
   const std::string command = argv[1];
   try {
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);

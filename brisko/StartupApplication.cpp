@@ -1,0 +1,50 @@
+#include "brisko/StartupApplication.h"
+
+#include "framework/core/XFilePath.h"
+#include "framework/core/XPtrList.h"
+#include "framework/graphics/XColorTable.h"
+#include "framework/windows/CWApp.h"
+#include "framework/windows/CWPrefs.h"
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
+
+void StartupApplication::SetApplicationFolder() {
+  auto* shell = dynamic_cast<CWApp*>(CWXApp::GetCurrent());
+  if (!shell || !shell->GetPrefs()) {
+    XApplication::SetApplicationFolder();
+    return;
+  }
+  SetAppFolder(XDirPath(shell->GetPrefs()->GetDataFolder()));
+}
+
+bool StartupApplication::OnOpen() {
+  XApplication::OnOpen();
+  PostModuleSwitch(kMainMenu);
+  return true;
+}
+
+XModule* StartupApplication::OnCreateModule(XWindow* window, uint32_t id) {
+  if (id != kMainMenu) return nullptr;
+  return new StartupMenuModule(window, id, GetAppFolder());
+}
+
+StartupMenuModule::StartupMenuModule(XWindow* window, uint32_t id, const XDirPath& dataFolder)
+    : XModule(window, id), m_dataFolder(dataFolder) {}
+
+void StartupMenuModule::OpenModuleResources() {
+  XPtrList<XString> files;
+  XString path = XFilePath(m_dataFolder, "MainMenu.vrk");
+  files.AddTail(path);
+  OpenResourceFiles(files);
+}
+
+XColorTable* StartupMenuModule::CreateColorTable() {
+  auto table = std::make_unique<XColorTable>();
+  table->FromPaletteResource(kPaletteId);
+  return table.release();
+}
+
+XBasicPane* StartupMenuModule::CreateRootPane(XTopPane*) {
+  XTrace("XFlow", "StartupMenuModule: the main menu's screen is not built yet.\n");
+  throw CNotSupportedException();
+}

@@ -1,0 +1,241 @@
+// The whole program, started as a user starts it: on the sample content of
+// the build tree, headless with a script of input, and once on the SDL
+// back-end under an Xvfb server of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Png.h"
+#include "platform/SingleInstanceLock.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A folder of the test's own, the program's application folder.
+class Home {
+ public:
+  Home() {
+    char pattern[] = "/tmp/brisko-e2e-XXXXXX";
+    m_path = ::mkdtemp(pattern) ? pattern : "";
+  }
+  ~Home() {
+    if (!m_path.empty()) fs::remove_all(m_path);
+  }
+  const fs::path& Path() const { return m_path; }
+  fs::path operator/(const std::string& name) const { return m_path / name; }
+  void Write(const std::string& name, const std::string& text) const { std::ofstream(m_path / name, std::ios::binary) << text; }
+
+ private:
+  fs::path m_path;
+};
+
+// Runs the program with the arguments and the environment changes (NAME=value;
+// NAME= alone removes it), its output in files of the home folder.
+Result RunProgram(const std::string& program, const std::vector<std::string>& args, const Home& home,
+                  const std::vector<std::string>& env = {}) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = name == "BRISKO_HOME" || name == "BRISKO_TRACE";
+    for (const std::string& change : env) replaced = replaced || change.substr(0, change.find('=')) == name;
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.push_back("BRISKO_HOME=" + home.Path().string());
+  environment.push_back("BRISKO_TRACE=XFlow,XWarning,XException");
+  for (const std::string& change : env)
+    if (change.back() != '=') environment.push_back(change);
+
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const std::string out = (home / "stdout.txt").string(), err = (home / "stderr.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  Result r;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  r.out = ReadAll(out);
+  r.err = ReadAll(err);
+  return r;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string kProgram = BRISKO_EXECUTABLE;
+
+// A headless start with the script; the display switch stays off so the
+// backdrop shows around the view.
+Result RunHeadless(const Home& home, const std::string& script, const std::string& program = kProgram) {
+  home.Write("script.txt", script);
+  return RunProgram(program, {"--headless", "--screen", "800x600", "--script", (home / "script.txt").string()},
+                    home);
+}
+
+TEST(Brisko, StartsOnTheSampleContentAndEndsAtTheMissingMainMenu) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\n");
+  const Result r = RunHeadless(home, "capture " + (home / "start.png").string() + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;  // no message box
+  EXPECT_TRUE(Has(r.err, "XApplication::HandleOpen()")) << r.err;
+  EXPECT_TRUE(Has(r.err, "the main menu's screen is not built yet")) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::DoSwitchModule(700001) threw an exception!")) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::HandleClose()")) << r.err;
+
+  // The window as the display showed it: the backdrop's sky blue around a
+  // black view. The capture takes the whole frame, 2 pixels beyond the screen.
+  const platform::RgbImage shot = platform::ReadPng((home / "start.png").string());
+  ASSERT_EQ(shot.width, 804);
+  ASSERT_EQ(shot.height, 604);
+  auto screen = [&](int x, int y) { return shot.At(x + 2, y + 2); };
+  EXPECT_EQ(screen(4, 0), 0xA6CAF0u);
+  EXPECT_EQ(screen(36, 32), 0xA6CAF0u);  // the same place of the next tile
+  EXPECT_EQ(screen(400, 300), 0x000000u);
+  EXPECT_EQ(screen(80, 60), 0x000000u);
+  EXPECT_EQ(screen(79, 60), screen(79 + 32, 60 + 32 * 16));
+
+  const std::string prefs = ReadAll(home / "Prefs.ini");
+  EXPECT_TRUE(Has(prefs, "ResourceDirectory")) << prefs;
+  EXPECT_TRUE(Has(prefs, "Sound Idle Interval = 50")) << prefs;
+}
+
+TEST(Brisko, AsksForTheCdRomWhenNoDataCanBeFoundAndEndsOnCancel) {
+  Home home;
+  // The program alone, without the data folder beside it.
+  fs::create_directories(home / "bin");
+  fs::copy_file(kProgram, home / "bin" / "brisko");
+  const Result r = RunHeadless(home, "answer retry\nanswer cancel\n", (home / "bin" / "brisko").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message box \"Vindrel Pelmora\": Please insert the CD-ROM. [Retry]\n"
+            "message box \"Vindrel Pelmora\": Please insert the CD-ROM. [Cancel]\n");
+  EXPECT_FALSE(Has(r.err, "XApplication::HandleOpen()")) << r.err;
+  // The preferences were saved on the way out.
+  EXPECT_TRUE(Has(ReadAll(home / "Prefs.ini"), "ResourceDirectory"));
+}
+
+TEST(Brisko, ASecondCopyGivesWay) {
+  Home home;
+  platform::SingleInstanceLock first("Brsk", home.Path().string());
+  ASSERT_TRUE(first.Acquired());
+  const Result r = RunHeadless(home, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Has(r.err, "another copy is running")) << r.err;
+  EXPECT_FALSE(fs::exists(home / "Prefs.ini"));
+}
+
+TEST(Brisko, ABadCommandLineOrScriptIsRefused) {
+  Home home;
+  EXPECT_EQ(RunProgram(kProgram, {"--headless", "--screen", "10x10"}, home).status, 2);
+  EXPECT_EQ(RunProgram(kProgram, {"--script", "x.txt"}, home, {"BRISKO_PLATFORM="}).status, 2);
+  EXPECT_EQ(RunProgram(kProgram, {"--bogus"}, home).status, 2);
+  const Result missing = RunProgram(kProgram, {"--headless", "--script", (home / "none.txt").string()}, home);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(Has(missing.err, "brisko:")) << missing.err;
+  const Result bad = RunHeadless(home, "click here\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(Has(bad.err, "cannot be read")) << bad.err;
+}
+
+// An Xvfb server of the test's own, ended with it.
+class XvfbServer {
+ public:
+  XvfbServer() {
+    const std::string program = "/usr/bin/Xvfb";
+    if (::access(program.c_str(), X_OK) != 0) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(fds[0]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+      }
+      ::execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+              "tcp", "-ac", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (m_pid > 0 && ::poll(&p, 1, 10000) > 0) {
+      char c;
+      if (::read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') {
+        m_display = ":" + number;
+        break;
+      }
+      number += c;
+    }
+    ::close(fds[0]);
+  }
+  ~XvfbServer() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  const std::string& Display() const { return m_display; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_display;
+};
+
+TEST(Brisko, StartsOnTheRealBackEndUnderXvfb) {
+  XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
+  Home home;
+  const Result r = RunProgram(kProgram, {}, home,
+                              {"BRISKO_PLATFORM=", "DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
+                               "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY="});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::HandleOpen()")) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::DoSwitchModule(700001) threw an exception!")) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::HandleClose()")) << r.err;
+}
+
+}  // namespace
