@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/DeviceContext.h"
+#include "platform/Palette.h"
 
 namespace platform {
 namespace {
@@ -81,6 +82,55 @@ TEST(SubtractRect, CutsIntoDisjointPieces) {
   EXPECT_EQ(area, 100 - 9);
   EXPECT_EQ(SubtractRect({{0, 0, 10, 10}}, {20, 20, 30, 30}), (std::vector<Rect>{{0, 0, 10, 10}}));
   EXPECT_TRUE(SubtractRect({{0, 0, 10, 10}}, {-1, -1, 11, 11}).empty());
+}
+
+TEST(DeviceContext, SavedStatesComeBackInOrder) {
+  Fixture f;
+  LogicalPalette palette(std::vector<PaletteEntry>{PaletteEntry{1, 2, 3, 0}});
+  EXPECT_EQ(f.dc.SaveDC(), 1);
+  f.dc.IntersectClipRect({0, 0, 5, 5});
+  f.dc.SelectPalette(&palette, false);
+  EXPECT_EQ(f.dc.SaveDC(), 2);
+  f.dc.ExcludeClipRect({0, 0, 5, 5});
+  EXPECT_TRUE(f.dc.RestoreDC(-1));
+  EXPECT_EQ(f.dc.GetClipBox(), (Rect{0, 0, 5, 5}));
+  EXPECT_EQ(f.dc.GetPalette(), &palette);
+  EXPECT_TRUE(f.dc.RestoreDC(1));
+  EXPECT_EQ(f.dc.GetClipBox(), (Rect{-2, -1, 18, 9}));
+  EXPECT_EQ(f.dc.GetPalette(), nullptr);
+  EXPECT_FALSE(f.dc.RestoreDC(1));  // gone with the restore
+}
+
+TEST(DeviceContext, BlitsCombineValuesInsideTheClipAndTheSource) {
+  Fixture f;
+  auto picture = std::make_shared<PixelBuffer>(Size{3, 2});
+  const uint8_t values[6] = {0x0F, 0xF0, 0x33, 0x01, 0x02, 0x04};
+  std::copy_n(values, 3, picture->Row(0));
+  std::copy_n(values + 3, 3, picture->Row(1));
+  std::unique_ptr<DeviceContext> memory = CreateMemoryDC(picture);
+  EXPECT_EQ(memory->GetClipBox(), (Rect{0, 0, 3, 2}));
+  f.dc.FillRect({0, 0, 10, 10}, 0x55);
+  // A rectangle larger than the source: only the source's part changes.
+  ASSERT_TRUE(f.dc.BitBlt({1, 1, 6, 6}, *memory, {0, 0}, SRCAND));
+  EXPECT_EQ(f.At(3, 2), 0x05);  // client (1, 1): 0x55 & 0x0F
+  EXPECT_EQ(f.At(5, 2), 0x11);  // 0x55 & 0x33
+  EXPECT_EQ(f.At(6, 2), 0x55);  // beyond the source
+  EXPECT_EQ(f.At(3, 3), 0x01);
+  ASSERT_TRUE(f.dc.BitBlt({1, 1, 2, 2}, *memory, {1, 0}, SRCPAINT));
+  EXPECT_EQ(f.At(3, 2), 0xF5);
+  ASSERT_TRUE(f.dc.BitBlt({1, 1, 2, 2}, *memory, {2, 1}, SRCCOPY));
+  EXPECT_EQ(f.At(3, 2), 0x04);
+  ASSERT_TRUE(f.dc.BitBlt({1, 1, 2, 2}, *memory, {0, 0}, SRCINVERT));
+  EXPECT_EQ(f.At(3, 2), 0x0B);
+  f.dc.IntersectClipRect({0, 0, 1, 1});
+  ASSERT_TRUE(f.dc.BitBlt({0, 0, 3, 2}, *memory, {0, 0}, BLACKNESS));
+  EXPECT_EQ(f.At(2, 1), 0);
+  EXPECT_EQ(f.At(3, 1), 0x55);  // outside the clip
+  EXPECT_FALSE(f.dc.BitBlt({0, 0, 1, 1}, *memory, {0, 0}, 0x12345678));
+  // Within one picture, overlapping rows are copied as they were.
+  std::unique_ptr<DeviceContext> self = CreateMemoryDC(picture);
+  ASSERT_TRUE(self->BitBlt({0, 1, 3, 2}, *self, {0, 0}, SRCCOPY));
+  EXPECT_EQ(picture->At(1, 1), 0xF0);
 }
 
 }  // namespace

@@ -41,5 +41,12 @@ TEST(Display, ModesOutsideTheRangeAreRefused) {
   EXPECT_EQ(GetScreenSize(), (Size{640, 480}));
 }
 
+TEST(Display, TheProfilesSystemColours) {
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), 0x00800000u);  // (0, 0, 128)
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHTTEXT), 0x00FFFFFFu);
+  EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), 0u);
+  EXPECT_EQ(GetSysColor(999), 0u);
+}
+
 }  // namespace
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -31,6 +32,19 @@ class HostFileSystemTest : public ::testing::Test {
   }
   platform::TempFolder temp;
 };
+
+TEST_F(HostFileSystemTest, TheCurrentFolderCanBeSet) {
+  ASSERT_EQ(platform::MakeDirectory(temp / "Here"), 0);
+  char before[4096];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  // Case is forgiven as for every name.
+  ASSERT_EQ(platform::SetCurrentDirectory(temp / "here"), 0);
+  char now[4096];
+  ASSERT_NE(::getcwd(now, sizeof now), nullptr);
+  EXPECT_EQ(std::string(now), temp.HostPath() + "/Here");
+  EXPECT_EQ(platform::SetCurrentDirectory(temp / "missing"), ENOENT);
+  ASSERT_EQ(::chdir(before), 0);
+}
 
 TEST_F(HostFileSystemTest, FoldersAreMadeListedAndRemoved) {
   EXPECT_EQ(platform::MakeDirectory(temp / "Sub"), 0);

@@ -42,5 +42,21 @@ TEST(MessageBox, AnAnswerWithoutItsButtonIsTakenAsBackingOut) {
   EXPECT_EQ(MessageBoxButtons(MB_YESNOCANCEL), (std::vector<int>{IDYES, IDNO, IDCANCEL}));
 }
 
+TEST(MessageBox, ABoxBeforeTheLoopPlaysTheScriptOnToItsAnswer) {
+  HeadlessSession session;
+  int done = 0;
+  session.Host().Do([&] { ++done; });
+  session.Host().Do([&] { session.Host().AnswerMessageBox(IDRETRY); });
+  session.Host().Do([&] { ++done; });  // left for the loop
+  EXPECT_EQ(MessageBox(kNoWindow, "t", "c", MB_RETRYCANCEL), IDRETRY);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(session.Host().StepsLeft(), 1u);
+  // Input is not an answer: the box is backed out of and the input stays.
+  session.Host().Key(VK_RETURN);
+  EXPECT_EQ(MessageBox(kNoWindow, "t", "c", MB_RETRYCANCEL), IDCANCEL);
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(session.Host().StepsLeft(), 2u);
+}
+
 }  // namespace
 }  // namespace platform

@@ -304,5 +304,15 @@ TEST(Window, CloseRequestGoesThroughTheSystemCommandToTheWindow) {
   EXPECT_FALSE(IsWindow(main));
 }
 
+TEST(Window, ChildrenAreListedTopFirst) {
+  HeadlessSession session;
+  TestWindow main(TestWindow::Main());
+  TestWindow a(TestWindow::Child(main, {0, 0, 10, 10}, 1));
+  TestWindow b(TestWindow::Child(main, {0, 0, 10, 10}, 2));
+  EXPECT_EQ(GetChildWindows(main), (std::vector<WindowHandle>{b.Handle(), a.Handle()}));
+  EXPECT_TRUE(GetChildWindows(a).empty());
+  EXPECT_TRUE(GetChildWindows(99999).empty());
+}
+
 }  // namespace
 }  // namespace platform

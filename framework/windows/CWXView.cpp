@@ -5,6 +5,7 @@
 #include "framework/app/XWindow.h"
 #include "framework/windows/CWKeyTable.h"
 #include "framework/windows/CWXMainFrame.h"
+#include "platform/Exceptions.h"
 #include "platform/Input.h"
 #include "platform/MessageLoop.h"
 
@@ -150,3 +151,15 @@ platform::LResult CWXView::WindowProc(uint32_t message, platform::WParam wParam,
 }
 
 void CWXView::OnWindowGone() { m_window = nullptr; }
+
+int BlackenWindow(platform::WindowHandle window) {
+  try {
+    if (!platform::IsWindow(window)) return 0;
+    platform::ScopedDC dc(window);
+    if (!dc.get()) return 0;
+    dc->FillRect(platform::GetClientRect(window), 0);
+    return 1;
+  } catch (const CException&) {
+    return 0;
+  }
+}

@@ -54,3 +54,7 @@ class CWXView : public CWXWnd {
   XWindow* m_window = nullptr;
   XCmdTargetWatch m_watch;
 };
+
+// Fills the window's client area with black; 1 when it was filled, 0 when
+// there is no such window.
+int BlackenWindow(platform::WindowHandle window);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/windows/WindowsTesting.h"
+#include "platform/Capture.h"
 #include "platform/Input.h"
 #include "platform/MessageLoop.h"
 
@@ -124,6 +125,18 @@ TEST_F(CWXViewTest, TheWindowGoesWithTheViewWhenNoModuleHadIt) {
   EXPECT_NE(watch.Get(), nullptr);                                   // but still there for the application
   frame.reset();
   EXPECT_EQ(watch.Get(), nullptr);
+}
+
+TEST_F(CWXViewTest, BlackenWindowFillsTheClientArea) {
+  const platform::WindowHandle view = View();
+  {
+    platform::ScopedDC dc(view);
+    dc->FillRect(platform::GetClientRect(view), 7);
+  }
+  EXPECT_EQ(BlackenWindow(view), 1);
+  const std::vector<uint8_t> pixels = platform::ReadWindowPixels(view);
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v == 0; }));
+  EXPECT_EQ(BlackenWindow(12345), 0);
 }
 
 }  // namespace
