@@ -107,8 +107,8 @@ void IdleHeartbeat(benchmark::State& state) {
     shell.OnIdle(0);
   }
   // A hundred passes a second: the processor time an idle program takes each second.
-  state.counters["idle_cpu_per_second"] =
-      benchmark::Counter(double(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["idle_cpu_per_second"] = benchmark::Counter(
+      double(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   shell.ExitInstance();
   XPrefs::DeleteSingletons();
 }
@@ -117,7 +117,8 @@ BENCHMARK(IdleHeartbeat);
 void EmptyLoopPassBaseline(benchmark::State& state) {
   platform::HeadlessSession session;
   platform::Message m;
-  for (auto _ : state) benchmark::DoNotOptimize(platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE));
 }
 BENCHMARK(EmptyLoopPassBaseline);
 

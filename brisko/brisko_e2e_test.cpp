@@ -52,7 +52,9 @@ class Home {
   }
   const fs::path& Path() const { return m_path; }
   fs::path operator/(const std::string& name) const { return m_path / name; }
-  void Write(const std::string& name, const std::string& text) const { std::ofstream(m_path / name, std::ios::binary) << text; }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(m_path / name, std::ios::binary) << text;
+  }
 
  private:
   fs::path m_path;
@@ -100,7 +102,9 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
   return r;
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 const std::string kProgram = BRISKO_EXECUTABLE;
 
@@ -108,8 +112,8 @@ const std::string kProgram = BRISKO_EXECUTABLE;
 // backdrop shows around the view.
 Result RunHeadless(const Home& home, const std::string& script, const std::string& program = kProgram) {
   home.Write("script.txt", script);
-  return RunProgram(program, {"--headless", "--screen", "800x600", "--script", (home / "script.txt").string()},
-                    home);
+  return RunProgram(program,
+                    {"--headless", "--screen", "800x600", "--script", (home / "script.txt").string()}, home);
 }
 
 TEST(Brisko, StartsOnTheSampleContentAndEndsAtTheMissingMainMenu) {
@@ -195,8 +199,8 @@ class XvfbServer {
         ::dup2(null, 1);
         ::dup2(null, 2);
       }
-      ::execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-              "tcp", "-ac", static_cast<char*>(nullptr));
+      ::execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+              "-nolisten", "tcp", "-ac", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);

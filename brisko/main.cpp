@@ -22,7 +22,9 @@
 
 // libdbus, which SDL's X11 driver starts, keeps a buffer for the life of the
 // process; the leak checker of the sanitizer build is told to expect it.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -115,7 +117,8 @@ int Run(const Options& options) {
   XPrefs::DeleteSingletons();
   if (headless)
     for (const auto& box : headless->MessageBoxes())
-      std::printf("message box \"%s\": %s [%s]\n", box.caption.c_str(), box.text.c_str(), AnswerText(box.answer));
+      std::printf("message box \"%s\": %s [%s]\n", box.caption.c_str(), box.text.c_str(),
+                  AnswerText(box.answer));
   return status;
 }
 
@@ -128,7 +131,8 @@ int main(int argc, char** argv) {
   try {
     return Run(options);
   } catch (const XParserException& e) {
-    std::fprintf(stderr, "brisko: the script %s cannot be read: %s\n", options.script.c_str(), e.m_message.c_str());
+    std::fprintf(stderr, "brisko: the script %s cannot be read: %s\n", options.script.c_str(),
+                 e.m_message.c_str());
     return 2;
   } catch (const CException& e) {
     std::fprintf(stderr, "brisko: %s\n", e.what());

@@ -99,7 +99,8 @@ TextPalette ReadTextPalette(const std::string& text, const std::string& source) 
       const Rgb a = ColorAt(w, 3, source, line);
       const Rgb b = ColorAt(w, 6, source, line);
       for (int i = first; i <= last; ++i)
-        palette[i] = {Blend(a.red, b.red, i - first, last - first), Blend(a.green, b.green, i - first, last - first),
+        palette[i] = {Blend(a.red, b.red, i - first, last - first),
+                      Blend(a.green, b.green, i - first, last - first),
                       Blend(a.blue, b.blue, i - first, last - first)};
     } else if (w.size() == 4) {
       palette[Number(w[0], 0, 255, source, line)] = ColorAt(w, 1, source, line);
@@ -138,10 +139,12 @@ Bitmap ReadTextPicture(const std::string& text, const std::string& source, const
   if (bitmap.width == 0) Fail(source, int(i), "no size before the rows");
   for (int y = 0; y < bitmap.height; ++y, ++i) {
     const int line = int(i) + 1;
-    if (i >= lines.size()) Fail(source, line, "the picture has fewer than " + std::to_string(bitmap.height) + " rows");
+    if (i >= lines.size())
+      Fail(source, line, "the picture has fewer than " + std::to_string(bitmap.height) + " rows");
     const std::string& row = lines[i];
     if (int(row.size()) != bitmap.width)
-      Fail(source, line, "a row of " + std::to_string(row.size()) + " characters, not " + std::to_string(bitmap.width));
+      Fail(source, line,
+           "a row of " + std::to_string(row.size()) + " characters, not " + std::to_string(bitmap.width));
     for (char c : row) {
       auto it = keys.find(c);
       if (it == keys.end()) Fail(source, line, std::string("no key for '") + c + "'");

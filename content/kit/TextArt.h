@@ -11,9 +11,9 @@
 //
 // A text picture:
 //   size WIDTH HEIGHT
-//   palette FILE               its colours (a text palette, relative to the picture); the fixed colours without one
-//   key C INDEX                the character C stands for the palette index
-//   rows                       then HEIGHT lines of WIDTH characters, each a key
+//   palette FILE               its colours (a text palette, relative to the picture); the fixed colours
+//   without one key C INDEX                the character C stands for the palette index rows then HEIGHT
+//   lines of WIDTH characters, each a key
 
 #include <array>
 #include <string>

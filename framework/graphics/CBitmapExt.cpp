@@ -11,8 +11,12 @@ namespace {
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr size_t kColorTableBytes = 256 * 4;
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+}
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // The palette's entries, or the system palette's.
 std::vector<platform::PaletteEntry> TargetEntries(const platform::LogicalPalette* palette) {
@@ -43,13 +47,16 @@ uint8_t Nearest(const std::vector<platform::PaletteEntry>& entries, XColor color
   return static_cast<uint8_t>(best);
 }
 
-platform::Rect ToP(const XRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+platform::Rect ToP(const XRect& r) {
+  return {r.left, r.top, r.right, r.bottom};
+}
 
 // A mask of the source's area: 255 where the source shows the transparent
 // colour (the pixel value nearest to it), 0 elsewhere. It answers in the
 // source's coordinates, so it is read from the same point as the source.
-std::unique_ptr<platform::DeviceContext> MakeMask(const platform::DeviceContext& src, XSize size, XPoint srcPoint,
-                                                  XColor transparent, const platform::LogicalPalette* palette) {
+std::unique_ptr<platform::DeviceContext> MakeMask(const platform::DeviceContext& src, XSize size,
+                                                  XPoint srcPoint, XColor transparent,
+                                                  const platform::LogicalPalette* palette) {
   const uint8_t key = Nearest(TargetEntries(palette), transparent);
   auto bits = std::make_shared<platform::PixelBuffer>(platform::Size{size.width, size.height});
   const std::shared_ptr<platform::PixelBuffer>& from = src.Buffer();
@@ -94,9 +101,8 @@ bool CBitmapExt::LoadFromBytes(const uint8_t* data, size_t size) {
   const uint32_t headerSize = U32(data);
   const int32_t width = static_cast<int32_t>(U32(data + 4));
   const int32_t height = static_cast<int32_t>(U32(data + 8));
-  if (headerSize < kInfoHeaderBytes || headerSize > size - kColorTableBytes || width <= 0 ||
-      width > 0x8000 || height == 0 || height < -0x8000 || height > 0x8000 || U16(data + 14) != 8 ||
-      U32(data + 16) != 0)
+  if (headerSize < kInfoHeaderBytes || headerSize > size - kColorTableBytes || width <= 0 || width > 0x8000 ||
+      height == 0 || height < -0x8000 || height > 0x8000 || U16(data + 14) != 8 || U32(data + 16) != 0)
     return false;
   const bool bottomUp = height > 0;
   const int32_t rows = bottomUp ? height : -height;
@@ -128,7 +134,8 @@ std::shared_ptr<platform::PixelBuffer> CBitmapExt::MakeDisplayPixels(
   if (!HasHandle()) return nullptr;
   const std::vector<platform::PaletteEntry> entries = TargetEntries(palette);
   uint8_t map[256];
-  for (int i = 0; i < 256; ++i) map[i] = entries.empty() ? static_cast<uint8_t>(i) : Nearest(entries, m_colors[i]);
+  for (int i = 0; i < 256; ++i)
+    map[i] = entries.empty() ? static_cast<uint8_t>(i) : Nearest(entries, m_colors[i]);
   auto pixels = std::make_shared<platform::PixelBuffer>(platform::Size{m_width, m_height});
   for (int32_t y = 0; y < m_height; ++y) {
     const uint8_t* from = m_bits.data() + static_cast<size_t>(y) * m_width;
@@ -138,7 +145,9 @@ std::shared_ptr<platform::PixelBuffer> CBitmapExt::MakeDisplayPixels(
   return pixels;
 }
 
-XSize GetBitmapSize(const CBitmapExt& bitmap) { return bitmap.GetSize(); }
+XSize GetBitmapSize(const CBitmapExt& bitmap) {
+  return bitmap.GetSize();
+}
 
 int TileBitmap(platform::DeviceContext* dc, const XRect& rect, int32_t id, XPoint anchor) {
   if (!dc) return 0;
@@ -167,10 +176,13 @@ void BlitRect(platform::DeviceContext* dc, const XRect& dest, platform::DeviceCo
 int DrawBitmapAt(platform::DeviceContext* dc, XPoint point, const CBitmapExt& bitmap, uint32_t rop,
                  const platform::LogicalPalette* palette) {
   if (!dc) return 0;
-  std::shared_ptr<platform::PixelBuffer> pixels = bitmap.MakeDisplayPixels(palette ? palette : dc->GetPalette());
+  std::shared_ptr<platform::PixelBuffer> pixels =
+      bitmap.MakeDisplayPixels(palette ? palette : dc->GetPalette());
   if (!pixels) return 0;
   std::unique_ptr<platform::DeviceContext> memory = platform::CreateMemoryDC(pixels);
-  return dc->BitBlt(platform::Rect::FromSize({point.x, point.y}, pixels->GetSize()), *memory, {0, 0}, rop) ? 1 : 0;
+  return dc->BitBlt(platform::Rect::FromSize({point.x, point.y}, pixels->GetSize()), *memory, {0, 0}, rop)
+             ? 1
+             : 0;
 }
 
 int DrawBitmapAt(platform::DeviceContext* dc, XPoint point, int32_t id, uint32_t rop,

@@ -50,7 +50,8 @@ class BitmapTest : public ::testing::Test {
  protected:
   platform::HeadlessSession session;
   TestBitmaps bitmaps;
-  std::shared_ptr<platform::PixelBuffer> canvas = std::make_shared<platform::PixelBuffer>(platform::Size{48, 32});
+  std::shared_ptr<platform::PixelBuffer> canvas =
+      std::make_shared<platform::PixelBuffer>(platform::Size{48, 32});
   std::unique_ptr<platform::DeviceContext> dc = platform::CreateMemoryDC(canvas);
 };
 

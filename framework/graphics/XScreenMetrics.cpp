@@ -9,7 +9,9 @@ namespace {
 // The view's child id in the main frame.
 constexpr uint32_t kViewId = 0xE900;
 
-XColor FromSysColor(int index) { return XColor::FromColorRef(platform::GetSysColor(index)); }
+XColor FromSysColor(int index) {
+  return XColor::FromColorRef(platform::GetSysColor(index));
+}
 
 void Walk(platform::WindowHandle window, uint32_t flags, int depth) {
   if ((flags & kInvalidateSkipFirst) == 0) {
@@ -37,7 +39,8 @@ void InvalidateWindowTree(platform::WindowHandle window, uint32_t flags, int dep
 }
 
 XSize GetScreenSize() {
-  return {platform::GetSystemMetrics(platform::SM_CXSCREEN), platform::GetSystemMetrics(platform::SM_CYSCREEN)};
+  return {platform::GetSystemMetrics(platform::SM_CXSCREEN),
+          platform::GetSystemMetrics(platform::SM_CYSCREEN)};
 }
 
 int GetDisplayBitDepth() {
@@ -45,13 +48,20 @@ int GetDisplayBitDepth() {
   return dc.get() ? dc->GetDeviceCaps(platform::BITSPIXEL) : 0;
 }
 
-XColor GetHighlightColor() { return FromSysColor(platform::COLOR_HIGHLIGHT); }
+XColor GetHighlightColor() {
+  return FromSysColor(platform::COLOR_HIGHLIGHT);
+}
 
-XColor GetSystemHighlightTextColor() { return FromSysColor(platform::COLOR_HIGHLIGHTTEXT); }
+XColor GetSystemHighlightTextColor() {
+  return FromSysColor(platform::COLOR_HIGHLIGHTTEXT);
+}
 
 XColor ContrastingTextColor(XColor background) {
-  const int brightness = (30 * background.GetRed() + 59 * background.GetGreen() + 11 * background.GetBlue()) / 100;
+  const int brightness =
+      (30 * background.GetRed() + 59 * background.GetGreen() + 11 * background.GetBlue()) / 100;
   return brightness >= 50 ? XColor(0, 0, 0) : XColor(255, 255, 255);
 }
 
-XColor GetHighlightTextColor() { return ContrastingTextColor(GetSystemHighlightTextColor()); }
+XColor GetHighlightTextColor() {
+  return ContrastingTextColor(GetSystemHighlightTextColor());
+}

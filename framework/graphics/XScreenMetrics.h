@@ -10,9 +10,9 @@
 #include "platform/Messages.h"
 
 // Flags of InvalidateWindowTree.
-constexpr uint32_t kInvalidateErase = 0x001;    // invalidate the whole window, erasing
-constexpr uint32_t kInvalidateUpdate = 0x002;   // repaint it at once
-constexpr uint32_t kInvalidateFromView = 0x100; // start at the main frame's view
+constexpr uint32_t kInvalidateErase = 0x001;      // invalidate the whole window, erasing
+constexpr uint32_t kInvalidateUpdate = 0x002;     // repaint it at once
+constexpr uint32_t kInvalidateFromView = 0x100;   // start at the main frame's view
 constexpr uint32_t kInvalidateSkipFirst = 0x200;  // leave the starting window itself alone
 
 // Invalidates and updates a window and its children down to `depth` levels

@@ -76,7 +76,9 @@ int CSoundDevice::Create(CSoundDeviceClass deviceClass, CSoundDevice*& device) {
   return 0;
 }
 
-int CSoundDevice::Create(CSoundDevice*& device) { return Create(SuggestDeviceClass(), device); }
+int CSoundDevice::Create(CSoundDevice*& device) {
+  return Create(SuggestDeviceClass(), device);
+}
 
 int CSoundDevice::Destroy(CSoundDevice*& device) {
   if (!device) return 0;
@@ -93,7 +95,8 @@ int CSoundDevice::Destroy(CSoundDevice*& device) {
 }
 
 CSoundDeviceClass CSoundDevice::SuggestDeviceClass() {
-  return MakerFor(CSoundDeviceClass::kMilesSound) ? CSoundDeviceClass::kMilesSound : CSoundDeviceClass::kNoSound;
+  return MakerFor(CSoundDeviceClass::kMilesSound) ? CSoundDeviceClass::kMilesSound
+                                                  : CSoundDeviceClass::kNoSound;
 }
 
 void CSoundDevice::RegisterMaker(CSoundDeviceClass deviceClass, Maker maker) {
@@ -147,14 +150,32 @@ void CSoundDevice::SetProgramVolume(const XSoundVolume& volume) {
   if (s.managing && HasVolumeControl()) s.waveOutVolume = volume;
 }
 
-bool CSoundDevice::HasVolumeControl() { return State().volumeControl; }
-void CSoundDevice::SetHasVolumeControl(bool has) { State().volumeControl = has; }
+bool CSoundDevice::HasVolumeControl() {
+  return State().volumeControl;
+}
+void CSoundDevice::SetHasVolumeControl(bool has) {
+  State().volumeControl = has;
+}
 
-void CSoundDevice::SetChannelDevice(CSoundDevice* device) { State().channelDevice = device; }
-CSoundDevice* CSoundDevice::GetChannelDevice() { return State().channelDevice; }
-void CSoundDevice::SetForcedWaveDevice(int32_t id) { State().forcedWaveDevice = id; }
-int32_t CSoundDevice::GetForcedWaveDevice() { return State().forcedWaveDevice; }
-void CSoundDevice::SetMainWindowShown(bool shown) { State().mainWindowShown = shown; }
-bool CSoundDevice::IsMainWindowShown() { return State().mainWindowShown; }
+void CSoundDevice::SetChannelDevice(CSoundDevice* device) {
+  State().channelDevice = device;
+}
+CSoundDevice* CSoundDevice::GetChannelDevice() {
+  return State().channelDevice;
+}
+void CSoundDevice::SetForcedWaveDevice(int32_t id) {
+  State().forcedWaveDevice = id;
+}
+int32_t CSoundDevice::GetForcedWaveDevice() {
+  return State().forcedWaveDevice;
+}
+void CSoundDevice::SetMainWindowShown(bool shown) {
+  State().mainWindowShown = shown;
+}
+bool CSoundDevice::IsMainWindowShown() {
+  return State().mainWindowShown;
+}
 
-void CSoundDevice::ResetState() { State() = SoundState(); }
+void CSoundDevice::ResetState() {
+  State() = SoundState();
+}

@@ -36,7 +36,9 @@ bool FileExists(const XString& path) {
   }
 }
 
-bool HasDrive(const XString& path) { return path.length() >= 2 && path[1] == ':'; }
+bool HasDrive(const XString& path) {
+  return path.length() >= 2 && path[1] == ':';
+}
 
 // The text after the drive letter and colon.
 XString WithoutDrive(const XString& path) {
@@ -59,9 +61,15 @@ CWApp::~CWApp() {
   if (XGetBitmapResources() == &m_resources) XSetBitmapResources(m_previousResources);
 }
 
-void CWApp::SetSplashPlayer(SplashPlayer player) { g_splashPlayer = std::move(player); }
-void CWApp::SetAboutBox(AboutBox box) { g_aboutBox = std::move(box); }
-XString CWApp::GetTitle() { return XLoadString(kTitleString); }
+void CWApp::SetSplashPlayer(SplashPlayer player) {
+  g_splashPlayer = std::move(player);
+}
+void CWApp::SetAboutBox(AboutBox box) {
+  g_aboutBox = std::move(box);
+}
+XString CWApp::GetTitle() {
+  return XLoadString(kTitleString);
+}
 
 bool CWApp::InitApplication() {
   try {
@@ -69,7 +77,8 @@ bool CWApp::InitApplication() {
     m_instanceLock = std::make_unique<platform::SingleInstanceLock>(kInstanceName);
     if (!m_instanceLock->Acquired()) {
       // The copy that runs keeps its window; this one gives way.
-      XTrace("XFlow", "CWApp: another copy is running (%s); this one ends.\n", m_instanceLock->Path().c_str());
+      XTrace("XFlow", "CWApp: another copy is running (%s); this one ends.\n",
+             m_instanceLock->Path().c_str());
       m_instanceLock.reset();
       return false;
     }
@@ -196,7 +205,8 @@ bool CWApp::FindBundledDataFolder(const XString& fileName) {
   if (program.length() == 0) return false;
   // Beside the program (the build tree), then the installed share folder.
   XDirPath folder(program);
-  while (folder.length() > 0 && folder[folder.length() - 1] == '\\') folder = XDirPath(XString(folder.c_str(), folder.length() - 1));
+  while (folder.length() > 0 && folder[folder.length() - 1] == '\\')
+    folder = XDirPath(XString(folder.c_str(), folder.length() - 1));
   const XString candidates[] = {program + "Data\\", folder.GetParent() + "\\share\\brisko\\Data\\"};
   for (const XString& candidate : candidates) {
     if (!FileExists(candidate + fileName)) continue;
@@ -267,6 +277,7 @@ bool CWApp::OnCommand(uint32_t id) {
     case ID_FILE_PRINT_SETUP:
       // No help files, file dialogs or printer set-up behind these here.
       return true;
-    default: return CWXApp::OnCommand(id);
+    default:
+      return CWXApp::OnCommand(id);
   }
 }

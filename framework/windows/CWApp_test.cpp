@@ -71,13 +71,13 @@ TEST_F(CWAppTest, SystemVersionsThatAreAccepted) {
     bool accepted;
   };
   const Row rows[] = {
-      {0x00000A03, platform::kPlatformNT, true},        // NT 3.1 (minor 10)
-      {0x00003203, platform::kPlatformNT, true},        // NT 3.5
-      {0x00003303, platform::kPlatformNT, true},        // NT 3.51
-      {0x00000403, platform::kPlatformNT, false},       // NT 3.4
-      {0x80000004, platform::kPlatformWindows, true},   // 95
-      {0x80000003, platform::kPlatformWin32s, false},   // 3.0 with Win32s
-      {0x80000103, platform::kPlatformWin32s, true},    // 3.1 with Win32s
+      {0x00000A03, platform::kPlatformNT, true},       // NT 3.1 (minor 10)
+      {0x00003203, platform::kPlatformNT, true},       // NT 3.5
+      {0x00003303, platform::kPlatformNT, true},       // NT 3.51
+      {0x00000403, platform::kPlatformNT, false},      // NT 3.4
+      {0x80000004, platform::kPlatformWindows, true},  // 95
+      {0x80000003, platform::kPlatformWin32s, false},  // 3.0 with Win32s
+      {0x80000103, platform::kPlatformWin32s, true},   // 3.1 with Win32s
   };
   for (const Row& r : rows) {
     machine.version = r.version;

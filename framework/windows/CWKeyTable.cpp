@@ -12,10 +12,11 @@ struct Punctuation {
 };
 
 constexpr Punctuation kPunctuation[] = {
-    {platform::VK_OEM_1, ';', ':'},      {platform::VK_OEM_PLUS, '=', '+'}, {platform::VK_OEM_COMMA, ',', '<'},
-    {platform::VK_OEM_MINUS, '-', '_'},  {platform::VK_OEM_PERIOD, '.', '>'}, {platform::VK_OEM_2, '/', '?'},
-    {platform::VK_OEM_4, '[', '{'},      {platform::VK_OEM_5, '\\', '|'},   {platform::VK_OEM_6, ']', '}'},
-    {platform::VK_OEM_7, '\'', '"'},
+    {platform::VK_OEM_1, ';', ':'},      {platform::VK_OEM_PLUS, '=', '+'},
+    {platform::VK_OEM_COMMA, ',', '<'},  {platform::VK_OEM_MINUS, '-', '_'},
+    {platform::VK_OEM_PERIOD, '.', '>'}, {platform::VK_OEM_2, '/', '?'},
+    {platform::VK_OEM_4, '[', '{'},      {platform::VK_OEM_5, '\\', '|'},
+    {platform::VK_OEM_6, ']', '}'},      {platform::VK_OEM_7, '\'', '"'},
 };
 
 constexpr char kShiftedDigits[] = ")!@#$%^&*(";
@@ -27,16 +28,24 @@ int32_t TranslateVirtualKey(uint32_t vk, bool shift, bool capsLock) {
   if (vk >= 'A' && vk <= 'Z') return lower ? static_cast<int32_t>(vk - 'A' + 'a') : static_cast<int32_t>(vk);
   if (vk == platform::VK_SPACE) return ' ';
   if (vk >= '0' && vk <= '9') return shift ? kShiftedDigits[vk - '0'] : static_cast<int32_t>(vk);
-  if (vk >= platform::VK_NUMPAD0 && vk <= platform::VK_NUMPAD9) return static_cast<int32_t>('0' + vk - platform::VK_NUMPAD0);
+  if (vk >= platform::VK_NUMPAD0 && vk <= platform::VK_NUMPAD9)
+    return static_cast<int32_t>('0' + vk - platform::VK_NUMPAD0);
   switch (vk) {
-    case platform::VK_MULTIPLY: return '*';
-    case platform::VK_ADD: return '+';
-    case platform::VK_SUBTRACT: return '-';
-    case platform::VK_DECIMAL: return '.';
-    case platform::VK_DIVIDE: return '/';
+    case platform::VK_MULTIPLY:
+      return '*';
+    case platform::VK_ADD:
+      return '+';
+    case platform::VK_SUBTRACT:
+      return '-';
+    case platform::VK_DECIMAL:
+      return '.';
+    case platform::VK_DIVIDE:
+      return '/';
     // This key follows Caps Lock as the letters do.
-    case platform::VK_OEM_3: return lower ? '`' : '~';
-    default: break;
+    case platform::VK_OEM_3:
+      return lower ? '`' : '~';
+    default:
+      break;
   }
   for (const Punctuation& p : kPunctuation)
     if (p.vk == vk) return shift ? p.shifted : p.plain;

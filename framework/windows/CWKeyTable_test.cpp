@@ -33,9 +33,9 @@ TEST(TranslateVirtualKey, DigitsKeypadAndPunctuation) {
     uint32_t vk;
     int32_t plain, shifted;
   };
-  const Row rows[] = {{0x6A, '*', '*'}, {0x6B, '+', '+'}, {0x6D, '-', '-'}, {0x6E, '.', '.'},
-                      {0x6F, '/', '/'}, {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'},
-                      {0xBD, '-', '_'}, {0xBE, '.', '>'}, {0xBF, '/', '?'}, {0xDB, '[', '{'},
+  const Row rows[] = {{0x6A, '*', '*'}, {0x6B, '+', '+'},  {0x6D, '-', '-'}, {0x6E, '.', '.'},
+                      {0x6F, '/', '/'}, {0xBA, ';', ':'},  {0xBB, '=', '+'}, {0xBC, ',', '<'},
+                      {0xBD, '-', '_'}, {0xBE, '.', '>'},  {0xBF, '/', '?'}, {0xDB, '[', '{'},
                       {0xDD, ']', '}'}, {0xDE, '\'', '"'}, {0x20, ' ', ' '}};
   for (const Row& r : rows) {
     EXPECT_EQ(TranslateVirtualKey(r.vk, false, false), r.plain) << std::hex << r.vk;

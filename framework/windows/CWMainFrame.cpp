@@ -49,7 +49,9 @@ bool CWMainFrame::OnCommand(uint32_t id) {
       SetResizingAllowed(!IsResizingAllowed());
       return true;
     case cw_commands::kNothing5024:
-    case cw_commands::kNothing5026: return true;
-    default: return CWXMainFrame::OnCommand(id);
+    case cw_commands::kNothing5026:
+      return true;
+    default:
+      return CWXMainFrame::OnCommand(id);
   }
 }

@@ -29,7 +29,9 @@ XString CWPrefs::GetProgramPath() {
   return g_programPath.length() != 0 ? g_programPath : XString(platform::ExecutablePath().c_str());
 }
 
-void CWPrefs::SetProgramPath(const XString& path) { g_programPath = path; }
+void CWPrefs::SetProgramPath(const XString& path) {
+  g_programPath = path;
+}
 
 CWPrefs::CWPrefs() : CWPrefs(XPrefs::GetAppPrefs()) {}
 
@@ -38,7 +40,9 @@ CWPrefs::CWPrefs(XPrefs& store) : m_store(store) {
   Load();
 }
 
-CWPrefs::~CWPrefs() { Save(); }
+CWPrefs::~CWPrefs() {
+  Save();
+}
 
 void CWPrefs::SetDefaults() {
   m_fullAccess = false;
@@ -67,10 +71,12 @@ void CWPrefs::Load() {
 
   const uint32_t waveOut = platform::CurrentHostSystem().WaveOutGetNumDevs();
   const int32_t devices = static_cast<int32_t>(std::min<uint32_t>(waveOut, kMaxInt));
-  m_forcedWaveDevice = std::clamp(m_store.GetInt(kSpecial, kForcedWaveDevice, m_forcedWaveDevice, kMinInt, kMaxInt),
-                                  -1, std::max(devices - 1, -1));
+  m_forcedWaveDevice =
+      std::clamp(m_store.GetInt(kSpecial, kForcedWaveDevice, m_forcedWaveDevice, kMinInt, kMaxInt), -1,
+                 std::max(devices - 1, -1));
   CSoundDevice::SetForcedWaveDevice(m_forcedWaveDevice);
-  m_soundSelection = std::clamp(m_store.GetInt(kSpecial, kSoundSal, m_soundSelection, kMinInt, kMaxInt), -1, 7);
+  m_soundSelection =
+      std::clamp(m_store.GetInt(kSpecial, kSoundSal, m_soundSelection, kMinInt, kMaxInt), -1, 7);
 
   m_resourcePath = m_store.GetString(kVersion, kResourcePath, m_resourcePath);
   m_resourceDirectory = m_store.GetString(kVersion, kResourceDirectory, m_resourceDirectory);
@@ -79,7 +85,8 @@ void CWPrefs::Load() {
   m_currentUser = m_store.GetString(kGeneral, kCurrentUser, m_currentUser);
   m_currentUserChanged = false;
   m_useSystemVolume = m_store.GetBool(kGeneral, kUseSystemVolume, m_useSystemVolume);
-  m_customVolume = std::clamp(m_store.GetInt(kGeneral, kCustomVolume, m_customVolume, kMinInt, kMaxInt), -1, 100);
+  m_customVolume =
+      std::clamp(m_store.GetInt(kGeneral, kCustomVolume, m_customVolume, kMinInt, kMaxInt), -1, 100);
 
   if (!CSoundDevice::HasVolumeControl()) m_useSystemVolume = true;
   SetUseSystemVolume(m_useSystemVolume);

@@ -63,8 +63,10 @@ TEST_F(CWPrefsTest, LoadedNumbersAreClamped) {
     int32_t volume, selection, waveDevice;
   };
   const Row rows[] = {
-      {"[General]\r\nCustom Volume=250\r\n[Special]\r\nSound SAL=12\r\nForce Wave Device ID=5\r\n", 100, 7, 1},
-      {"[General]\r\nCustom Volume=-5\r\n[Special]\r\nSound SAL=-3\r\nForce Wave Device ID=-9\r\n", -1, -1, -1},
+      {"[General]\r\nCustom Volume=250\r\n[Special]\r\nSound SAL=12\r\nForce Wave Device ID=5\r\n", 100, 7,
+       1},
+      {"[General]\r\nCustom Volume=-5\r\n[Special]\r\nSound SAL=-3\r\nForce Wave Device ID=-9\r\n", -1, -1,
+       -1},
       {"[General]\r\nCustom Volume=42\r\n[Special]\r\nSound SAL=3\r\nForce Wave Device ID=0\r\n", 42, 3, 0},
   };
   machine.waveDevices = 2;

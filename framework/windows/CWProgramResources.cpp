@@ -4,7 +4,9 @@
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
-CWProgramResources::~CWProgramResources() { Close(); }
+CWProgramResources::~CWProgramResources() {
+  Close();
+}
 
 bool CWProgramResources::Open(const XFilePath& container) {
   Close();

@@ -20,7 +20,7 @@ TEST(CWProgramResources, BitmapsByIdFromTheContainer) {
   ASSERT_TRUE(resources.Open(XFilePath((folder / "Shared.vrk").c_str())));
   ASSERT_TRUE(resources.Find(1016, XString(), bytes));
   EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_FALSE(resources.Find(1000, XString(), bytes));  // not a bitmap
+  EXPECT_FALSE(resources.Find(1000, XString(), bytes));   // not a bitmap
   EXPECT_FALSE(resources.Find(1016, "BACKDROP", bytes));  // no names here
   resources.Close();
   EXPECT_FALSE(resources.Find(1016, XString(), bytes));

@@ -57,14 +57,24 @@ CWXApp::~CWXApp() {
   g_current = m_previous;
 }
 
-CWXApp* CWXApp::GetCurrent() { return g_current; }
+CWXApp* CWXApp::GetCurrent() {
+  return g_current;
+}
 
-int32_t CWXApp::GetMemoryCap() { return g_memoryCap; }
-int32_t CWXApp::GetMemoryFloor() { return g_memoryFloor; }
+int32_t CWXApp::GetMemoryCap() {
+  return g_memoryCap;
+}
+int32_t CWXApp::GetMemoryFloor() {
+  return g_memoryFloor;
+}
 
-void CWXApp::SetScreenSurfaceSource(ScreenSurfaceSource source) { g_screenSurface = std::move(source); }
+void CWXApp::SetScreenSurfaceSource(ScreenSurfaceSource source) {
+  g_screenSurface = std::move(source);
+}
 
-CDibG* CWXApp::GetScreenSurface() { return g_screenSurface ? g_screenSurface() : nullptr; }
+CDibG* CWXApp::GetScreenSurface() {
+  return g_screenSurface ? g_screenSurface() : nullptr;
+}
 
 bool CWXApp::InitInstance() {
   XInstallMemoryManager(kMemoryReserve);
@@ -108,7 +118,8 @@ void CWXApp::ServiceSound() {
 
 bool CWXApp::PreTranslateMessage(platform::Message& message) {
   const uint32_t m = message.message;
-  if (m_idleBegun && m != platform::WM_TIMER && m != platform::WM_NCMOUSEMOVE && m != platform::WM_MOUSEMOVE) {
+  if (m_idleBegun && m != platform::WM_TIMER && m != platform::WM_NCMOUSEMOVE &&
+      m != platform::WM_MOUSEMOVE) {
     if (m == platform::WM_QUIT) platform::KillTimer(platform::GetMainWindow(), kHeartbeatTimer);
     m_idleBegun = false;
     if (m_application) m_application->EndIdle();
@@ -142,12 +153,15 @@ bool CWXApp::PumpMessage() {
 platform::LResult CWXApp::ProcessWndProcException(CException& e, const platform::Message& message) {
   OnCallbackException(e, 1);
   switch (message.message) {
-    case platform::WM_CREATE: return -1;
+    case platform::WM_CREATE:
+      return -1;
     case platform::WM_PAINT:
       if (platform::IsWindow(message.hwnd)) platform::ValidateRect(message.hwnd, nullptr);
       return 0;
-    case platform::WM_COMMAND: return 1;
-    default: return 0;
+    case platform::WM_COMMAND:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -206,7 +220,8 @@ int CWXApp::RealizePalette(bool repaint) {
   dc->SelectPalette(m_palette.GetHandle(), false);
   const int changed = dc->RealizePalette();
   if (changed > 0 && repaint && m_mainFrame)
-    if (CWXView* view = m_mainFrame->GetActiveView()) platform::InvalidateRect(view->GetSafeHwnd(), nullptr, false);
+    if (CWXView* view = m_mainFrame->GetActiveView())
+      platform::InvalidateRect(view->GetSafeHwnd(), nullptr, false);
   return changed;
 }
 
@@ -235,6 +250,7 @@ bool CWXApp::SetViewSize(platform::WindowHandle window, const XSize& size) {
 bool CWXApp::OnCommand(uint32_t id) {
   if (id != ID_APP_EXIT) return false;
   // As the exit command of the loop's application: close the main window.
-  if (platform::WindowHandle main = platform::GetMainWindow()) platform::SendMessage(main, platform::WM_CLOSE, 0, 0);
+  if (platform::WindowHandle main = platform::GetMainWindow())
+    platform::SendMessage(main, platform::WM_CLOSE, 0, 0);
   return true;
 }

@@ -33,7 +33,8 @@ class CWXAppTest : public ::testing::Test, public ShellFixture {
   // Takes what the window's creation queued (activation, painting).
   void DrainPaint() {
     platform::Message m;
-    while (platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(m);
+    while (platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE))
+      platform::DispatchMessage(m);
   }
   FakeSoundDevice* AddSoundDevice() {
     auto* device = new FakeSoundDevice;

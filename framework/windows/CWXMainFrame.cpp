@@ -30,12 +30,14 @@ uint32_t g_soundIdleInterval = std::numeric_limits<uint32_t>::max();
 
 // The system commands that move, size or reach the window's menus.
 constexpr uint32_t kRefusedCommands[] = {
-    platform::SC_SIZE,    platform::SC_MOVE,      platform::SC_NEXTWINDOW, platform::SC_PREVWINDOW,
-    platform::SC_VSCROLL, platform::SC_HSCROLL,   platform::SC_MOUSEMENU,  platform::SC_KEYMENU,
+    platform::SC_SIZE,     platform::SC_MOVE,    platform::SC_NEXTWINDOW, platform::SC_PREVWINDOW,
+    platform::SC_VSCROLL,  platform::SC_HSCROLL, platform::SC_MOUSEMENU,  platform::SC_KEYMENU,
     platform::SC_TASKLIST, platform::SC_HOTKEY,
 };
 
-bool IsNinetyFiveFamily() { return CSysInfo().IsWindows95(); }
+bool IsNinetyFiveFamily() {
+  return CSysInfo().IsWindows95();
+}
 
 }  // namespace
 
@@ -47,9 +49,15 @@ CWXMainFrame::~CWXMainFrame() {
   m_view.reset();
 }
 
-uint32_t CWXMainFrame::GetSoundIdleInterval() { return g_soundIdleInterval; }
-void CWXMainFrame::ResetSoundIdleInterval() { g_soundIdleInterval = std::numeric_limits<uint32_t>::max(); }
-XSize CWXMainFrame::GetViewSize() { return g_viewSize; }
+uint32_t CWXMainFrame::GetSoundIdleInterval() {
+  return g_soundIdleInterval;
+}
+void CWXMainFrame::ResetSoundIdleInterval() {
+  g_soundIdleInterval = std::numeric_limits<uint32_t>::max();
+}
+XSize CWXMainFrame::GetViewSize() {
+  return g_viewSize;
+}
 
 bool CWXMainFrame::LoadFrame(const XString& title, ViewMaker makeView) {
   m_makeView = std::move(makeView);
@@ -65,8 +73,9 @@ void CWXMainFrame::PreCreateWindow(platform::WindowSpec& spec) {
   spec.style = platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE;
   const platform::Size screen = platform::GetScreenSize();
   // An ordinary window: the view's size in the middle of the screen.
-  spec.rect = platform::Rect::FromSize({(screen.width - g_viewSize.width) / 2, (screen.height - g_viewSize.height) / 2},
-                                       {g_viewSize.width, g_viewSize.height});
+  spec.rect = platform::Rect::FromSize(
+      {(screen.width - g_viewSize.width) / 2, (screen.height - g_viewSize.height) / 2},
+      {g_viewSize.width, g_viewSize.height});
   if (m_coverDesktop) {
     spec.style = platform::WS_POPUP | platform::WS_CLIPCHILDREN | platform::WS_VISIBLE;
     spec.rect = GetFrameRect();
@@ -89,7 +98,9 @@ int CWXMainFrame::OnCreate() {
   return 0;
 }
 
-const CWAcceleratorTable& CWXMainFrame::GetAccelerators() const { return CWAcceleratorTable::MainFrame(); }
+const CWAcceleratorTable& CWXMainFrame::GetAccelerators() const {
+  return CWAcceleratorTable::MainFrame();
+}
 
 bool CWXMainFrame::ChangeDisplayMode(int32_t height, int32_t width, int32_t bitsPerPixel, uint32_t flags) {
   if (width == 0 || height == 0)
@@ -142,7 +153,8 @@ void CWXMainFrame::PlaceWindow() {
     return;
   }
   const platform::Size screen = platform::GetScreenSize();
-  const platform::Rect inside = platform::Intersect(platform::GetWindowRect(GetSafeHwnd()), {0, 0, screen.width, screen.height});
+  const platform::Rect inside =
+      platform::Intersect(platform::GetWindowRect(GetSafeHwnd()), {0, 0, screen.width, screen.height});
   if (!inside.IsEmpty()) platform::MoveWindow(GetSafeHwnd(), inside, true);
 }
 
@@ -197,7 +209,9 @@ bool CWXMainFrame::PreTranslateMessage(const platform::Message& message) {
   return true;
 }
 
-bool CWXMainFrame::OnCommand(uint32_t id) { return false; }
+bool CWXMainFrame::OnCommand(uint32_t id) {
+  return false;
+}
 
 void CWXMainFrame::RouteCommand(uint32_t id) {
   if (m_view && m_view->OnCommand(id)) return;
@@ -217,12 +231,9 @@ void CWXMainFrame::OnActivateApp(bool active) {
   if (window && XTracker::GetCurrent() && view != platform::kNoWindow) {
     const platform::Point cursor = platform::GetCursorPos();
     const platform::Point client = platform::ScreenToClient(view, cursor);
-    const platform::Message up{view,
-                               platform::WM_LBUTTONUP,
-                               0,
-                               platform::MakeLParam(client.x, client.y),
-                               platform::GetTickCount(),
-                               cursor};
+    const platform::Message up{
+        view,  platform::WM_LBUTTONUP, 0, platform::MakeLParam(client.x, client.y), platform::GetTickCount(),
+        cursor};
     window->DoMouseUp(XMakeEventMessage(up, 1));
   }
   if (view != platform::kNoWindow && platform::GetCapture() == view) platform::ReleaseCapture();
@@ -283,9 +294,11 @@ bool CWXMainFrame::OnSysCommand(uint32_t command) {
   return false;
 }
 
-platform::LResult CWXMainFrame::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CWXMainFrame::WindowProc(uint32_t message, platform::WParam wParam,
+                                           platform::LParam lParam) {
   switch (message) {
-    case platform::WM_CREATE: return OnCreate();
+    case platform::WM_CREATE:
+      return OnCreate();
     case platform::WM_SIZE:
       RecalcLayout();
       return 0;
@@ -302,8 +315,10 @@ platform::LResult CWXMainFrame::WindowProc(uint32_t message, platform::WParam wP
     case platform::WM_TIMER:
       OnTimer();
       return 0;
-    case platform::WM_ERASEBKGND: return OnEraseBackground(reinterpret_cast<platform::DeviceContext*>(wParam)) ? 1 : 0;
-    case platform::WM_QUERYNEWPALETTE: return OnPaletteQuery();
+    case platform::WM_ERASEBKGND:
+      return OnEraseBackground(reinterpret_cast<platform::DeviceContext*>(wParam)) ? 1 : 0;
+    case platform::WM_QUERYNEWPALETTE:
+      return OnPaletteQuery();
     case platform::WM_PALETTECHANGED:
       if (static_cast<platform::WindowHandle>(wParam) == GetSafeHwnd()) return 0;
       return OnPaletteQuery();
@@ -313,7 +328,8 @@ platform::LResult CWXMainFrame::WindowProc(uint32_t message, platform::WParam wP
     case platform::WM_COMMAND:
       RouteCommand(platform::LoWord(wParam));
       return 0;
-    default: return Default();
+    default:
+      return Default();
   }
 }
 

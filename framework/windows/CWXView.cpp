@@ -29,7 +29,9 @@ CWXView::~CWXView() {
   delete left;
 }
 
-void CWXView::SetMovieHook(MovieHook hook) { g_movieHook = std::move(hook); }
+void CWXView::SetMovieHook(MovieHook hook) {
+  g_movieHook = std::move(hook);
+}
 
 bool CWXView::Create(platform::WindowHandle frame, uint32_t id) {
   const XSize size = CWXMainFrame::GetViewSize();
@@ -42,9 +44,13 @@ bool CWXView::Create(platform::WindowHandle frame, uint32_t id) {
   return CreateEx(spec);
 }
 
-void CWXView::PreCreateWindow(platform::WindowSpec& spec) { spec.style &= ~platform::WS_BORDER; }
+void CWXView::PreCreateWindow(platform::WindowSpec& spec) {
+  spec.style &= ~platform::WS_BORDER;
+}
 
-XWindow* CWXView::CreateFrameworkWindow() { return new XWindow(GetSafeHwnd()); }
+XWindow* CWXView::CreateFrameworkWindow() {
+  return new XWindow(GetSafeHwnd());
+}
 
 int CWXView::OnCreate() {
   m_window = CreateFrameworkWindow();
@@ -113,7 +119,8 @@ void CWXView::OnKey(uint32_t message, platform::WParam wParam, platform::LParam 
 platform::LResult CWXView::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
   if (g_movieHook) g_movieHook(GetSafeHwnd(), message, wParam, lParam);
   switch (message) {
-    case platform::WM_CREATE: return OnCreate();
+    case platform::WM_CREATE:
+      return OnCreate();
     case platform::WM_PAINT: {
       platform::PaintInfo info;
       platform::DeviceContext* dc = platform::BeginPaint(GetSafeHwnd(), info);
@@ -146,11 +153,14 @@ platform::LResult CWXView::WindowProc(uint32_t message, platform::WParam wParam,
         OnKey(platform::WM_KEYUP, wParam, lParam);
       }
       return 0;
-    default: return Default();
+    default:
+      return Default();
   }
 }
 
-void CWXView::OnWindowGone() { m_window = nullptr; }
+void CWXView::OnWindowGone() {
+  m_window = nullptr;
+}
 
 int BlackenWindow(platform::WindowHandle window) {
   try {

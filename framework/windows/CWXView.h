@@ -16,7 +16,8 @@ class XWindow;
 class CWXView : public CWXWnd {
  public:
   // What the movie players see of the view's messages before it does.
-  using MovieHook = std::function<void(platform::WindowHandle view, uint32_t message, platform::WParam, platform::LParam)>;
+  using MovieHook =
+      std::function<void(platform::WindowHandle view, uint32_t message, platform::WParam, platform::LParam)>;
 
   CWXView();
   // A framework window that no module took over goes with the view.
@@ -49,7 +50,8 @@ class CWXView : public CWXWnd {
  private:
   void OnMouse(uint32_t message, platform::WParam wParam, platform::LParam lParam);
   void OnKey(uint32_t message, platform::WParam wParam, platform::LParam lParam);
-  XEventMessage MakePart(uint32_t message, platform::WParam wParam, platform::LParam lParam, int32_t clickCount) const;
+  XEventMessage MakePart(uint32_t message, platform::WParam wParam, platform::LParam lParam,
+                         int32_t clickCount) const;
 
   XWindow* m_window = nullptr;
   XCmdTargetWatch m_watch;

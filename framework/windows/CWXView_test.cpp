@@ -34,7 +34,8 @@ class CWXViewTest : public ::testing::Test, public ShellFixture {
   }
   void Pump() {
     platform::Message m;
-    while (platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(m);
+    while (platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE))
+      platform::DispatchMessage(m);
   }
   platform::WindowHandle View() const { return frame->GetActiveView()->GetSafeHwnd(); }
 
@@ -85,7 +86,7 @@ TEST_F(CWXViewTest, KeysCarryTheCharacterOfTheKeyTable) {
   for (const XEventMessage& p : parts)
     if (p.wParam == 'A' || p.wParam == platform::VK_LEFT) keys.push_back({p.message, p.character});
   const std::vector<std::pair<uint32_t, int32_t>> expected = {
-      {platform::WM_KEYDOWN, 'a'}, {platform::WM_KEYUP, 0}, {platform::WM_KEYDOWN, 'A'},
+      {platform::WM_KEYDOWN, 'a'}, {platform::WM_KEYUP, 0},   {platform::WM_KEYDOWN, 'A'},
       {platform::WM_KEYUP, 0},     {platform::WM_KEYDOWN, 0}, {platform::WM_KEYUP, 0}};
   EXPECT_EQ(keys, expected);
 }
@@ -107,9 +108,8 @@ TEST_F(CWXViewTest, TheMovieHookSeesMessagesFirst) {
   CWXView::SetMovieHook([&](platform::WindowHandle, uint32_t m, platform::WParam, platform::LParam) {
     seen.push_back(m);
     if (m == platform::WM_LBUTTONDOWN)
-      EXPECT_TRUE(std::none_of(parts.begin(), parts.end(), [](const XEventMessage& p) {
-        return p.message == platform::WM_LBUTTONDOWN;
-      }));
+      EXPECT_TRUE(std::none_of(parts.begin(), parts.end(),
+                               [](const XEventMessage& p) { return p.message == platform::WM_LBUTTONDOWN; }));
   });
   Host().Click({100, 70});
   Pump();

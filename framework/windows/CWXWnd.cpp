@@ -30,7 +30,9 @@ platform::LResult CWXWnd::WindowProc(uint32_t message, platform::WParam wParam, 
   return platform::DefWindowProc(m_hwnd, message, wParam, lParam);
 }
 
-platform::LResult CWXWnd::Default() { return platform::DefWindowProc(m_hwnd, m_message, m_wParam, m_lParam); }
+platform::LResult CWXWnd::Default() {
+  return platform::DefWindowProc(m_hwnd, m_message, m_wParam, m_lParam);
+}
 
 platform::LResult CWXWnd::Dispatch(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
                                    platform::LParam lParam) {

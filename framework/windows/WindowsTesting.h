@@ -53,7 +53,9 @@ class FakeMachine : public platform::HostSystem {
     return it == drives.end() ? platform::kDriveNoRootDir : it->second;
   }
   uint32_t WaveOutGetNumDevs() override { return waveDevices; }
-  bool WaveOutGetDevCaps(int32_t id) override { return id == platform::kWaveMapper || uint32_t(id) < waveDevices; }
+  bool WaveOutGetDevCaps(int32_t id) override {
+    return id == platform::kWaveMapper || uint32_t(id) < waveDevices;
+  }
   bool CanPlayAviVideo() override { return false; }
 
   uint32_t version = platform::kProfileVersion;
@@ -179,8 +181,7 @@ class LoggingWindow : public XWindow {
 // process-wide state put back afterwards.
 class ShellFixture {
  public:
-  explicit ShellFixture(platform::Size desktop = {800, 600})
-      : session(MakeOptions(desktop), 1000) {
+  explicit ShellFixture(platform::Size desktop = {800, 600}) : session(MakeOptions(desktop), 1000) {
     XPrefs::DeleteSingletons();
     CSoundDevice::ResetState();
     CWXMainFrame::ResetSoundIdleInterval();
