@@ -78,6 +78,29 @@ TEST_F(CWXAppTest, SoundIsServicedOnlyAfterMoreThanFiftyMilliseconds) {
   EXPECT_EQ(device->turns, 4);
 }
 
+TEST_F(CWXAppTest, EachPumpedMessageDrainsPostedWorkThenServicesSound) {
+  MakeWindow();
+  FakeSoundDevice* device = AddSoundDevice();
+  device->OnIdle();
+  int turnsWhenRun = -1;
+  struct Probe : XPostedCallback {
+    Probe(FakeSoundDevice& d, int& seen) : device(d), turns(seen) {}
+    void OnCallback() override { turns = device.turns; }
+    FakeSoundDevice& device;
+    int& turns;
+  };
+  (new Probe(*device, turnsWhenRun))->Post();
+  Clock().Advance(51);
+  platform::PostMessage(platform::GetMainWindow(), platform::WM_NULL, 0, 0);
+  EXPECT_TRUE(app.PumpMessage());
+  EXPECT_EQ(turnsWhenRun, 2);  // the message's pre-translation gave the turn before the drain
+  EXPECT_EQ(device->turns, 2);
+  Clock().Advance(51);
+  platform::PostQuitMessage(3);
+  EXPECT_FALSE(app.PumpMessage());
+  EXPECT_EQ(device->turns, 3);
+}
+
 TEST_F(CWXAppTest, IdleWorkRunsOnlyWhileTheMainWindowIsActive) {
   MakeWindow();
   int ran = 0;
