@@ -44,7 +44,7 @@ XColorTable* StartupMenuModule::CreateColorTable() {
   return table.release();
 }
 
-XBasicPane* StartupMenuModule::CreateRootPane(XTopPane*) {
+XLayerPane* StartupMenuModule::CreateRootPane(XTopPane*) {
   XTrace("XFlow", "StartupMenuModule: the main menu's screen is not built yet.\n");
   throw CNotSupportedException();
 }

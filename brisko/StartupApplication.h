@@ -34,7 +34,7 @@ class StartupMenuModule : public XModule {
   void OpenModuleResources() override;
   XColorTable* CreateColorTable() override;
   // CNotSupportedException: there is no screen to build yet.
-  XBasicPane* CreateRootPane(XTopPane* topPane) override;
+  XLayerPane* CreateRootPane(XTopPane* topPane) override;
 
  private:
   XDirPath m_dataFolder;

@@ -118,7 +118,7 @@ Result RunHeadless(const Home& home, const std::string& script, const std::strin
 
 TEST(Brisko, StartsOnTheSampleContentAndEndsAtTheMissingMainMenu) {
   Home home;
-  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\n");
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
   const Result r = RunHeadless(home, "capture " + (home / "start.png").string() + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;  // no message box
@@ -142,6 +142,23 @@ TEST(Brisko, StartsOnTheSampleContentAndEndsAtTheMissingMainMenu) {
   const std::string prefs = ReadAll(home / "Prefs.ini");
   EXPECT_TRUE(Has(prefs, "ResourceDirectory")) << prefs;
   EXPECT_TRUE(Has(prefs, "Sound Idle Interval = 50")) << prefs;
+}
+
+TEST(Brisko, PlaysTheStartupVideoFirst) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\n");
+  // Half-way through the three seconds of video, then long enough for it to end.
+  const Result r = RunHeadless(home, "wait 1500\ncapture " + (home / "video.png").string() + "\nwait 6000\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::DoSwitchModule(700001) threw an exception!")) << r.err;
+  const platform::RgbImage shot = platform::ReadPng((home / "video.png").string());
+  ASSERT_EQ(shot.width, 804);
+  // The 320 x 240 video in the middle of the screen, over the black view.
+  int lit = 0;
+  for (int y = 180; y < 420; ++y)
+    for (int x = 240; x < 560; ++x) lit += shot.At(x + 2, y + 2) != 0;
+  EXPECT_GT(lit, 320 * 240 / 2);
+  EXPECT_EQ(shot.At(100 + 2, 100 + 2), 0x000000u);  // the view around it
 }
 
 TEST(Brisko, AsksForTheCdRomWhenNoDataCanBeFoundAndEndsOnCancel) {
@@ -233,6 +250,7 @@ TEST(Brisko, StartsOnTheRealBackEndUnderXvfb) {
   XvfbServer x;
   if (x.Display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
   Home home;
+  home.Write("Prefs.ini", "[Special]\r\nSkip Splash Screen=true\r\n");  // the video would take 3 s
   const Result r = RunProgram(kProgram, {}, home,
                               {"BRISKO_PLATFORM=", "DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
                                "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY="});

@@ -15,6 +15,7 @@
 #include "platform/Backend.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
+#include "platform/MovieWindow.h"
 #include "platform/Session.h"
 #include "platform/WinApp.h"
 #include "platform/headless/HeadlessHost.h"
@@ -107,6 +108,8 @@ int Run(const Options& options) {
   } else {
     session = platform::OpenSession();
   }
+  // The start-up video plays through the movie library.
+  platform::InstallMovieDecoders();
   int status = 0;
   {
     // The framework application first, then the shell's, which keeps it.

@@ -6,6 +6,8 @@
 #include "framework/core/XFilePath.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XStringTable.h"
+#include "framework/windows/CDlgAbout.h"
+#include "framework/windows/CDlgSplashAVI.h"
 #include "framework/windows/CSoundDevice.h"
 #include "framework/windows/CWDoc.h"
 #include "framework/windows/CWKeyTable.h"
@@ -23,8 +25,20 @@
 
 namespace {
 
-CWApp::SplashPlayer g_splashPlayer;
-CWApp::AboutBox g_aboutBox;
+// The splash dialog plays the video once; the About box is the shell's.
+void PlayInSplashDialog(platform::WindowHandle parent, const XString& path) {
+  CDlgSplashAVI splash(parent);
+  splash.SetPlayOnce(true);
+  splash.SetVideoPath(path);
+  splash.DoModal();
+}
+
+void ShowAboutDialog(platform::WindowHandle parent) {
+  CDlgAbout(parent).DoModal();
+}
+
+CWApp::SplashPlayer g_splashPlayer = PlayInSplashDialog;
+CWApp::AboutBox g_aboutBox = ShowAboutDialog;
 
 constexpr const char* kNoSoundMessage = "A sound device was not detected; the application will run silently.";
 
@@ -188,7 +202,7 @@ void CWApp::PlayStartupVideo() {
   CSoundDevice* device = GetSoundDevice();
   try {
     if (device) device->ReleaseToOS();
-    if (g_splashPlayer) g_splashPlayer(platform::GetMainWindow(), path);
+    g_splashPlayer(platform::GetMainWindow(), path);
   } catch (const CException& e) {
     XTrace("XFlow", "CWApp: the start-up video failed (%s).\n", e.what());
   }
@@ -254,7 +268,7 @@ bool CWApp::OnCommand(uint32_t id) {
   using namespace cw_commands;
   switch (id) {
     case ID_APP_ABOUT:
-      if (g_aboutBox) g_aboutBox(platform::GetMainWindow());
+      g_aboutBox(platform::GetMainWindow());
       return true;
     case kDefaultPrefs:
       if (m_prefs) m_prefs->SetDefaults();

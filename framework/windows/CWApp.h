@@ -60,6 +60,7 @@ class CWApp : public CWXApp {
   CWPrefs* GetPrefs() const { return m_prefs.get(); }
   CWMainFrame* GetShellFrame() const { return m_frame.get(); }
 
+  // By default the splash dialog and the About dialog; null puts them back.
   static void SetSplashPlayer(SplashPlayer player);
   static void SetAboutBox(AboutBox box);
   // The caption of the shell's message boxes.

@@ -260,8 +260,6 @@ TEST_F(CWXMainFrameTest, DeactivationEndsADragAndDropsTheCapture) {
   Make();
   ASSERT_TRUE(app.InitInstance());
   framework.modules[700] = apptest::ModuleScript();
-  apptest::ScopedTestDrawers drawers;
-  apptest::TestLayerMaker layers(log);
   ASSERT_TRUE(framework.PostModuleSwitch(700));
   DrainPostedCallbacks();
   XModule* module = XApplication::GetCurrentModule();
