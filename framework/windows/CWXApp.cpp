@@ -10,6 +10,7 @@
 #include "framework/graphics/CDibG.h"
 #include "framework/graphics/XColor.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XScreenBuffer.h"
 #include "framework/windows/CSoundDevice.h"
 #include "framework/windows/CWXMainFrame.h"
 #include "framework/windows/CWXView.h"
@@ -26,7 +27,6 @@ namespace {
 CWXApp* g_current = nullptr;
 int32_t g_memoryCap = 12582912;
 int32_t g_memoryFloor = 3145728;
-CWXApp::ScreenSurfaceSource g_screenSurface;
 
 bool AskPaletteDevice() {
   try {
@@ -68,12 +68,9 @@ int32_t CWXApp::GetMemoryFloor() {
   return g_memoryFloor;
 }
 
-void CWXApp::SetScreenSurfaceSource(ScreenSurfaceSource source) {
-  g_screenSurface = std::move(source);
-}
-
 CDibG* CWXApp::GetScreenSurface() {
-  return g_screenSurface ? g_screenSurface() : nullptr;
+  XScreenBuffer* screen = XScreenBuffer::GetScreenBuffer();
+  return screen ? screen->GetStorage() : nullptr;
 }
 
 bool CWXApp::InitInstance() {

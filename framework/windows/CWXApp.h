@@ -9,7 +9,6 @@
 // one; the shell's application derives from it.
 
 #include <cstdint>
-#include <functional>
 
 #include "framework/app/XAppBackEnd.h"
 #include "framework/graphics/CPalId.h"
@@ -89,10 +88,7 @@ class CWXApp : public platform::WinApp, public XAppBackEnd {
   static int32_t GetMemoryCap();
   static int32_t GetMemoryFloor();
 
-  // Where SetPalette finds the screen buffer's drawing surface (none: no
-  // screen buffer yet). The layers install it.
-  using ScreenSurfaceSource = std::function<CDibG*()>;
-  static void SetScreenSurfaceSource(ScreenSurfaceSource source);
+  // The screen buffer's drawing surface, or null while there is none.
   static CDibG* GetScreenSurface();
 
  protected:

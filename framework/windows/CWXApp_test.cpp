@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "framework/core/XMemoryManager.h"
+#include "framework/graphics/CDibG.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XScreenBuffer.h"
 #include "framework/windows/WindowsTesting.h"
 #include "platform/MessageLoop.h"
 #include "platform/Session.h"
@@ -185,6 +187,22 @@ TEST_F(CWXAppTest, TheFirstPaletteIsRealisedLaterOnesAnimate) {
   platform::ScopedDC dc(platform::GetMainWindow());
   EXPECT_EQ(app.SelectPalette(dc.get()), nullptr);
   EXPECT_EQ(dc->GetPalette(), app.GetPalette()->GetHandle());
+}
+
+TEST_F(CWXAppTest, ThePaletteReachesTheScreenBuffersSurface) {
+  MakeWindow();
+  XScreenBuffer screen(XSize(64, 48), true);
+  ASSERT_EQ(CWXApp::GetScreenSurface(), screen.GetStorage());
+  CDibG& surface = *screen.GetStorage();
+  surface.CreateHeader();
+  XColor colors[256];
+  colors[10] = XColor(200, 100, 50);
+  app.SetPalette(colors, 256, true);
+  // The surface's colour table: blue, green, red of entry 10.
+  const uint8_t* entry = &surface.GetHeader()->colors[4 * 10];
+  EXPECT_EQ(entry[0], 50);
+  EXPECT_EQ(entry[1], 100);
+  EXPECT_EQ(entry[2], 200);
 }
 
 TEST_F(CWXAppTest, ExitRequestsNeedTheMainWindow) {
