@@ -244,6 +244,8 @@ bool CWXApp::SetViewSize(platform::WindowHandle window, const XSize& size) {
   return true;
 }
 
+void CWXApp::GetPrinterSettings(platform::PrinterSettings& record) const { record = platform::GetAppPrinter(); }
+
 bool CWXApp::OnCommand(uint32_t id) {
   if (id != ID_APP_EXIT) return false;
   // As the exit command of the loop's application: close the main window.

@@ -12,6 +12,7 @@
 
 #include "framework/app/XAppBackEnd.h"
 #include "framework/graphics/CPalId.h"
+#include "platform/Printer.h"
 #include "platform/WinApp.h"
 
 class CDibG;
@@ -71,6 +72,9 @@ class CWXApp : public platform::WinApp, public XAppBackEnd {
   // Realises the palette on the main window; when that changed entries and
   // repaint is set, the active view is invalidated without erasing.
   int RealizePalette(bool repaint);
+
+  // The print dialogs take the application's printer as their own.
+  void GetPrinterSettings(platform::PrinterSettings& record) const;
 
   // The application's own commands (from the main frame's routing).
   virtual bool OnCommand(uint32_t id);

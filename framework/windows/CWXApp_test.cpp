@@ -205,6 +205,17 @@ TEST_F(CWXAppTest, ThePaletteReachesTheScreenBuffersSurface) {
   EXPECT_EQ(entry[2], 200);
 }
 
+TEST_F(CWXAppTest, PrintDialogsGetTheApplicationsPrinter) {
+  platform::PrinterSettings chosen;
+  chosen.printerName = "Classroom";
+  platform::SetAppPrinter(chosen);
+  platform::PrinterSettings record;
+  record.printerName = "stale";
+  app.GetPrinterSettings(record);
+  EXPECT_EQ(record.printerName, "Classroom");
+  platform::SetAppPrinter(platform::PrinterSettings());
+}
+
 TEST_F(CWXAppTest, ExitRequestsNeedTheMainWindow) {
   app.PostExit();
   app.ExitNow();
