@@ -86,10 +86,18 @@ bool XString::DoGrow(uint32_t n, bool trim) {
   if (stepped == npos) stepped = npos - 1;
   if (stepped == cap) return true;
   uint32_t newCap = stepped;
-  void* block = platform::Realloc(m_data, size_t{stepped} + 1);
-  if (!block) {
-    newCap = n;
-    block = platform::Realloc(m_data, size_t{n} + 1);
+  void* block = nullptr;
+  // Both sizes are tried; while the memory manager can free something, again.
+  for (;;) {
+    newCap = stepped;
+    block = platform::Realloc(m_data, size_t{stepped} + 1);
+    if (!block) {
+      newCap = n;
+      block = platform::Realloc(m_data, size_t{n} + 1);
+    }
+    if (block || n < cap) break;
+    platform::AllocFailureHandler handler = platform::GetAllocFailureHandler();
+    if (!handler || !handler(size_t{n} + 1)) break;
   }
   if (!block) {
     // A shrink needs no memory: the old buffer still holds the new contents.

@@ -261,6 +261,30 @@ TEST(XStringFailure, LengthLimitRaisesAndChangesNothing) {
   }
 }
 
+// The memory manager's handler gets its chance to free memory before a growth fails.
+int g_handlerCalls = 0;
+int FreeOnce(size_t) { return ++g_handlerCalls == 1; }
+
+TEST(XStringFailure, GrowthAsksTheMemoryManagerBeforeFailing) {
+  XString s(31, 'a');
+  platform::AllocFailureHandler previous = platform::SetAllocFailureHandler(FreeOnce);
+  g_handlerCalls = 0;
+  {
+    platform::ScopedAllocFailure fail(0, 2);  // both sizes fail once, then memory is there
+    s.append("b");
+  }
+  EXPECT_EQ(g_handlerCalls, 1);
+  EXPECT_EQ(s.capacity(), 63u);
+  g_handlerCalls = 1;  // the handler has nothing more to free
+  {
+    platform::ScopedAllocFailure fail;
+    EXPECT_THROW(s.append(std::string(40, 'c').c_str()), CMemoryException);
+  }
+  EXPECT_EQ(g_handlerCalls, 2);
+  EXPECT_EQ(s.length(), 32u);
+  platform::SetAllocFailureHandler(previous);
+}
+
 TEST(XStringFailure, FailedGrowthKeepsTheOldContents) {
   XString s(31, 'a');
   const char* buffer = s.c_str();
