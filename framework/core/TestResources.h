@@ -178,3 +178,24 @@ inline kit::Bytes Pattern(size_t n, uint8_t seed = 1) {
   for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(seed + i * 7);
   return bytes;
 }
+
+// Waits for the completion routine of a partial read, which may run on the
+// reading thread.
+struct PartialRead {
+  std::mutex mutex;
+  std::condition_variable done;
+  int32_t count = -1;
+
+  int32_t Wait() {
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return count >= 0; });
+    return count;
+  }
+};
+
+inline void OnPartialRead(void*, int32_t count, void* user) {
+  auto* read = static_cast<PartialRead*>(user);
+  std::lock_guard<std::mutex> lock(read->mutex);
+  read->count = count;
+  read->done.notify_all();
+}

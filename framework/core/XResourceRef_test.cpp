@@ -200,25 +200,10 @@ TEST_F(FileRef, PendingLoadThatNeverEndsTimesOut) {
   ref->RemoveReference();
 }
 
-struct PartialRead {
-  std::mutex mutex;
-  std::condition_variable done;
-  int32_t count = -1;
-};
-
-void OnPartialRead(void*, int32_t count, void* user) {
-  auto* read = static_cast<PartialRead*>(user);
-  std::lock_guard<std::mutex> lock(read->mutex);
-  read->count = count;
-  read->done.notify_all();
-}
-
 int32_t ReadPartial(XResource& r, uint8_t* buffer, int32_t offset, int32_t length) {
   PartialRead read;
   r.ReadPartialAsync(buffer, offset, length, &OnPartialRead, &read);
-  std::unique_lock<std::mutex> lock(read.mutex);
-  read.done.wait(lock, [&] { return read.count >= 0; });
-  return read.count;
+  return read.Wait();
 }
 
 TEST_F(FileRef, PartialReadsStopAtTheResourcesEnd) {

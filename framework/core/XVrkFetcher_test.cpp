@@ -142,19 +142,6 @@ TEST_F(Container, UnsortedDirectoryMissesEntriesThatArePresent) {
   f->RemoveReference();
 }
 
-struct PartialRead {
-  std::mutex mutex;
-  std::condition_variable done;
-  int32_t count = -1;
-};
-
-void OnPartialRead(void*, int32_t count, void* user) {
-  auto* read = static_cast<PartialRead*>(user);
-  std::lock_guard<std::mutex> lock(read->mutex);
-  read->count = count;
-  read->done.notify_all();
-}
-
 TEST_F(Container, PartialReadsNeverRunIntoTheNextResource) {
   AddResourceFetcher(Open(Sample(kit::ByteOrder::big).Build()));
   XResource r(kPCX, 128);
@@ -166,9 +153,7 @@ TEST_F(Container, PartialReadsNeverRunIntoTheNextResource) {
     kit::Bytes buffer(6000, 0xEE);
     PartialRead read;
     EXPECT_EQ(r.ReadPartialAsync(buffer.data(), c.offset, c.length, &OnPartialRead, &read), 0);
-    std::unique_lock<std::mutex> lock(read.mutex);
-    read.done.wait(lock, [&] { return read.count >= 0; });
-    EXPECT_EQ(read.count, c.count) << c.offset;
+    EXPECT_EQ(read.Wait(), c.count) << c.offset;
     if (c.count > 0) {
       EXPECT_EQ(buffer[c.count - 1], all[c.offset + c.count - 1]);
     }
