@@ -8,6 +8,7 @@ extern "C" {
 
 #include <memory>
 
+#include "platform/FfmpegHandles.h"
 #include "platform/MovieWindow.h"
 
 namespace platform {
@@ -18,18 +19,6 @@ struct OutputCloser {
     if (c->pb) avio_closep(&c->pb);
     avformat_free_context(c);
   }
-};
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScaleCloser {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 
 // Hands the encoder one picture (null: the end) and writes what it gives.

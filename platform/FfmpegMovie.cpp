@@ -11,6 +11,7 @@ extern "C" {
 #include <array>
 #include <cstring>
 
+#include "platform/FfmpegHandles.h"
 #include "platform/MovieWindow.h"
 #include "platform/Palette.h"
 #include "platform/Session.h"
@@ -24,18 +25,6 @@ constexpr int kColorBits = 5;
 
 struct FormatCloser {
   void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScaleCloser {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 
 class FfmpegDecoder final : public MovieDecoder {
