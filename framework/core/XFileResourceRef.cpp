@@ -67,18 +67,9 @@ bool XFileResourceRef::LoadAsync(XPostedCallback* completion) {
 
 int32_t XFileResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length,
                                            XPartialReadProc routine, void* userData) {
-  // Never past the resource's end; an offset at or past it reads nothing.
-  const uint32_t start = uint32_t(std::max(offset, 0));
-  const uint32_t size = uint32_t(m_size);
-  const uint32_t n = start >= size ? 0 : std::min(uint32_t(std::max(length, 0)), size - start);
-  try {
-    m_file->Open();
-    m_file->ReadAtAsync(m_offset + start, buffer, n, [buffer, routine, userData](int32_t count) {
-      if (routine) routine(buffer, count, userData);
-    });
-  } catch (const CException&) {
-    if (routine) routine(buffer, 0, userData);
-    return 1;
-  }
-  return 0;
+  return ReadPartialInBackground(buffer, offset, length, routine, userData,
+                                 [this, buffer](uint32_t start, uint32_t n, LoadDone done) {
+                                   m_file->Open();
+                                   m_file->ReadAtAsync(m_offset + start, buffer, n, std::move(done));
+                                 });
 }

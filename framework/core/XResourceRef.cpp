@@ -1,5 +1,7 @@
 #include "framework/core/XResourceRef.h"
 
+#include <algorithm>
+
 #include "framework/core/XClock.h"
 #include "framework/core/XCompletionFunctor.h"
 #include "framework/core/XFile.h"
@@ -144,6 +146,23 @@ void XMemHandleResourceRef::SettleLoad() {
   if (!m_load || m_load->pending.load(std::memory_order_acquire)) return;
   if (m_load->failed.load(std::memory_order_relaxed)) m_block.reset();
   m_load.reset();
+}
+
+int32_t XMemHandleResourceRef::ReadPartialInBackground(void* buffer, int32_t offset, int32_t length,
+                                                       XPartialReadProc routine, void* userData,
+                                                       const PartialStart& start) {
+  const uint32_t first = uint32_t(std::max(offset, 0));
+  const uint32_t size = uint32_t(m_size);
+  const uint32_t n = first >= size ? 0 : std::min(uint32_t(std::max(length, 0)), size - first);
+  try {
+    start(first, n, [buffer, routine, userData](int32_t count) {
+      if (routine) routine(buffer, count, userData);
+    });
+  } catch (const CException&) {
+    if (routine) routine(buffer, 0, userData);
+    return 1;
+  }
+  return 0;
 }
 
 bool XMemHandleResourceRef::LoadInBackground(XPostedCallback* completion, const LoadStart& start) {

@@ -111,6 +111,12 @@ class XMemHandleResourceRef : public XResourceRef {
   void DeleteBlock() { m_block.reset(); }
   // LoadAsync around a subclass's background read.
   bool LoadInBackground(XPostedCallback* completion, const LoadStart& start);
+  // ReadPartialAsync around a subclass's background read of (start, n)
+  // bytes of the resource. The read is cut at the resource's end, so it never
+  // runs on into other bytes; the routine is called even when it cannot start.
+  using PartialStart = std::function<void(uint32_t start, uint32_t n, LoadDone done)>;
+  int32_t ReadPartialInBackground(void* buffer, int32_t offset, int32_t length, XPartialReadProc routine,
+                                  void* userData, const PartialStart& start);
 
   int32_t m_size = -1;
 

@@ -141,18 +141,8 @@ bool XVrkResourceRef::LoadAsync(XPostedCallback* completion) {
 
 int32_t XVrkResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t length,
                                           XPartialReadProc routine, void* userData) {
-  // Cut to what is left of this resource, so a read never runs on into the
-  // next resource's bytes; an offset at or past the end reads nothing.
-  const uint32_t start = uint32_t(std::max(offset, 0));
-  const uint32_t size = uint32_t(m_size);
-  const uint32_t n = start >= size ? 0 : std::min(uint32_t(std::max(length, 0)), size - start);
-  try {
-    m_container->ReadAsync(m_offset + start, buffer, n, [buffer, routine, userData](int32_t count) {
-      if (routine) routine(buffer, count, userData);
-    });
-  } catch (const CException&) {
-    if (routine) routine(buffer, 0, userData);
-    return 1;
-  }
-  return 0;
+  return ReadPartialInBackground(buffer, offset, length, routine, userData,
+                                 [this, buffer](uint32_t start, uint32_t n, LoadDone done) {
+                                   m_container->ReadAsync(m_offset + start, buffer, n, std::move(done));
+                                 });
 }
