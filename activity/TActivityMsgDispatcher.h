@@ -13,7 +13,7 @@
 
 #include "activity/TActivityMessage.h"
 #include "activity/TActivityMsgListener.h"
-#include "framework/app/XPostedCallback.h"
+#include "framework/app/base/XPostedCallback.h"
 #include "framework/core/XPtrList.h"
 
 // Offered every broadcast before the listeners; the first that consumes it

@@ -14,7 +14,7 @@
 #include "framework/app/XApplication.h"
 #include "framework/app/XMediaServices.h"
 #include "framework/app/XModule.h"
-#include "framework/app/XPostedCallback.h"
+#include "framework/app/base/XPostedCallback.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XTopPane.h"
 #include "framework/app/XWindow.h"

@@ -9,7 +9,7 @@
 #include "framework/app/XModule.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XWindow.h"
-#include "framework/app/ZPostedCallbackPoster.h"
+#include "framework/app/base/ZPostedCallbackPoster.h"
 #include "framework/core/XCommandHistory.h"
 #include "framework/core/XErrorBox.h"
 #include "framework/core/XFileCache.h"

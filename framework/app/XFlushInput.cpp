@@ -6,7 +6,7 @@
 #include "framework/app/XModule.h"
 #include "framework/app/XWindow.h"
 #include "framework/panes/XBasicPane.h"
-#include "framework/panes/XPaneHost.h"
+#include "framework/graphics/XPaneHost.h"
 #include "platform/Input.h"
 #include "platform/MessageLoop.h"
 #include "platform/Window.h"

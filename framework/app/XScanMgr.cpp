@@ -1,6 +1,6 @@
 #include "framework/app/XScanMgr.h"
 
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/app/XWindow.h"
 
 namespace {

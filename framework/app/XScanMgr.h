@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "framework/app/XCmdTarget.h"
+#include "framework/app/base/XCmdTarget.h"
 #include "framework/core/XGeometry.h"
 #include "framework/core/XTimer.h"
 

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "framework/app/XCmdTarget.h"
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XCmdTarget.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/core/XGeometry.h"
-#include "framework/panes/XPaneHost.h"
+#include "framework/graphics/XPaneHost.h"
 #include "platform/Messages.h"
 
 class XBasicPane;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/graphics/XLayerAnimation.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/graphics/XRectFunctors.h"

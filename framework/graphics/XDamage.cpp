@@ -1,7 +1,7 @@
 #include "framework/graphics/XDamage.h"
 
 #include "framework/graphics/XRgnDamage.h"
-#include "framework/panes/XPaneHost.h"
+#include "framework/graphics/XPaneHost.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/graphics/GraphicsTesting.h"
 #include "framework/graphics/LayerTesting.h"
 #include "framework/graphics/XStaticSprite.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/core/XStringUtils.h"
 #include "framework/panes/XPane.h"
-#include "framework/panes/XPaneHost.h"
+#include "framework/graphics/XPaneHost.h"
 #include "framework/panes/XTracker.h"
 
 namespace panes_testing {

@@ -8,7 +8,7 @@
 #include "framework/graphics/XPortDrawer.h"
 #include "framework/panes/XPane.h"
 #include "framework/panes/XPaneHitTestFilter.h"
-#include "framework/panes/XPaneHost.h"
+#include "framework/graphics/XPaneHost.h"
 #include "framework/panes/XTracker.h"
 #include "platform/Trace.h"
 

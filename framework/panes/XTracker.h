@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/core/XSafePtr.h"
 
 class XBasicPane;

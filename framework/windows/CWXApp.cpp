@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/app/XApplication.h"
-#include "framework/app/XPostedCallback.h"
+#include "framework/app/base/XPostedCallback.h"
 #include "framework/core/XMemoryManager.h"
 #include "framework/core/XPrefs.h"
 #include "framework/graphics/CDibG.h"

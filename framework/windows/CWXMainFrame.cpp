@@ -4,7 +4,7 @@
 
 #include "framework/app/CSysInfo.h"
 #include "framework/app/XApplication.h"
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/app/XModule.h"
 #include "framework/app/XWindow.h"
 #include "framework/core/XPrefs.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "framework/app/XCmdTarget.h"
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XCmdTarget.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/windows/CWXWnd.h"
 
 class XWindow;

@@ -5,7 +5,7 @@
 #include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/graphics/layerpane/XPaneLayer.h"
-#include "framework/panes/XPaneHost.h"
+#include "framework/graphics/XPaneHost.h"
 
 XLayerPane::XLayerPane(XPane* parent, const XRect& frame)
     : XPane(kDefaultID, parent, frame), m_paneLayer(std::make_unique<XPaneLayer>(*this)) {}

@@ -1,7 +1,7 @@
 #include "framework/graphics/layerpane/XPaneLayer.h"
 
 #include "framework/graphics/layerpane/XLayerPane.h"
-#include "framework/panes/XPaneHost.h"
+#include "framework/graphics/XPaneHost.h"
 
 XPaneLayer::XPaneLayer(XLayerPane& pane) : XLayer(nullptr, nullptr), XTimer(0, false), m_pane(pane) {
   SetTag(kTag);

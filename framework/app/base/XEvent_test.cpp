@@ -1,4 +1,4 @@
-#include "framework/app/XEvent.h"
+#include "framework/app/base/XEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/app/XPostedCmd.h"
+#include "framework/app/base/XPostedCmd.h"
 
 #include "platform/Trace.h"
 

@@ -1,4 +1,4 @@
-#include "framework/app/ZPostedCallbackPoster.h"
+#include "framework/app/base/ZPostedCallbackPoster.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/app/XCmdTarget.h"
-#include "framework/app/XPostedCallback.h"
+#include "framework/app/base/XCmdTarget.h"
+#include "framework/app/base/XPostedCallback.h"
 #include "framework/core/XFile.h"
 #include "framework/core/XFileResourceRef.h"
 #include "framework/core/XResource.h"

@@ -1,4 +1,4 @@
-#include "framework/app/XPostedCallback.h"
+#include "framework/app/base/XPostedCallback.h"
 
 #include <atomic>
 #include <new>

@@ -1,10 +1,10 @@
-#include "framework/app/ZPostedCallbackPoster.h"
+#include "framework/app/base/ZPostedCallbackPoster.h"
 
 #include <utility>
 
-#include "framework/app/XCmdTarget.h"
-#include "framework/app/XPostedCallback.h"
-#include "framework/app/XPostedCmd.h"
+#include "framework/app/base/XCmdTarget.h"
+#include "framework/app/base/XPostedCallback.h"
+#include "framework/app/base/XPostedCmd.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/app/XCommand.h"
+#include "framework/app/base/XCommand.h"
 
 void XCommand::OnCallback() {
   Execute();

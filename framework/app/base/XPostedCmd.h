@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "framework/app/XCmdTarget.h"
-#include "framework/app/XPostedCallback.h"
+#include "framework/app/base/XCmdTarget.h"
+#include "framework/app/base/XPostedCallback.h"
 
 class XPostedCmd : public XPostedCallback {
  public:

@@ -1,4 +1,4 @@
-#include "framework/app/XCmdTarget.h"
+#include "framework/app/base/XCmdTarget.h"
 
 #include <algorithm>
 #include <mutex>
