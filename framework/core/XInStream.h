@@ -13,7 +13,8 @@
 #include "framework/core/XGeometry.h"
 #include "framework/core/XString.h"
 
-// Written with the graphics types; their stream forms are defined there.
+// Graphics types: their stream forms are defined with them, in
+// framework/graphics/XStreamGraphicsTypes.cpp.
 class XColor;
 class XFont;
 class XTextStyle;
