@@ -1,5 +1,6 @@
 #include "framework/core/XCommandHistory.h"
 
+#include <functional>
 #include <memory>
 
 #include "platform/Exceptions.h"
@@ -67,18 +68,29 @@ void XCommandHistory::Walk(CommandList& from, CommandList& to, void (XUndoableCo
   command.release();
 }
 
+void XCommandHistory::WalkGroup(const CommandList& from, const std::function<void()>& step) {
+  const int32_t depth = m_depth;
+  try {
+    do {
+      // A group cut short (its begin marker trimmed away) ends here.
+      if (from.IsEmpty()) {
+        m_depth = depth;
+        return;
+      }
+      step();
+    } while (m_depth != 0);
+  } catch (...) {
+    m_depth = depth;
+    throw;
+  }
+}
+
 void XCommandHistory::Undo() {
-  do {
-    if (m_undo->IsEmpty()) return;
-    Walk(*m_undo, *m_redo, &XUndoableCommand::Undo);
-  } while (m_depth != 0);
+  WalkGroup(*m_undo, [this] { Walk(*m_undo, *m_redo, &XUndoableCommand::Undo); });
 }
 
 void XCommandHistory::Redo() {
-  do {
-    if (m_redo->IsEmpty()) return;
-    Walk(*m_redo, *m_undo, &XUndoableCommand::Redo);
-  } while (m_depth != 0);
+  WalkGroup(*m_redo, [this] { Walk(*m_redo, *m_undo, &XUndoableCommand::Redo); });
 }
 
 void XCommandHistory::BeginTransaction() {
@@ -92,8 +104,7 @@ void XCommandHistory::EndTransaction() {
 }
 
 void XCommandHistory::DiscardLast() {
-  do {
-    if (m_undo->IsEmpty()) return;
+  WalkGroup(*m_undo, [this] {
     std::unique_ptr<XUndoableCommand> command(m_undo->RemoveTail());
     CurrentGuard guard(m_current, command.get());
     try {
@@ -101,7 +112,7 @@ void XCommandHistory::DiscardLast() {
     } catch (const CException&) {
       // A command that cannot discard itself still goes.
     }
-  } while (m_depth != 0);
+  });
 }
 
 void XCommandHistory::DeleteCommands(CommandList& list) {
@@ -111,6 +122,7 @@ void XCommandHistory::DeleteCommands(CommandList& list) {
 void XCommandHistory::Clear() {
   ClearRedo();
   DeleteCommands(*m_undo);
+  m_depth = 0;  // no marker is left to close a group
 }
 
 void XCommandHistory::ClearRedo() {

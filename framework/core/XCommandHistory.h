@@ -4,6 +4,7 @@
 // By default only the latest command is kept (limit 1).
 
 #include <cstdint>
+#include <functional>
 
 #include "framework/core/XPtrList.h"
 
@@ -63,14 +64,15 @@ class XCommandHistory {
   bool CanUndo() const { return !m_undo->IsEmpty() && m_depth == 0; }
   bool CanRedo() const { return !m_redo->IsEmpty() && m_depth == 0; }
   // Undoes (redoes) the newest command or the whole newest transaction. A
-  // command that throws is deleted and the exception passes on. On an empty
-  // list nothing happens.
+  // command that throws is deleted and the exception passes on, with the
+  // depth as it was before the call. On an empty list nothing happens.
   void Undo();
   void Redo();
   void BeginTransaction();
   void EndTransaction();
   // Drops the newest command or transaction without undoing it.
   void DiscardLast();
+  // Deletes every command and closes any open transaction.
   void Clear();
   void ClearRedo();
   void SetLimit(int32_t limit) { m_limit = limit; }
@@ -94,6 +96,10 @@ class XCommandHistory {
 
   // Moves the tail command of `from` through `step` to the tail of `to`.
   void Walk(CommandList& from, CommandList& to, void (XUndoableCommand::*step)());
+  // Runs `step` once, then again while a group is open. When a step throws,
+  // or the list runs out inside a group, the depth returns to its value
+  // before the walk, so a broken group cannot lock the history.
+  void WalkGroup(const CommandList& from, const std::function<void()>& step);
   static void DeleteCommands(CommandList& list);
 
   CommandList* m_undo;

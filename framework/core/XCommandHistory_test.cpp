@@ -20,12 +20,16 @@ class Step : public XUndoableCommand {
     m_log.push_back("undo " + m_name);
     if (throwOnUndo) throw CUserException();
   }
-  void Redo() override { m_log.push_back("redo " + m_name); }
+  void Redo() override {
+    m_log.push_back("redo " + m_name);
+    if (throwOnRedo) throw CUserException();
+  }
   void Discard() override {
     m_log.push_back("discard " + m_name);
     if (throwOnDiscard) throw CUserException();
   }
   bool throwOnUndo = false;
+  bool throwOnRedo = false;
   bool throwOnDiscard = false;
 
  private:
@@ -116,6 +120,56 @@ TEST_F(HistoryTest, AThrowingUndoDeletesTheCommandAndPassesTheException) {
   a->throwOnDiscard = true;
   history.DiscardLast();
   EXPECT_TRUE(history.GetUndoList().IsEmpty());
+}
+
+TEST_F(HistoryTest, AStepThatThrowsInsideAGroupLeavesTheDepthAsItWas) {
+  history.SetLimit(10);
+  history.Add(Make("X"));
+  history.BeginTransaction();
+  Step* a = Make("A");
+  Step* b = Make("B");
+  history.Add(a);
+  history.Add(b);
+  history.EndTransaction();
+
+  b->throwOnUndo = true;
+  EXPECT_THROW(history.Undo(), CUserException);
+  EXPECT_EQ(history.GetDepth(), 0);
+  EXPECT_TRUE(history.CanUndo());
+  EXPECT_TRUE(history.CanRedo());
+  log.clear();
+  history.Undo();  // one step, not the rest of the list
+  EXPECT_EQ(log, (Log{"undo A"}));
+  EXPECT_EQ(history.GetUndoList().GetCount(), 2) << "X and the begin marker stay";
+
+  history.Undo();  // the begin marker alone
+  a->throwOnRedo = true;
+  history.Redo();  // the begin marker opens the group again
+  EXPECT_THROW(history.Redo(), CUserException);
+  EXPECT_EQ(history.GetDepth(), 0);
+  EXPECT_TRUE(history.CanUndo());
+}
+
+TEST_F(HistoryTest, ClearAndAGroupCutShortCloseTheDepth) {
+  history.SetLimit(10);
+  history.BeginTransaction();
+  history.Add(Make("A"));
+  history.Clear();
+  EXPECT_EQ(history.GetDepth(), 0);
+  history.Add(Make("B"));
+  EXPECT_TRUE(history.CanUndo());
+
+  // A limit too small for the group trims its begin marker away.
+  history.Clear();
+  history.SetLimit(2);
+  history.BeginTransaction();
+  history.Add(Make("C"));
+  history.EndTransaction();
+  log.clear();
+  history.Undo();
+  EXPECT_EQ(log, (Log{"undo C"}));
+  EXPECT_EQ(history.GetDepth(), 0);
+  EXPECT_TRUE(history.CanRedo());
 }
 
 TEST_F(HistoryTest, EmptyListsAndAnUnmatchedPopAreSafe) {
