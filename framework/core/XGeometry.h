@@ -24,7 +24,7 @@ struct XPoint {
   friend constexpr XPoint operator*(XPoint p, int32_t n) { return {XWrapMul(p.x, n), XWrapMul(p.y, n)}; }
   friend constexpr XPoint operator*(int16_t n, XPoint p) { return p * n; }
   // Truncated toward zero.
-  friend constexpr XPoint operator/(XPoint p, int32_t n) { return {p.x / n, p.y / n}; }
+  friend constexpr XPoint operator/(XPoint p, int32_t n) { return {XWrapDiv(p.x, n), XWrapDiv(p.y, n)}; }
   friend constexpr bool operator==(XPoint a, XPoint b) = default;
 
   static const XPoint kZero;
@@ -55,7 +55,9 @@ struct XSize {
   }
   friend constexpr XSize operator*(int16_t n, XSize s) { return s * n; }
   // Truncated toward zero.
-  friend constexpr XSize operator/(XSize s, int32_t n) { return {s.width / n, s.height / n}; }
+  friend constexpr XSize operator/(XSize s, int32_t n) {
+    return {XWrapDiv(s.width, n), XWrapDiv(s.height, n)};
+  }
   friend constexpr bool operator==(XSize a, XSize b) = default;
 };
 

@@ -37,6 +37,13 @@ TEST(XPoint, Arithmetic) {
   EXPECT_EQ(s / 2, XSize(5, -1));
 }
 
+TEST(XPoint, DivisionByMinusOneWrapsAtTheSmallestValue) {
+  volatile int32_t minusOne = -1;  // divided at run time, where it trapped
+  EXPECT_EQ(XPoint(INT32_MIN, 6) / minusOne, XPoint(INT32_MIN, -6));
+  EXPECT_EQ(XSize(-7, INT32_MIN) / minusOne, XSize(7, INT32_MIN));
+  static_assert(XPoint(INT32_MIN, INT32_MAX) / -1 == XPoint(INT32_MIN, -INT32_MAX));
+}
+
 TEST(XRect, ConstructionAndMeasures) {
   const XRect r(XPoint(2, 3), XSize(10, 20));
   EXPECT_EQ(r, XRect(2, 3, 12, 23));
@@ -160,9 +167,9 @@ TEST(XFitSize, KeepsTheProportionsInside) {
     XSize result;
   };
   const Row rows[] = {
-      {640, 480, 4, 3, {640, 480}},  {640, 480, 1, 1, {480, 480}}, {640, 480, 2, 1, {640, 320}},
-      {100, 300, 1, 1, {100, 100}},  {640, 480, 16, 9, {640, 360}},
-      {10, 10, 1, 0, {10, 0}},  // a ratio without height: the width, no height
+      {640, 480, 4, 3, {640, 480}},  {640, 480, 1, 1, {480, 480}},
+      {640, 480, 2, 1, {640, 320}},  {100, 300, 1, 1, {100, 100}},
+      {640, 480, 16, 9, {640, 360}}, {10, 10, 1, 0, {10, 0}},  // a ratio without height: the width, no height
   };
   for (const Row& r : rows) EXPECT_EQ(FitSize(r.w, r.h, r.W, r.H), r.result) << r.W << ":" << r.H;
 }

@@ -19,3 +19,7 @@ constexpr int32_t XWrapNeg(int32_t a) {
 constexpr int32_t XWrapShl16(int32_t a) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) << 16);
 }
+// Truncated toward zero; INT32_MIN / -1 wraps to INT32_MIN instead of trapping.
+constexpr int32_t XWrapDiv(int32_t a, int32_t b) {
+  return b == -1 ? XWrapNeg(a) : a / b;
+}
