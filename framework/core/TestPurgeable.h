@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/XClock.h"
 #include "framework/core/XMemoryManager.h"
 #include "framework/core/XPurgeable.h"
 #include "platform/Alloc.h"
@@ -62,12 +63,21 @@ class HeapPurgeable : public TestPurgeable {
   void* m_block;
 };
 
+// The program clock reads what the manual clock shows (1000 at the start).
 class MemoryManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { XInstallMemoryManager(0); }
-  void TearDown() override { XRemoveMemoryManager(); }
+  void SetUp() override {
+    XResetMilliseconds();
+    XGetMilliseconds();
+    clock.Set(1000);
+    XInstallMemoryManager(0);
+  }
+  void TearDown() override {
+    XRemoveMemoryManager();
+    XResetMilliseconds();
+  }
 
-  platform::ManualClock clock{1000};
+  platform::ManualClock clock{0};
   platform::ScopedClock scopedClock{clock};
   std::vector<std::string> log;
 };

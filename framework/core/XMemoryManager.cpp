@@ -3,6 +3,7 @@
 #include <atomic>
 #include <limits>
 
+#include "framework/core/XClock.h"
 #include "framework/core/XPurgeable.h"
 #include "platform/Alloc.h"
 #include "platform/Memory.h"
@@ -50,17 +51,21 @@ size_t SaturatingAdd(size_t a, size_t b) {
   return a > std::numeric_limits<size_t>::max() - b ? std::numeric_limits<size_t>::max() : a + b;
 }
 
+// Whether `p` goes before the victim chosen so far: a higher level, or the
+// same level used longer ago. Stamps are compared by their wrapping
+// difference, so the order holds across the clock's wrap.
+bool GoesBefore(const XPurgeable& p, const XPurgeable* victim) {
+  if (!victim) return true;
+  const int16_t level = p.GetPurgeLevel();
+  if (level != victim->GetPurgeLevel()) return level > victim->GetPurgeLevel();
+  return XElapsed(p.GetLastUse(), victim->GetLastUse()) < 0;
+}
+
 XPurgeable* ChooseVictim(int32_t mode) {
-  int16_t bestLevel = 0;
-  int32_t bestLastUse = std::numeric_limits<int32_t>::max();
   XPurgeable* victim = nullptr;
   for (XPurgeable* p = ZPurgeList::Head(); p; p = ZPurgeList::Next(p)) {
-    int16_t level = p->GetPurgeLevel();
-    bool better = level > bestLevel || (level == bestLevel && p->GetLastUse() < bestLastUse);
-    if (!better || !p->IsPurgeable() || !p->CanPurge(mode)) continue;
+    if (!GoesBefore(*p, victim) || !p->IsPurgeable() || !p->CanPurge(mode)) continue;
     victim = p;
-    bestLevel = level;
-    bestLastUse = p->GetLastUse();
   }
   return victim;
 }

@@ -31,6 +31,33 @@ TEST_F(Victims, HighestLevelFirstThenLeastRecentlyUsed) {
   EXPECT_FALSE(newNine.IsListed());
 }
 
+TEST_F(Victims, TheLeastRecentlyUsedGoesFirstAcrossTheClocksBoundaries) {
+  struct Case {
+    const char* what;
+    uint64_t programStart;  // the host's milliseconds when the program clock starts
+    uint64_t olderAt;
+    uint64_t newerAt;
+  };
+  const Case cases[] = {
+      {"the host's uptime passes 2^31 ms", 0x7FFF0000u, 0x7FFFFFF0u, 0x80000010u},
+      {"the program clock passes 2^31 ms", 0, 0x7FFFFFF0u, 0x80000010u},
+      {"the program clock wraps at 2^32 ms", 0, 0xFFFFFFF0u, 0x100000010u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    clock.Set(c.programStart);
+    XResetMilliseconds();
+    XGetMilliseconds();
+    clock.Set(c.olderAt);
+    TestPurgeable older("older", 5, 1, &log);
+    clock.Set(c.newerAt);
+    TestPurgeable newer("newer", 5, 1, &log);
+    XPurgeAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"older", "newer"}));
+  }
+}
+
 TEST_F(Victims, OnAFullTieTheMoreRecentlyListedGoesFirst) {
   TestPurgeable first("first", 5, 1, &log);
   TestPurgeable second("second", 5, 1, &log);

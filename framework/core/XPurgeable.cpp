@@ -1,12 +1,13 @@
 #include "framework/core/XPurgeable.h"
 
+#include "framework/core/XClock.h"
 #include "framework/core/XMemoryManager.h"
-#include "platform/Clock.h"
 
 namespace {
-// Last-use stamps are readings of the millisecond clock.
+// Last-use stamps are readings of the program's clock, which counts from
+// the program's start; they are compared by their wrapping difference.
 int32_t Now() {
-  return static_cast<int32_t>(platform::GetTickCount());
+  return XGetMilliseconds();
 }
 }  // namespace
 

@@ -37,6 +37,7 @@ class XPurgeable : public XLockable {
   int16_t GetPurgeLevel() const { return m_purgeLevel; }
   bool IsPurged() const { return m_purged; }
   bool IsListed() const { return m_listed; }
+  // A reading of the program clock (XGetMilliseconds); compare two by XElapsed.
   int32_t GetLastUse() const { return m_lastUse; }
 
  protected:
