@@ -32,6 +32,9 @@ void ZBaseBroadcaster::AddListener(ZBaseListener* listener, int32_t priority) {
     m_listeners->RemoveNode(link);  // no broadcast can be running over a link this new
     throw;
   }
+  // A broadcast whose next link lies just below the new one has passed
+  // everything above it: the new listener is reached next.
+  ZPassCursor<ZRBNode*>::Inserted(m_passes, link, m_listeners->Predecessor(link));
 }
 
 ZRBNode* ZBaseBroadcaster::FindLink(ZBaseListener* listener) const {

@@ -142,6 +142,21 @@ TEST_F(BroadcastTest, ListenersChangedDuringTheBroadcast) {
   EXPECT_FALSE(self.IsListeningTo(&speaker));
 }
 
+TEST_F(BroadcastTest, ListenersAddedBelowTheCurrentOneAreReachedInOrder) {
+  Speaker speaker;
+  Ear top("top", 9), mid("mid", 5), low("low", 1);
+  Ear above("above", 10), eight("eight", 8), six("six", 6), bottom("bottom", 0);
+  for (Ear* e : {&top, &mid, &low}) speaker.AddListener(e);
+  top.m_action = [&] {
+    speaker.AddListener(&above);  // above the current one: already passed
+    speaker.AddListener(&six);    // between the current and the next
+    speaker.AddListener(&eight);  // between the current and the one just added
+  };
+  low.m_action = [&] { speaker.AddListener(&bottom); };  // below the last one
+  speaker.Broadcast(1);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"top:1", "eight:1", "six:1", "mid:1", "low:1", "bottom:1"}));
+}
+
 TEST_F(BroadcastTest, NestedBroadcastsAndDeletingTheBroadcasterMidway) {
   auto* speaker = new Speaker;
   Ear a("a", 3), b("b", 2), c("c", 1);

@@ -89,7 +89,8 @@ void XTimerMgr::Idle() {
 }
 
 void XTimerMgr::AddTimer(XTimer* timer) {
-  m_timers.AddTail(timer);
+  // A pass that has reached the end (inside its last OnTime) still visits it.
+  ZPassCursor<XPosition>::Inserted(m_passes, m_timers.AddTail(timer), nullptr);
 }
 
 void XTimerMgr::RemoveTimer(XTimer* timer) {

@@ -229,6 +229,29 @@ TEST_F(Timers, TimersChangedDuringThePass) {
   EXPECT_EQ(made->m_fired.size(), 1u);
 }
 
+TEST_F(Timers, TimersMadeByTheLastTimerOfAPassAreVisitedInIt) {
+  XTimerMgr mgr;
+  Probe first(&mgr, 0);
+  auto* last = new Probe(&mgr, 0);
+  std::unique_ptr<Probe> due, notDue, afterDelete;
+  last->m_action = [&] {
+    notDue = std::make_unique<Probe>(&mgr, 100);  // visited, but its period has not passed
+    due = std::make_unique<Probe>(&mgr, 0);
+    due->m_action = [&] {  // the last timer again, and it deletes its maker first
+      due->m_action = nullptr;
+      delete last;
+      afterDelete = std::make_unique<Probe>(&mgr, -1);
+    };
+  };
+  mgr.Idle();
+  ASSERT_TRUE(due && notDue && afterDelete);
+  EXPECT_EQ(due->m_fired.size(), 1u);
+  EXPECT_TRUE(notDue->m_fired.empty());
+  EXPECT_EQ(afterDelete->m_fired.size(), 1u);
+  EXPECT_EQ(first.m_fired.size(), 1u);
+  EXPECT_EQ(mgr.GetTimerCount(), 4);
+}
+
 TEST_F(Timers, DeletingManagersDuringAPass) {
   // The last timer of the global manager deletes itself: the manager goes
   // in the middle of its own pass, which then ends.

@@ -36,6 +36,14 @@ class ZPassCursor {
       if (c->m_next == removed) c->m_next = replacement;
     }
   }
+  // An entry was added just before `following` in the order of the pass
+  // (null: at the end). Passes about to visit `following` have visited all
+  // that precedes the new entry, so they visit it first.
+  static void Inserted(ZPassCursor* innermost, Pos added, Pos following) {
+    for (ZPassCursor* c = innermost; c; c = c->m_outer) {
+      if (!c->m_ended && c->m_next == following) c->m_next = added;
+    }
+  }
   // The container is going: every running pass ends and forgets it.
   static void EndAll(ZPassCursor*& innermost) {
     for (ZPassCursor* c = innermost; c; c = c->m_outer) c->m_ended = true;
