@@ -1,6 +1,8 @@
 #include "platform/Sync.h"
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/Threads.h"
@@ -23,23 +25,85 @@ bool WaitFor(std::condition_variable& cv, Lock& lock, uint32_t timeoutMs, Ready 
 }
 }  // namespace
 
+// Lock order: a mutex's own lock before an owner record's, except at a
+// thread's end, which locks its own record and then each mutex it owns; no
+// thread takes another thread's record while holding a mutex's lock.
+struct MutexOwnerRecord {
+  std::mutex lock;
+  std::vector<Mutex*> owned;
+};
+
+// Lives as long as its thread; its end abandons what the thread still owns.
+struct ThreadMutexes {
+  std::shared_ptr<MutexOwnerRecord> record = std::make_shared<MutexOwnerRecord>();
+  ~ThreadMutexes() {
+    std::lock_guard<std::mutex> guard(record->lock);
+    for (Mutex* mutex : record->owned) mutex->Abandon();
+    record->owned.clear();
+  }
+};
+
+namespace {
+const std::shared_ptr<MutexOwnerRecord>& CurrentOwnerRecord() {
+  thread_local ThreadMutexes mutexes;
+  return mutexes.record;
+}
+
+void Forget(MutexOwnerRecord& record, Mutex* mutex) {
+  std::lock_guard<std::mutex> guard(record.lock);
+  std::erase(record.owned, mutex);
+}
+}  // namespace
+
 Mutex::Mutex(bool initiallyOwned) {
   if (!initiallyOwned) return;
+  Lock lock(m_mutex);
+  TakeOwnership();
+}
+
+Mutex::~Mutex() {
+  std::shared_ptr<MutexOwnerRecord> record;
+  {
+    Lock lock(m_mutex);
+    record = std::move(m_ownerRecord);
+  }
+  // An ending owner may be abandoning it right now; this waits for that.
+  if (record) Forget(*record, this);
+}
+
+void Mutex::TakeOwnership() {
+  const std::shared_ptr<MutexOwnerRecord>& record = CurrentOwnerRecord();
+  {
+    std::lock_guard<std::mutex> guard(record->lock);
+    record->owned.push_back(this);
+  }
+  m_ownerRecord = record;
   m_owner = CurrentThreadId();
   m_depth = 1;
 }
 
-bool Mutex::Wait(uint32_t timeoutMs) {
+void Mutex::Abandon() {
+  Lock lock(m_mutex);
+  m_owner = 0;
+  m_depth = 0;
+  m_abandoned = true;
+  m_ownerRecord.reset();
+  m_released.notify_one();
+}
+
+MutexWait Mutex::Wait(uint32_t timeoutMs) {
   uint32_t self = CurrentThreadId();
   Lock lock(m_mutex);
   if (m_owner == self) {
     ++m_depth;
-    return true;
+    return MutexWait::kAcquired;
   }
-  if (!WaitFor(m_released, lock, timeoutMs, [&] { return m_owner == 0; })) return false;
-  m_owner = self;
-  m_depth = 1;
-  return true;
+  ++m_waiters;
+  const bool free = WaitFor(m_released, lock, timeoutMs, [&] { return m_owner == 0; });
+  --m_waiters;
+  if (!free) return MutexWait::kTimedOut;
+  TakeOwnership();
+  return std::exchange(m_abandoned, false) ? MutexWait::kAbandoned : MutexWait::kAcquired;
 }
 
 bool Mutex::Release() {
@@ -47,8 +111,15 @@ bool Mutex::Release() {
   if (m_owner != CurrentThreadId()) return false;
   if (--m_depth > 0) return true;
   m_owner = 0;
+  if (m_ownerRecord) Forget(*m_ownerRecord, this);
+  m_ownerRecord.reset();
   m_released.notify_one();
   return true;
+}
+
+int32_t Mutex::Waiters() const {
+  Lock lock(m_mutex);
+  return m_waiters;
 }
 
 Semaphore::Semaphore(int32_t initial, int32_t maximum) : m_count(initial), m_maximum(maximum) {

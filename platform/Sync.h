@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -13,21 +14,45 @@ namespace platform {
 // Waits with this time-out never time out.
 constexpr uint32_t kInfiniteWait = 0xFFFFFFFFu;
 
+// What a wait for a mutex came to.
+enum class MutexWait {
+  kAcquired,
+  // The owner's thread ended without releasing it: the waiter owns it now,
+  // once, and what it guards may be half changed.
+  kAbandoned,
+  kTimedOut,
+};
+
+// The mutexes one thread owns, so that its end can abandon them.
+struct MutexOwnerRecord;
+
 class Mutex {
  public:
   explicit Mutex(bool initiallyOwned);
+  ~Mutex();
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;
 
-  bool Wait(uint32_t timeoutMs);
+  MutexWait Wait(uint32_t timeoutMs);
   // False, changing nothing, when the calling thread does not own it.
   bool Release();
+  // Threads waiting now; tests use it to know that a waiter has arrived.
+  int32_t Waiters() const;
 
  private:
-  std::mutex m_mutex;
+  friend struct ThreadMutexes;
+  // Under the lock: the calling thread becomes the owner, once.
+  void TakeOwnership();
+  // The owner's thread is ending (its record is locked).
+  void Abandon();
+
+  mutable std::mutex m_mutex;
   std::condition_variable m_released;
   uint32_t m_owner = 0;  // thread id; 0 when free
   int32_t m_depth = 0;
+  int32_t m_waiters = 0;
+  bool m_abandoned = false;  // freed by an ending thread, not yet taken
+  std::shared_ptr<MutexOwnerRecord> m_ownerRecord;
 };
 
 class Semaphore {

@@ -17,7 +17,15 @@ void XInProcessMutex::Unlock() {
 XMutex::XMutex(bool initiallyOwned) : m_mutex(initiallyOwned) {}
 
 void XMutex::Lock(uint32_t timeoutMs) {
-  if (!m_mutex.Wait(timeoutMs)) throw CException();
+  switch (m_mutex.Wait(timeoutMs)) {
+    case platform::MutexWait::kAcquired:
+      return;
+    case platform::MutexWait::kAbandoned:
+      throw XAbandonedMutexException();
+    case platform::MutexWait::kTimedOut:
+      break;
+  }
+  throw CException();
 }
 
 bool XMutex::Unlock() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/Exceptions.h"
 #include "platform/Sync.h"
 
 // Waits with this time-out never time out.
@@ -25,6 +26,11 @@ class XInProcessMutex {
   std::recursive_mutex m_section;
 };
 
+// Raised by XMutex::Lock when the owner's thread ended without unlocking.
+// Unlike other failed waits, the caller then owns the mutex (once) and must
+// unlock it; what the mutex guards may have been left half changed.
+class XAbandonedMutexException : public CException {};
+
 class XMutex {
  public:
   explicit XMutex(bool initiallyOwned = false);
@@ -32,9 +38,14 @@ class XMutex {
   XMutex(const XMutex&) = delete;
   XMutex& operator=(const XMutex&) = delete;
 
+  // A time-out throws CException; an abandoned mutex passes to the caller
+  // at once, which XAbandonedMutexException tells.
   virtual void Lock(uint32_t timeoutMs = kXInfinite);
   // False when the calling thread does not own the mutex.
   virtual bool Unlock();
+
+  // Threads waiting now (for tests).
+  int32_t Waiters() const { return m_mutex.Waiters(); }
 
  private:
   platform::Mutex m_mutex;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -86,6 +87,55 @@ TEST(XMutex, AWaiterGetsTheMutexWhenReleased) {
   mutex.Unlock();
   waiter.join();
   EXPECT_TRUE(got);
+}
+
+TEST(XMutex, AnAbandonedMutexPassesToTheWaiterAtOnceAndTellsIt) {
+  XMutex mutex;
+  std::atomic<bool> owned{false}, end{false};
+  std::thread owner([&] {
+    mutex.Lock();
+    mutex.Lock();  // nested, and never unlocked
+    owned = true;
+    while (!end) std::this_thread::yield();
+  });
+  ASSERT_TRUE(Eventually([&] { return owned.load(); }));
+
+  std::atomic<int> outcome{0};
+  bool firstUnlock = false, secondUnlock = true;
+  std::thread waiter([&] {
+    try {
+      mutex.Lock(10000);  // long enough that only a broken mutex sits it out
+      outcome = 1;
+    } catch (const XAbandonedMutexException&) {
+      outcome = 2;
+      firstUnlock = mutex.Unlock();
+      secondUnlock = mutex.Unlock();
+    } catch (const CException&) {
+      outcome = -1;
+    }
+  });
+  ASSERT_TRUE(Eventually([&] { return mutex.Waiters() == 1; }));
+  end = true;
+  owner.join();
+  waiter.join();
+  EXPECT_EQ(outcome, 2);
+  EXPECT_TRUE(firstUnlock);
+  EXPECT_FALSE(secondUnlock) << "the waiter owns it once, not at the ended owner's depth";
+  mutex.Lock(0);  // told only once
+  EXPECT_TRUE(mutex.Unlock());
+
+  // An owner that ended before anyone waited, also one that owned it from
+  // the start: even a wait of 0 takes it.
+  std::thread([&] { mutex.Lock(); }).join();
+  EXPECT_THROW(mutex.Lock(0), XAbandonedMutexException);
+  EXPECT_TRUE(mutex.Unlock());
+  std::unique_ptr<XMutex> born;
+  std::thread([&] { born = std::make_unique<XMutex>(true); }).join();
+  EXPECT_THROW(born->Lock(0), XAbandonedMutexException);
+  EXPECT_TRUE(born->Unlock());
+
+  // A mutex destroyed while owned is not touched when its thread ends.
+  std::thread([] { XMutex gone(true); }).join();
 }
 
 TEST(XSemaphore, CountsUnitsUpToTheMaximum) {
