@@ -7,9 +7,9 @@
 #include "framework/core/XFile.h"
 #include "framework/core/XInFileStream.h"
 #include "framework/core/XInHandleStream.h"
-#include "framework/core/XLockable.h"
 #include "framework/core/XOutFileStream.h"
 #include "framework/core/XOutHandleStream.h"
+#include "framework/core/XStreamTesting.h"
 #include "platform/Alloc.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
@@ -17,21 +17,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes BytesOf(const XMemHandle& handle) {
-  XMemHandle h(handle);
-  XLockGuard lock(h);
-  const auto* p = static_cast<const uint8_t*>(h.GetData());
-  return Bytes(p, p + h.GetSize());
-}
-
-XMemHandle HandleOf(const Bytes& bytes) {
-  XMemHandle h(static_cast<int32_t>(bytes.size()));
-  XLockGuard lock(h);
-  if (!bytes.empty()) std::memcpy(h.GetData(), bytes.data(), bytes.size());
-  return h;
-}
+using Bytes = StreamBytes;
 
 template <typename F>
 Bytes Written(F write, bool noHeader = false) {

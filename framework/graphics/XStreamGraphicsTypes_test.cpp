@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "framework/core/XInHandleStream.h"
-#include "framework/core/XLockable.h"
 #include "framework/core/XOutHandleStream.h"
+#include "framework/core/XStreamTesting.h"
 #include "framework/graphics/XColor.h"
 #include "framework/graphics/XFont.h"
 #include "framework/graphics/XTextStyle.h"
@@ -14,21 +14,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes BytesOf(const XMemHandle& handle) {
-  XMemHandle h(handle);
-  XLockGuard lock(h);
-  const auto* p = static_cast<const uint8_t*>(h.GetData());
-  return Bytes(p, p + h.GetSize());
-}
-
-XMemHandle HandleOf(const Bytes& bytes) {
-  XMemHandle h(static_cast<int32_t>(bytes.size()));
-  XLockGuard lock(h);
-  if (!bytes.empty()) std::memcpy(h.GetData(), bytes.data(), bytes.size());
-  return h;
-}
+using Bytes = StreamBytes;
 
 // Values in either byte order, as a writer on such a machine lays them out.
 struct Order {
