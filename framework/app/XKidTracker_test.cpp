@@ -342,6 +342,11 @@ TEST_F(KidTrackerTest, RenamingMovesTheNamedFileAndKeepsTheOrder) {
   EXPECT_EQ(tracker.GetCurrentUserName(), "Zoe 2#");
   EXPECT_EQ(S(tracker.GetCurrentUserFolder()), temp.Path() + "\\Kid00000");
 
+  // A change of case only moves the file onto its own name.
+  EXPECT_EQ(S(tracker.GetUserName(tracker.RenameUser(1, "ZOE 2#"))), "ZOE 2#");
+  EXPECT_EQ(ReadFile("Kid00000/ZOE #32##.INI"), "the user's own settings");
+  tracker.RenameUser(1, "Zoe 2#");
+
   // A user without such a file is renamed all the same.
   EXPECT_EQ(tracker.RenameUser(0, "Al"), 0);
   EXPECT_THROW(tracker.RenameUser(0, " "), XDomainException);
