@@ -2,6 +2,9 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 #include "platform/Printer.h"
@@ -53,17 +56,14 @@ bool DrawBand(cairo_t* cr, const PrinterDevice::Band& band, const PrinterSetting
   return true;
 }
 
-}  // namespace
-
-bool WritePdf(const std::string& hostPath, const PrinterSettings& settings,
-              const std::vector<PrinterDevice::Page>& pages, std::string& error) {
-  const double points = 72.0 / settings.dotsPerInch;
-  Surface pdf(
-      cairo_pdf_surface_create(hostPath.c_str(), settings.pageWidth * points, settings.pageHeight * points));
+// Writes the pages into the PDF surface and finishes it.
+bool WritePages(Surface pdf, const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
+                std::string& error) {
   if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) {
     error = "The document could not be written.";
     return false;
   }
+  const double points = 72.0 / settings.dotsPerInch;
   {
     Context cr(cairo_create(pdf.get()));
     cairo_scale(cr.get(), points, points);
@@ -93,6 +93,40 @@ bool WritePdf(const std::string& hostPath, const PrinterSettings& settings,
     return false;
   }
   return true;
+}
+
+cairo_status_t WriteToDescriptor(void* closure, const unsigned char* data, unsigned int length) {
+  const int fd = *static_cast<int*>(closure);
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+    data += n;
+    length -= static_cast<unsigned int>(n);
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+double Points(int dots, const PrinterSettings& settings) {
+  return dots * 72.0 / settings.dotsPerInch;
+}
+
+}  // namespace
+
+bool WritePdf(const std::string& hostPath, const PrinterSettings& settings,
+              const std::vector<PrinterDevice::Page>& pages, std::string& error) {
+  return WritePages(Surface(cairo_pdf_surface_create(hostPath.c_str(), Points(settings.pageWidth, settings),
+                                                     Points(settings.pageHeight, settings))),
+                    settings, pages, error);
+}
+
+bool WritePdfTo(int fd, const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
+                std::string& error) {
+  int descriptor = fd;
+  return WritePages(Surface(cairo_pdf_surface_create_for_stream(WriteToDescriptor, &descriptor,
+                                                                Points(settings.pageWidth, settings),
+                                                                Points(settings.pageHeight, settings))),
+                    settings, pages, error);
 }
 
 }  // namespace platform

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/Backend.h"
@@ -54,24 +58,76 @@ bool FindOnPath(const std::string& command) {
   return false;
 }
 
-// Writes the document to the print-to-file path through a temporary file in
-// the same folder, so that a failed write leaves an older file as it was.
+std::string CannotWrite(const PrinterSettings& settings, const std::string& why = {}) {
+  return "The file " + settings.outputFile + " cannot be written" + (why.empty() ? "." : ": " + why + ".");
+}
+
+// A new file beside the path, made with the rights a new file gets (the
+// user's umask applies).
+int CreateBeside(const std::string& host, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".~%ld-%u.tmp", static_cast<long>(::getpid()), counter++);
+    temp = host + suffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// A FIFO or a device takes the document as it is written; a FIFO that
+// nothing reads is refused rather than waited on.
+bool WriteInto(const std::string& host, const PrinterSettings& settings,
+               const std::vector<PrinterDevice::Page>& pages, std::string& error) {
+  const int fd = ::open(host.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = CannotWrite(settings, errno == ENXIO ? "nothing reads from it" : std::strerror(errno));
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const bool ok = WritePdfTo(fd, settings, pages, error);
+  if (::close(fd) != 0 && ok) {
+    error = CannotWrite(settings);
+    return false;
+  }
+  return ok;
+}
+
+// Writes the document to the print-to-file path. A regular file there (or
+// at the end of a link) is replaced through a temporary file in the same
+// folder, so that a failed write leaves it as it was, and keeps its rights.
 bool WriteToFile(const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
                  std::string& error) {
   std::string host;
   if (ToHostPath(settings.outputFile, host) != 0) {
-    error = "The file " + settings.outputFile + " cannot be written.";
+    error = CannotWrite(settings);
     return false;
   }
-  std::string temp = host + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  struct stat st;
+  if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* target = ::realpath(host.c_str(), nullptr)) {
+      host = target;
+      std::free(target);
+    }
+  }
+  const bool exists = ::stat(host.c_str(), &st) == 0;
+  if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) return WriteInto(host, settings, pages, error);
+  if (exists && !S_ISREG(st.st_mode)) {
+    error = CannotWrite(settings, "it is not a file");
+    return false;
+  }
+  std::string temp;
+  const int fd = CreateBeside(host, temp);
   if (fd < 0) {
-    error = "The file " + settings.outputFile + " cannot be written.";
+    error = CannotWrite(settings);
     return false;
   }
+  const bool kept = !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
   ::close(fd);
-  if (!WritePdf(temp, settings, pages, error) || ::rename(temp.c_str(), host.c_str()) != 0) {
-    if (error.empty()) error = "The file " + settings.outputFile + " cannot be written.";
+  if (!kept || !WritePdf(temp, settings, pages, error) || ::rename(temp.c_str(), host.c_str()) != 0) {
+    if (error.empty()) error = CannotWrite(settings);
     ::unlink(temp.c_str());
     return false;
   }

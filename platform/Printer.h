@@ -7,6 +7,10 @@
 // an argument vector, never through a shell). The headless back-end keeps
 // the pages in memory unless a file is named.
 //
+// The print-to-file path replaces a regular file there (keeping its mode),
+// writes into a FIFO that something reads or into a character device, and
+// refuses anything else.
+//
 // The calls answer as the system's printing calls do: a positive number on
 // success, kSpError on failure, with the reason kept for the user.
 
@@ -132,11 +136,18 @@ void SetHeadlessPrinterReachable(bool reachable);
 // each the size of the sheet. False, with the reason, when it fails.
 bool WritePdf(const std::string& hostPath, const PrinterSettings& settings,
               const std::vector<PrinterDevice::Page>& pages, std::string& error);
+// The same PDF written into an open descriptor (a FIFO or a device).
+bool WritePdfTo(int fd, const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
+                std::string& error);
 
-// Runs the spooler on a PDF file (a host path) and waits for it. False,
-// with the reason (the spooler's own words when it gives some), when it
-// cannot be started or reports a failure.
+// Runs the spooler on a PDF file (a host path) and waits for it, at most
+// the spool time limit; a spooler still running then is ended. False, with
+// the reason (the spooler's own words when it gives some), when it cannot
+// be started, reports a failure or does not finish in time.
 bool SpoolPdf(const std::string& hostPath, const PrinterSettings& settings, const std::string& title,
               std::string& error);
+// How long the spooler may take, in milliseconds (30 seconds unless set).
+void SetSpoolTimeLimit(int milliseconds);
+int GetSpoolTimeLimit();
 
 }  // namespace platform

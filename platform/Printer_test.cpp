@@ -1,10 +1,14 @@
 #include "platform/Printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -185,9 +189,89 @@ TEST(PrinterTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(device.GetLastError().empty());
 }
 
+// A one-page document printed to the file at the program path; the result
+// of EndDoc, with the reason when it fails.
+int PrintTo(const std::string& outputFile, std::string* error = nullptr) {
+  PrinterSettings settings = Small();
+  settings.outputFile = outputFile;
+  PrinterDevice device(settings);
+  device.StartDoc("");
+  device.StartPage();
+  device.DrawRgb({0, 0, 80, 40}, Solid(8, 4, 0, 128, 0));
+  device.EndPage();
+  const int result = device.EndDoc();
+  if (error) *error = device.GetLastError();
+  return result;
+}
+
+mode_t ModeOf(const std::string& host) {
+  struct stat st {};
+  ::lstat(host.c_str(), &st);
+  return st.st_mode;
+}
+
+TEST(PrinterTest, AReplacedFileKeepsItsRightsAndALinkItsTarget) {
+  platform::TempFolder temp;
+  temp.Put("out.pdf", "old");
+  ASSERT_EQ(::chmod((temp.HostPath() + "/out.pdf").c_str(), 0640), 0);
+  ASSERT_EQ(PrintTo(temp / "out.pdf"), 1);
+  EXPECT_EQ(temp.Contents("out.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(ModeOf(temp.HostPath() + "/out.pdf") & 07777, 0640u);
+
+  // A new file gets the rights any new file gets.
+  const mode_t mask = ::umask(022);
+  EXPECT_EQ(PrintTo(temp / "new.pdf"), 1);
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(temp.HostPath() + "/new.pdf") & 07777, 0644u);
+
+  ASSERT_EQ(::symlink("out.pdf", (temp.HostPath() + "/link.pdf").c_str()), 0);
+  temp.Put("out.pdf", "old");
+  ASSERT_EQ(PrintTo(temp / "link.pdf"), 1);
+  EXPECT_TRUE(S_ISLNK(ModeOf(temp.HostPath() + "/link.pdf")));
+  EXPECT_EQ(temp.Contents("out.pdf").substr(0, 5), "%PDF-");
+  // Nothing is left beside them.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(temp.HostPath())) entries += e.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 3);
+}
+
+TEST(PrinterTest, AFifoOrDeviceIsWrittenIntoAndAnythingElseRefused) {
+  platform::TempFolder temp;
+  const std::string fifo = temp.HostPath() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  // Nothing reads it: refused at once, not waited on.
+  EXPECT_EQ(PrintTo(temp / "fifo", &error), platform::kSpError);
+  EXPECT_NE(error.find("nothing reads"), std::string::npos) << error;
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+
+  // Held open for reading (and writing, so that the document stays in it).
+  const int reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(PrintTo(temp / "fifo", &error), 1) << error;
+  char head[5] = {};
+  EXPECT_EQ(::read(reader, head, sizeof head), 5);
+  EXPECT_EQ(std::string(head, 5), "%PDF-");
+  ::close(reader);
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+
+  if (::access("/dev/null", W_OK) == 0) {
+    EXPECT_EQ(PrintTo("C:\\dev\\null", &error), 1) << error;
+    EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+  }
+
+  ASSERT_EQ(::mkdir((temp.HostPath() + "/folder").c_str(), 0700), 0);
+  EXPECT_EQ(PrintTo(temp / "folder", &error), platform::kSpError);
+  EXPECT_NE(error.find("not a file"), std::string::npos) << error;
+  EXPECT_TRUE(S_ISDIR(ModeOf(temp.HostPath() + "/folder")));
+}
+
 class SpoolerTest : public ::testing::Test {
  protected:
-  ~SpoolerTest() override { platform::SetSpoolCommand({}); }
+  ~SpoolerTest() override {
+    platform::SetSpoolCommand({});
+    platform::SetSpoolTimeLimit(30000);
+  }
   // A spooler that writes its arguments, one a line, and exits with the code.
   std::string Script(int exitCode, const std::string& message = "") {
     const std::string path = temp.HostPath() + "/spool.sh";
@@ -227,6 +311,23 @@ TEST_F(SpoolerTest, ARefusalOrAMissingSpoolerIsAFailure) {
   EXPECT_NE(error.find("could not be started"), std::string::npos);
   PrinterSettings toFile;
   EXPECT_TRUE(platform::IsPrinterAvailable(toFile));  // the headless back-end
+}
+
+// A spooler that never returns is given up on at the time limit (none
+// here), ended, and reported.
+TEST_F(SpoolerTest, ASpoolerThatNeverReturnsIsEndedAndReported) {
+  EXPECT_EQ(platform::GetSpoolTimeLimit(), 30000);
+  const std::string path = temp.HostPath() + "/stuck.sh";
+  std::ofstream(path) << "#!/bin/sh\necho $$ > '" << temp.HostPath() << "/pid'\nexec sleep 100000\n";
+  ::chmod(path.c_str(), 0755);
+  platform::SetSpoolCommand({path});
+  platform::SetSpoolTimeLimit(0);
+  std::string error;
+  EXPECT_FALSE(platform::SpoolPdf("/tmp/x.pdf", PrinterSettings{}, "", error));
+  EXPECT_NE(error.find("did not finish in time"), std::string::npos) << error;
+  // The spooler was ended and reaped: no such process is left.
+  const std::string pid = ReadText(temp.HostPath() + "/pid");
+  if (!pid.empty()) EXPECT_NE(::kill(std::stoi(pid), 0), 0);
 }
 
 }  // namespace

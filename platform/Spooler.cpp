@@ -2,11 +2,18 @@
 // started with an argument vector: the printer's name and the title are
 // arguments of their own, never text for a shell to read.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Printer.h"
@@ -18,6 +25,56 @@ namespace {
 
 constexpr size_t kMaxMessage = 4096;
 
+std::atomic<int> g_timeLimit{30000};
+
+// Reads what is there of the child's error output; open turns false at
+// its end.
+void Drain(int messages, bool& open, std::string& said) {
+  char buffer[512];
+  while (open) {
+    const ssize_t n = ::read(messages, buffer, sizeof buffer);
+    if (n > 0) {
+      if (said.size() < kMaxMessage) said.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) open = false;
+    return;
+  }
+}
+
+// Collects what the child says on its error output and waits for it to end,
+// at most the time limit. False when it is still running then.
+bool WaitFor(pid_t child, int messages, int& status, std::string& said) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(g_timeLimit.load());
+  const int flags = ::fcntl(messages, F_GETFL);
+  if (flags >= 0) ::fcntl(messages, F_SETFL, flags | O_NONBLOCK);
+  // Where the system has it, the child's end is waited on with the pipe.
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  bool open = true;
+  bool finished = false;
+  for (;;) {
+    Drain(messages, open, said);
+    const pid_t r = ::waitpid(child, &status, WNOHANG);
+    if (r == child || (r < 0 && errno != EINTR)) {
+      Drain(messages, open, said);
+      finished = true;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (open) fds[count++] = {messages, POLLIN, 0};
+    if (ended >= 0) fds[count++] = {ended, POLLIN, 0};
+    const long long most = ended >= 0 ? INT32_MAX : 20;
+    ::poll(fds, count, static_cast<int>(std::min<long long>(left, most)));
+  }
+  if (ended >= 0) ::close(ended);
+  return finished;
+}
+
 std::string FirstLine(std::string text) {
   const size_t end = text.find('\n');
   if (end != std::string::npos) text.resize(end);
@@ -25,6 +82,14 @@ std::string FirstLine(std::string text) {
 }
 
 }  // namespace
+
+void SetSpoolTimeLimit(int milliseconds) {
+  g_timeLimit = milliseconds < 0 ? 0 : milliseconds;
+}
+
+int GetSpoolTimeLimit() {
+  return g_timeLimit;
+}
 
 bool SpoolPdf(const std::string& hostPath, const PrinterSettings& settings, const std::string& title,
               std::string& error) {
@@ -63,18 +128,18 @@ bool SpoolPdf(const std::string& hostPath, const PrinterSettings& settings, cons
     return false;
   }
 
+  int status = 0;
   std::string said;
-  char buffer[512];
-  for (;;) {
-    const ssize_t n = ::read(messages[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (said.size() < kMaxMessage) said.append(buffer, static_cast<size_t>(n));
+  if (!WaitFor(child, messages[0], status, said)) {
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(messages[0]);
+    error = "The printer could not be reached: the print spooler \"" + arguments.front() +
+            "\" did not finish in time.";
+    return false;
   }
   ::close(messages[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   error = "The printer could not be reached.";
   if (!said.empty()) error += " " + FirstLine(said);

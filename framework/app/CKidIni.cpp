@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t kUserInfoSection = 30010;  // "UserInfo"
 constexpr uint32_t kNameKey = 30011;          // "Name"
 constexpr uint32_t kKidIniFile = 30012;       // "TVLNKID.INI"
+constexpr const char kPreviousNameKey[] = "Previous Name";
 
 std::string Std(const XString& s) {
   return std::string(s.c_str(), s.length());
@@ -34,11 +35,13 @@ XString CIniFile::ReadString(const XString& section, const XString& key, const X
 }
 
 void CIniFile::WriteString(const XString& section, const XString& key, const XString& value) {
-  XIniDocument document(m_path, XIniDocument::kDefaultBudget);
   // Quoted, so that blanks and ';' in the text stay part of it.
-  if (!document.SetQuotedString(section, key, value))
-    throw CFileException(CFileException::genericException, -1, Std(m_path));
-  if (!document.Save(XIniDocument::kDefaultBudget))
+  WriteDocument([&](XIniDocument& document) { return document.SetQuotedString(section, key, value); });
+}
+
+void CIniFile::WriteDocument(const std::function<bool(XIniDocument&)>& edit) {
+  XIniDocument document(m_path, XIniDocument::kDefaultBudget);
+  if (!edit(document) || !document.Save(XIniDocument::kDefaultBudget))
     throw CFileException(CFileException::genericException, -1, Std(m_path));
 }
 
@@ -67,11 +70,19 @@ CKidIni::~CKidIni() {
 
 void CKidIni::Load() {
   m_name = ReadString(Section(), Key(), XString());
+  m_previousName = ReadString(Section(), kPreviousNameKey, XString());
   SetLoaded(true);
 }
 
 void CKidIni::Save() {
-  WriteString(Section(), Key(), m_name);
+  WriteDocument([&](XIniDocument& document) {
+    if (m_previousName.length() == 0) {
+      document.DeleteKey(Section(), kPreviousNameKey);
+    } else if (!document.SetQuotedString(Section(), kPreviousNameKey, m_previousName)) {
+      return false;
+    }
+    return document.SetQuotedString(Section(), Key(), m_name);
+  });
   SetDirty(false);
 }
 
@@ -83,4 +94,14 @@ void CKidIni::SetName(const XString& name) {
 const XString& CKidIni::GetName() {
   if (!IsLoaded()) Load();
   return m_name;
+}
+
+void CKidIni::SetPreviousName(const XString& name) {
+  m_previousName = name;
+  SetDirty(true);
+}
+
+const XString& CKidIni::GetPreviousName() {
+  if (!IsLoaded()) Load();
+  return m_previousName;
 }

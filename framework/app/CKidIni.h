@@ -4,8 +4,12 @@
 // it at once. CKidIni is the per-user file "TVLNKID.INI" of a user folder,
 // whose [UserInfo] Name names the user.
 
+#include <functional>
+
 #include "framework/core/XFilePath.h"
 #include "framework/core/XString.h"
+
+class XIniDocument;
 
 class CIniFile {
  public:
@@ -30,6 +34,9 @@ class CIniFile {
   void WriteString(const XString& section, const XString& key, const XString& value);
 
  protected:
+  // Applies the edit to the file's document and saves it in one go, so that
+  // the file holds all of the edit or none of it. CFileException as above.
+  void WriteDocument(const std::function<bool(XIniDocument&)>& edit);
   void SetLoaded(bool loaded) { m_loaded = loaded; }
   void SetDirty(bool dirty) { m_dirty = dirty; }
 
@@ -51,13 +58,20 @@ class CKidIni : public CIniFile {
 
   // Reads the name (empty when there is none).
   void Load() override;
-  // Writes the name; CFileException when it cannot be written.
+  // Writes the name and the previous name together; CFileException when
+  // they cannot be written.
   void Save() override;
 
   void SetName(const XString& name);
   // Loads first when not yet loaded.
   const XString& GetName();
 
+  // The name the user had while a rename is not finished: the user's
+  // "<name>.INI" may still be under it. Empty (and not in the file) else.
+  void SetPreviousName(const XString& name);
+  const XString& GetPreviousName();
+
  private:
   XString m_name = "Guest";
+  XString m_previousName;
 };

@@ -1,5 +1,6 @@
 #include "framework/app/XKidTracker.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "framework/core/XCurrentUserSource.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XPrefs.h"
+#include "framework/core/XStringMap.h"
 #include "framework/core/XStringTable.h"
 #include "framework/core/XStringUtils.h"
 #include "platform/Exceptions.h"
@@ -44,6 +46,44 @@ bool SameIgnoringCase(const XString& a, const XString& b) {
 
 XString Stored(const XString& name) {
   return name.Mid(0, XKidTracker::kMaxStoredName);
+}
+
+// A name as the user file will keep it: without the blanks around it and
+// cut to the stored length, so that the name a child types and the name
+// found after a restart are one name.
+XString AtTheDoor(const XString& name) {
+  return TrimUserName(Stored(TrimUserName(name)));
+}
+
+void (*g_renameStepHook)(int step) = nullptr;
+
+void RenameStepDone(int step) {
+  if (g_renameStepHook) g_renameStepHook(step);
+}
+
+// The user's own "<name>.INI" under the old and the new name, when it is a
+// file that may move: a plain name, and none of the files the folder holds
+// for itself (the user file, the user's preference store), whatever the
+// user is called.
+bool OwnFileNames(const XString& oldName, const XString& newName, XString& from, XString& to) {
+  from = oldName + ".INI";
+  to = newName + ".INI";
+  EncodeUserFileName(from);
+  EncodeUserFileName(to);
+  if (!IsPlainFileName(from) || !IsPlainFileName(to) || from == to) return false;
+  const XString reserved[] = {CKidIni::FileName(), GetMappedString("Kid Prefs.ini")};
+  for (const XString& own : reserved)
+    if (SameIgnoringCase(from, own) || SameIgnoringCase(to, own)) return false;
+  return true;
+}
+
+// Writes the user file of the folder; a previous name marks a rename whose
+// file move may not have happened yet.
+void WriteUserFile(const XDirPath& folder, const XString& name, const XString& previousName) {
+  CKidIni ini(XFilePath(folder, CKidIni::FileName()));
+  ini.SetName(Stored(name));
+  ini.SetPreviousName(previousName);
+  ini.Save();
 }
 
 // Tells the preference store who is signed in.
@@ -96,9 +136,12 @@ XKidTracker::XKidTracker()
 
   LoadUsers();
 
-  const XString wanted = Stored(prefs.GetString(kGeneral, kCurrentUser, XString()));
-  if (wanted.length() > 0 && FindUser(wanted) >= 0) {
-    m_currentUserName = wanted;
+  // Matched as signing in matches, and signed in under the listed
+  // spelling, so that the user's folder is found by that name.
+  const XString wanted = AtTheDoor(prefs.GetString(kGeneral, kCurrentUser, XString()));
+  const int32_t current = wanted.length() > 0 ? FindUser(wanted) : -1;
+  if (current >= 0) {
+    m_currentUserName = UserAt(current).name;
     return;
   }
   StoreCurrentUser(m_defaultUserName);
@@ -139,6 +182,7 @@ void XKidTracker::ScanFolder(const XDirPath& folder, ScanPass pass, bool& done) 
     if (name != userFile) continue;
     CKidIni ini(XFilePath(folder, name));
     const XString userName = ini.GetName();
+    if (ini.GetPreviousName().length() > 0) FinishRename(folder, ini);
     const bool isDefault = SameIgnoringCase(userName, m_defaultUserName);
     if (pass == ScanPass::findDefault && isDefault) {
       m_users.Insert(SUser{userName, folder});
@@ -170,8 +214,8 @@ XDirPath XKidTracker::GetUserFolder(int32_t index) const {
 }
 
 XDirPath XKidTracker::GetCurrentUserFolder() const {
-  for (int32_t i = 0; i < m_users.GetCount(); ++i)
-    if (m_users.ItemAt(i)->name == m_currentUserName) return m_users.ItemAt(i)->folder;
+  const int32_t current = m_currentUserName.length() > 0 ? FindUser(m_currentUserName) : -1;
+  if (current >= 0) return UserAt(current).folder;
   const std::string temp = platform::UserTempFolder();
   return temp.empty() ? m_programFolder : XDirPath(temp.c_str());
 }
@@ -185,20 +229,23 @@ bool XKidTracker::CanAddUsers() {
 }
 
 bool XKidTracker::IsValidUserName(const XString& name) {
-  if (TrimUserName(name).length() == 0) return false;
-  for (uint32_t i = 0; i < name.length(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
+  const XString kept = AtTheDoor(name);
+  if (kept.length() == 0) return false;
+  for (uint32_t i = 0; i < kept.length(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(kept[i]);
     if (c < 0x20 || c == 0x7F || c == '"') return false;
   }
   return true;
 }
 
 bool XKidTracker::IsNewUserName(const XString& name) {
-  if (!IsValidUserName(name)) return false;
-  const XString wanted = TrimUserName(name);
+  return IsValidUserName(name) && !IsTaken(AtTheDoor(name), -1);
+}
+
+bool XKidTracker::IsTaken(const XString& name, int32_t except) const {
   for (int32_t i = 0; i < m_users.GetCount(); ++i)
-    if (SameIgnoringCase(m_users.ItemAt(i)->name, wanted)) return false;
-  return true;
+    if (i != except && SameIgnoringCase(m_users.ItemAt(i)->name, name)) return true;
+  return false;
 }
 
 // The user of exactly that name, else one that differs only in case; -1.
@@ -215,17 +262,17 @@ int32_t XKidTracker::FindUser(const XString& name) const {
 // ---- changes ----
 
 int32_t XKidTracker::AddUser(const XString& name) {
-  const XString trimmed = TrimUserName(name);
-  if (!IsNewUserName(trimmed)) return IsValidUserName(trimmed) ? FindUser(trimmed) : -1;
+  const XString kept = AtTheDoor(name);
+  if (!IsNewUserName(kept)) return IsValidUserName(kept) ? FindUser(kept) : -1;
   SUser user;
-  CreateUserFolder(user, trimmed);
+  CreateUserFolder(user, kept);
   return IndexOf(m_users.Insert(user));
 }
 
 void XKidTracker::SetCurrentUser(const XString& name) {
   const int32_t index = AddUser(name);
   // The listed spelling, so that the user's folder is found by name.
-  const XString current = index >= 0 ? UserAt(index).name : TrimUserName(name);
+  const XString current = index >= 0 ? UserAt(index).name : AtTheDoor(name);
   m_currentUserName = current;
   StoreCurrentUser(current);
   m_hasCurrentUser = current.length() > 0;
@@ -266,34 +313,39 @@ void XKidTracker::DeleteUser(int32_t index) {
   m_users.RemoveNode(m_users.NodeAt(index));
 }
 
+// The user file names the new user first, remembering the old name until
+// "<name>.INI" has moved; a stop anywhere in between leaves a folder that
+// the next scan reads as the new name and whose move it finishes.
 int32_t XKidTracker::RenameUser(int32_t index, const XString& newName) {
   const SUser user = UserAt(index);
-  const XString name = TrimUserName(newName);
-  if (!IsValidUserName(name)) throw XDomainException();
+  const XString name = AtTheDoor(newName);
+  if (!IsValidUserName(name) || IsTaken(name, index)) throw XDomainException();
 
-  XString oldFile = user.name + ".INI";
-  XString newFile = name + ".INI";
-  EncodeUserFileName(oldFile);
-  EncodeUserFileName(newFile);
-  bool movedFile = false;
-  if (IsPlainFileName(oldFile) && IsPlainFileName(newFile) && oldFile != newFile &&
-      XFileSystem::ExistsInFolder(user.folder, oldFile)) {
-    XFileSystem::RenameFile(XFilePath(user.folder, oldFile), newFile);
-    movedFile = true;
-  }
-  try {
-    CKidIni ini(XFilePath(user.folder, CKidIni::FileName()));
-    ini.SetName(Stored(name));
-    ini.Save();
-  } catch (const CException&) {
-    if (movedFile) {
+  XString from, to;
+  const bool move = OwnFileNames(user.name, name, from, to) && XFileSystem::ExistsInFolder(user.folder, from);
+  // Only a change of case may move onto the file's own name.
+  if (move && !SameIgnoringCase(from, to) && XFileSystem::ExistsInFolder(user.folder, to))
+    CFileException::ThrowErrno(EEXIST, Std(XFilePath(user.folder, to)));
+  WriteUserFile(user.folder, name, move ? user.name : XString());
+  RenameStepDone(1);
+  if (move) {
+    try {
+      XFileSystem::RenameFile(XFilePath(user.folder, from), to);
+    } catch (const CException&) {
       try {
-        XFileSystem::RenameFile(XFilePath(user.folder, newFile), oldFile);
+        WriteUserFile(user.folder, user.name, XString());
       } catch (const CException&) {
-        XTrace("XWarning", "Could not give '%s' its old name back.\n", newFile.c_str());
+        XTrace("XWarning", "Could not give the user file in '%s' its old name back.\n", user.folder.c_str());
       }
+      throw;
     }
-    throw;
+    RenameStepDone(2);
+    try {
+      WriteUserFile(user.folder, name, XString());
+    } catch (const CException&) {
+      // The mark left behind is harmless: the file it names has moved.
+      XTrace("XWarning", "Could not finish the rename in '%s'.\n", user.folder.c_str());
+    }
   }
 
   m_users.RemoveNode(m_users.NodeAt(index));
@@ -304,6 +356,31 @@ int32_t XKidTracker::RenameUser(int32_t index, const XString& newName) {
     StoreCurrentUser(name);
   }
   return newIndex;
+}
+
+// A rename stopped before its file move: the file moves now, unless the
+// new name's file is there already, and the mark goes.
+void XKidTracker::FinishRename(const XDirPath& folder, CKidIni& ini) {
+  XString from, to;
+  if (OwnFileNames(ini.GetPreviousName(), ini.GetName(), from, to) &&
+      XFileSystem::ExistsInFolder(folder, from) &&
+      (SameIgnoringCase(from, to) || !XFileSystem::ExistsInFolder(folder, to))) {
+    try {
+      XFileSystem::RenameFile(XFilePath(folder, from), to);
+    } catch (const CException&) {
+      XTrace("XWarning", "Could not finish the rename of '%s' in '%s'.\n", from.c_str(), folder.c_str());
+      return;
+    }
+  }
+  try {
+    WriteUserFile(folder, ini.GetName(), XString());
+  } catch (const CException&) {
+    XTrace("XWarning", "Could not finish the rename in '%s'.\n", folder.c_str());
+  }
+}
+
+void XKidTracker::SetRenameStepHook(void (*hook)(int step)) {
+  g_renameStepHook = hook;
 }
 
 void XKidTracker::CreateUserFolder(SUser& user, const XString& name) {
@@ -335,7 +412,7 @@ void XKidTracker::CreateUserFolder(SUser& user, const XString& name) {
     }
     throw;
   }
-  user.name = name;
+  user.name = Stored(name);
   user.folder = folder;
 }
 

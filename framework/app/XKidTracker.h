@@ -24,9 +24,13 @@ struct SUserOrder {
   static int Compare(const SUser& a, const SUser& b) { return XItemOrder<XString>::Compare(a.name, b.name); }
 };
 
+class CKidIni;
+
 class XKidTracker {
  public:
-  // Names are stored in user files with at most this many characters.
+  // Names are stored in user files with at most this many characters; a
+  // longer name is cut to it wherever it comes in (adding, renaming,
+  // signing in, the stored current user).
   static constexpr uint32_t kMaxStoredName = 31;
   // Numbered folders are tried from 0 up to, not including, this number.
   static constexpr int32_t kMaxFolderNumber = 99999;
@@ -58,20 +62,25 @@ class XKidTracker {
   // that holds another user's folder is refused with CFileException
   // (access denied) and nothing changes.
   virtual void DeleteUser(int32_t index);
-  // Renames the user, the user's "<name>.INI" file when there is one, and
-  // the name in the user file; answers the user's new index. XDomainException
-  // for a name that is not valid; on a failure nothing changes.
+  // Renames the user, the user's "<name>.INI" file when there is one (never
+  // the user file or the preference store, whatever the name), and the name
+  // in the user file; answers the user's new index. XDomainException for a
+  // name that is not valid or is another user's; on a failure nothing
+  // changes, and a process stopped halfway leaves the user under the new
+  // name, which the next scan completes.
   virtual int32_t RenameUser(int32_t index, const XString& newName);
-  // Not empty after trimming blanks, and without control characters or
-  // double quotes, which the user file cannot hold.
+  // Not empty after trimming blanks and cutting to the stored length, and
+  // without control characters or double quotes, which the user file
+  // cannot hold.
   virtual bool IsValidUserName(const XString& name);
 
   int32_t GetUserCount() const { return m_users.GetCount(); }
   XString GetDefaultUserName() const { return m_defaultUserName; }
   XString GetCurrentUserName() const { return m_currentUserName; }
   XDirPath GetUserFolder(int32_t index) const;
-  // The folder of the first user named exactly as the current user, else
-  // the user's private temporary folder.
+  // The folder of the current user, found as signing in finds a user (the
+  // exact name first, else one that differs only in case), else the
+  // user's private temporary folder.
   XDirPath GetCurrentUserFolder() const;
 
   // Finds every user folder again.
@@ -84,10 +93,16 @@ class XKidTracker {
   static void CreateUserFolder(SUser& user, const XString& name);
   // For tests: numbered folders are tried below this number instead.
   static void SetFolderNumberLimit(int32_t limit);
+  // For tests: called after each step of a rename (1: the user file is
+  // written, 2: "<name>.INI" has moved), so that a test can stop there.
+  static void SetRenameStepHook(void (*hook)(int step));
 
  private:
   enum class ScanPass { findDefault, findOthers };
   void ScanFolder(const XDirPath& folder, ScanPass pass, bool& done);
+  static void FinishRename(const XDirPath& folder, CKidIni& ini);
+  // Whether a user other than the one at except has that name in any case.
+  bool IsTaken(const XString& name, int32_t except) const;
   const SUser& UserAt(int32_t index) const;
   int32_t IndexOf(ZRBNode* node) const { return m_users.FindPosition(node); }
   int32_t FindUser(const XString& name) const;

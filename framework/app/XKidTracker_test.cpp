@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,6 +66,9 @@ class KidTrackerTest : public ::testing::Test {
   std::string ReadFile(const std::string& relative) {
     std::ifstream in(Host(relative), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void RemoveUserFolders() {
+    for (const char* folder : {"Kid00000", "Kid00001"}) std::filesystem::remove_all(Host(folder));
   }
   bool Exists(const std::string& relative) {
     struct stat st {};
@@ -160,6 +166,52 @@ TEST_F(KidTrackerTest, AStoredCurrentUserIsMatchedByItsFirst31Characters) {
   EXPECT_EQ(S(tracker.GetCurrentUserFolder()), temp.Path() + "\\Kid00000");
 }
 
+TEST_F(KidTrackerTest, ACurrentUserStoredInAnotherCaseUsesTheUsersFolder) {
+  MakeUser("Kid00000", "Ann");
+  MakeUser("Kid00001", "Bob");
+  SetCurrentUserPref("aNN");
+  XKidTracker* tracker = CreateKidTracker();
+  EXPECT_EQ(tracker->GetCurrentUserName(), "Ann");
+  EXPECT_EQ(S(tracker->GetCurrentUserFolder()), temp.Path() + "\\Kid00000");
+  XPrefs::GetKidPrefs().SetString(kGeneral, kCurrentUser, "seen");
+  XPrefs::DeleteSingletons();
+  EXPECT_TRUE(Exists("Kid00000/Kid Prefs.ini"));
+  EXPECT_FALSE(Exists("Temp/Kid Prefs.ini"));
+}
+
+// Two names that differ only after the stored length are one name: after a
+// restart only the stored part is left of either.
+TEST_F(KidTrackerTest, LongNamesAreCutToTheStoredLengthWhereTheyComeIn) {
+  const std::string stem(31, 'k');
+  MakeUser("Kid00000", "Ann");
+  SetCurrentUserPref("Ann");
+  {
+    XKidTracker tracker;
+    const int32_t first = tracker.AddUser((stem + "-one").c_str());
+    EXPECT_EQ(S(tracker.GetUserName(first)), stem);
+    EXPECT_FALSE(tracker.IsNewUserName((stem + "-two").c_str()));
+    EXPECT_EQ(tracker.AddUser((stem + "-two").c_str()), first);
+    tracker.SetCurrentUser((stem + "-two").c_str());
+    EXPECT_EQ(S(tracker.GetCurrentUserName()), stem);
+    EXPECT_EQ(S(XPrefs::GetAppPrefs().GetString(kGeneral, kCurrentUser, "")), stem);
+    // A blank where the cut falls is not kept.
+    EXPECT_EQ(S(tracker.GetUserName(tracker.AddUser((std::string(30, 'm') + " tail").c_str()))),
+              std::string(30, 'm'));
+    // Renaming into another user's name is refused as taken.
+    EXPECT_THROW(tracker.RenameUser(IndexOf(tracker, "Ann"), (stem + "-three").c_str()), XDomainException);
+    EXPECT_THROW(tracker.RenameUser(IndexOf(tracker, "Ann"), std::string(30, 'M').c_str()), XDomainException);
+    EXPECT_EQ(tracker.GetUserCount(), 3);
+  }
+  XKidTracker again;
+  EXPECT_EQ(Names(again), (std::vector<std::string>{"Ann", stem, std::string(30, 'm')}));
+  EXPECT_EQ(S(again.GetCurrentUserName()), stem);
+  EXPECT_EQ(S(again.GetCurrentUserFolder()), temp.Path() + "\\Kid00001");
+  // A long "Current User" left by an older run finds the user too.
+  SetCurrentUserPref((stem + " and more").c_str());
+  XKidTracker third;
+  EXPECT_EQ(S(third.GetCurrentUserName()), stem);
+}
+
 TEST_F(KidTrackerTest, AddedUsersGetTheFirstFreeNumberedFolder) {
   SetCurrentUserPref("Guest");
   XKidTracker tracker;  // makes Guest in Kid00000
@@ -167,7 +219,7 @@ TEST_F(KidTrackerTest, AddedUsersGetTheFirstFreeNumberedFolder) {
   const std::string longName(40, 'B');
   const int32_t index = tracker.AddUser("  " + XString(longName.c_str()) + " \t");
   EXPECT_EQ(index, 0);  // 'B' sorts before 'G'
-  EXPECT_EQ(S(tracker.GetUserName(index)), longName);
+  EXPECT_EQ(S(tracker.GetUserName(index)), std::string(31, 'B'));
   EXPECT_EQ(S(tracker.GetUserFolder(index)), temp.Path() + "\\Kid00002");
   EXPECT_NE(ReadFile("Kid00002/TVLNKID.INI").find("\"" + std::string(31, 'B') + "\""), std::string::npos);
   EXPECT_EQ(ReadFile("Kid00002/TVLNKID.INI").find(std::string(32, 'B')), std::string::npos);
@@ -290,6 +342,11 @@ TEST_F(KidTrackerTest, RenamingMovesTheNamedFileAndKeepsTheOrder) {
   EXPECT_EQ(tracker.GetCurrentUserName(), "Zoe 2#");
   EXPECT_EQ(S(tracker.GetCurrentUserFolder()), temp.Path() + "\\Kid00000");
 
+  // A change of case only moves the file onto its own name.
+  EXPECT_EQ(S(tracker.GetUserName(tracker.RenameUser(1, "ZOE 2#"))), "ZOE 2#");
+  EXPECT_EQ(ReadFile("Kid00000/ZOE #32##.INI"), "the user's own settings");
+  tracker.RenameUser(1, "Zoe 2#");
+
   // A user without such a file is renamed all the same.
   EXPECT_EQ(tracker.RenameUser(0, "Al"), 0);
   EXPECT_THROW(tracker.RenameUser(0, " "), XDomainException);
@@ -310,6 +367,72 @@ TEST_F(KidTrackerTest, ARenameThatCannotBeDoneChangesNothing) {
   EXPECT_EQ(Names(tracker), (std::vector<std::string>{"Ann"}));
   EXPECT_EQ(ReadFile("Kid00000/Ann.INI"), "mine");
   EXPECT_NE(ReadFile("Kid00000/TVLNKID.INI").find("Ann"), std::string::npos);
+}
+
+// The rename is stopped with SIGKILL after each of its steps; the next
+// start lists the user under the new name with the user's own file.
+TEST_F(KidTrackerTest, ARenameKilledHalfwayIsReadAsTheNewNameNextTime) {
+  for (int step : {1, 2}) {
+    SCOPED_TRACE(step);
+    RemoveUserFolders();
+    MakeUser("Kid00000", "Ann");
+    MakeUser("Kid00001", "Bob");
+    WriteFile("Kid00000/Ann.INI", "Ann's settings");
+    SetCurrentUserPref("Bob");
+    static int stopAt;
+    stopAt = step;
+    EXPECT_EXIT(
+        {
+          XKidTracker::SetRenameStepHook([](int done) {
+            if (done == stopAt) ::raise(SIGKILL);
+          });
+          XKidTracker tracker;
+          tracker.RenameUser(0, "Zoe");
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+
+    XKidTracker again;
+    EXPECT_EQ(Names(again), (std::vector<std::string>{"Bob", "Zoe"}));
+    EXPECT_EQ(ReadFile("Kid00000/Zoe.INI"), "Ann's settings");
+    EXPECT_FALSE(Exists("Kid00000/Ann.INI"));
+    // The scan finished the rename and took its mark away.
+    EXPECT_EQ(ReadFile("Kid00000/TVLNKID.INI").find("Previous"), std::string::npos);
+  }
+}
+
+TEST_F(KidTrackerTest, ARenameNeverMovesTheFoldersOwnFiles) {
+  struct Case {
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"TVLNKID", "Ann"},   {"tvlnkid", "Ann"}, {"Kid Prefs", "Ann"},
+      {"KID PREFS", "Ann"}, {"Ann", "TVLNKID"}, {"Ann", "kid prefs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    RemoveUserFolders();
+    MakeUser("Kid00000", c.from);
+    WriteFile("Kid00000/Kid Prefs.ini", "[Special]\r\nSound SAL = 2\r\n");
+    WriteFile("Kid00000/Ann.INI", "Ann's settings");
+    SetCurrentUserPref(c.from);
+    {
+      XKidTracker tracker;
+      EXPECT_EQ(S(tracker.GetUserName(tracker.RenameUser(IndexOf(tracker, c.from), c.to))), c.to);
+    }
+    EXPECT_EQ(ReadFile("Kid00000/Kid Prefs.ini"), "[Special]\r\nSound SAL = 2\r\n");
+    EXPECT_EQ(ReadFile("Kid00000/Ann.INI"), "Ann's settings");
+    EXPECT_NE(ReadFile("Kid00000/TVLNKID.INI").find(c.to), std::string::npos);
+    XKidTracker again;
+    EXPECT_EQ(Names(again), (std::vector<std::string>{c.to}));
+  }
+  // Nor does a scan that finds a rename's mark naming one of them.
+  WriteFile("Kid00000/TVLNKID.INI", "[UserInfo]\r\nName=\"Cy\"\r\nPrevious Name=\"Kid Prefs\"\r\n");
+  SetCurrentUserPref("Cy");
+  XKidTracker third;
+  EXPECT_EQ(Names(third), (std::vector<std::string>{"Cy"}));
+  EXPECT_TRUE(Exists("Kid00000/Kid Prefs.ini"));
+  EXPECT_FALSE(Exists("Kid00000/Cy.INI"));
 }
 
 TEST_F(KidTrackerTest, NoFreeFolderNumberIsAnError) {

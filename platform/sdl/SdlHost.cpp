@@ -17,8 +17,12 @@ namespace platform {
 
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+  return -FloorDiv(-a, b);
+}
 
 // Which part of the logical screen the surface shows, and where.
 struct View {
@@ -68,18 +72,30 @@ View ComputeView(const NativeWindowState& state, Size surface) {
 
 SDL_SystemCursor SystemCursorOf(uint32_t id) {
   switch (id) {
-    case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
-    case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
-    case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case IDC_SIZENWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case IDC_SIZENESW: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case IDC_SIZEWE: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case IDC_SIZENS: return SDL_SYSTEM_CURSOR_SIZENS;
-    case IDC_SIZEALL: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
-    case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
-    case IDC_APPSTARTING: return SDL_SYSTEM_CURSOR_WAITARROW;
-    default: return SDL_SYSTEM_CURSOR_ARROW;
+    case IDC_IBEAM:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case IDC_WAIT:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case IDC_CROSS:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case IDC_SIZENWSE:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case IDC_SIZENESW:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case IDC_SIZEWE:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case IDC_SIZENS:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case IDC_SIZEALL:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case IDC_NO:
+      return SDL_SYSTEM_CURSOR_NO;
+    case IDC_HAND:
+      return SDL_SYSTEM_CURSOR_HAND;
+    case IDC_APPSTARTING:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
+    default:
+      return SDL_SYSTEM_CURSOR_ARROW;
   }
 }
 
@@ -90,14 +106,20 @@ KeyModifiers ModifiersOf(uint16_t mod) {
 // Writes pixels of the surface's format.
 void PutPixel(uint8_t* p, int bytes, uint32_t value) {
   switch (bytes) {
-    case 4: *reinterpret_cast<uint32_t*>(p) = value; break;
+    case 4:
+      *reinterpret_cast<uint32_t*>(p) = value;
+      break;
     case 3:
       p[0] = static_cast<uint8_t>(value);
       p[1] = static_cast<uint8_t>(value >> 8);
       p[2] = static_cast<uint8_t>(value >> 16);
       break;
-    case 2: *reinterpret_cast<uint16_t*>(p) = static_cast<uint16_t>(value); break;
-    default: *p = static_cast<uint8_t>(value); break;
+    case 2:
+      *reinterpret_cast<uint16_t*>(p) = static_cast<uint16_t>(value);
+      break;
+    default:
+      *p = static_cast<uint8_t>(value);
+      break;
   }
 }
 
@@ -185,8 +207,12 @@ struct SdlHost::Impl {
       return;
     }
     switch (e.type) {
-      case SDL_QUIT: out.push_back({Kind::closeRequest}); break;
-      case SDL_WINDOWEVENT: Window(e.window, out); break;
+      case SDL_QUIT:
+        out.push_back({Kind::closeRequest});
+        break;
+      case SDL_WINDOWEVENT:
+        Window(e.window, out);
+        break;
       case SDL_MOUSEMOTION: {
         InputEvent m{Kind::mouseMove, ToScreen(e.motion.x, e.motion.y)};
         m.modifiers = ModifiersOf(SDL_GetModState());
@@ -197,10 +223,14 @@ struct SdlHost::Impl {
       case SDL_MOUSEBUTTONUP: {
         InputEvent m{e.type == SDL_MOUSEBUTTONDOWN ? Kind::mouseDown : Kind::mouseUp,
                      ToScreen(e.button.x, e.button.y)};
-        if (e.button.button == SDL_BUTTON_LEFT) m.button = MouseButton::left;
-        else if (e.button.button == SDL_BUTTON_RIGHT) m.button = MouseButton::right;
-        else if (e.button.button == SDL_BUTTON_MIDDLE) m.button = MouseButton::middle;
-        else break;
+        if (e.button.button == SDL_BUTTON_LEFT)
+          m.button = MouseButton::left;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+          m.button = MouseButton::right;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+          m.button = MouseButton::middle;
+        else
+          break;
         m.modifiers = ModifiersOf(SDL_GetModState());
         out.push_back(m);
         break;
@@ -224,19 +254,28 @@ struct SdlHost::Impl {
         out.push_back(t);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
   void Window(const SDL_WindowEvent& w, std::vector<InputEvent>& out) {
     using Kind = InputEvent::Kind;
     switch (w.event) {
-      case SDL_WINDOWEVENT_CLOSE: out.push_back({Kind::closeRequest}); break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({Kind::activate}); break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back({Kind::deactivate}); break;
+      case SDL_WINDOWEVENT_CLOSE:
+        out.push_back({Kind::closeRequest});
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        out.push_back({Kind::activate});
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        out.push_back({Kind::deactivate});
+        break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESTORED: out.push_back({Kind::exposed}); break;
+      case SDL_WINDOWEVENT_RESTORED:
+        out.push_back({Kind::exposed});
+        break;
       case SDL_WINDOWEVENT_MOVED:
         if (!state.fullScreen) {
           Point p{w.data1, w.data2};
@@ -244,7 +283,8 @@ struct SdlHost::Impl {
           out.push_back({Kind::windowMoved, p});
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 };
@@ -254,8 +294,8 @@ SdlHost::SdlHost() : m_impl(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // The window surface stays the driver's own pixels: without this SDL probes
   // OpenGL and may back the surface with a renderer, which costs memory and
-  // threads for nothing at this size.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // threads for nothing at this size. Over the environment's word too.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     XTrace("XWarning", "SDL video could not start: %s\n", SDL_GetError());
     throw CNotSupportedException();
@@ -327,7 +367,9 @@ void SdlHost::Present(const Frame& frame, const std::vector<Rect>& clientRects) 
   m_impl->PresentRects(frame, clientRects);
 }
 
-void SdlHost::PaletteChanged(const Frame& frame) { m_impl->PresentRects(frame, {}); }
+void SdlHost::PaletteChanged(const Frame& frame) {
+  m_impl->PresentRects(frame, {});
+}
 
 void SdlHost::PollEvents(std::vector<InputEvent>& out) {
   SDL_Event e;
@@ -364,9 +406,9 @@ void SdlHost::SetCursor(CursorHandle cursor, bool visible) {
       native = SDL_CreateSystemCursor(SystemCursorOf(cursor->Id()));
     } else {
       const CursorImage& image = cursor->Image();
-      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-          const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
-          SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* surface =
+          SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
       if (surface) {
         native = SDL_CreateColorCursor(surface, image.hotSpot.x, image.hotSpot.y);
         SDL_FreeSurface(surface);
@@ -395,12 +437,17 @@ int SdlHost::ShowMessageBox(const std::string& text, const std::string& caption,
     buttons.push_back({flags, ids[i], MessageBoxButtonText(ids[i])});
   }
   uint32_t icon = type & MB_ICONMASK;
-  uint32_t flags = icon == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
+  uint32_t flags = icon == MB_ICONERROR         ? SDL_MESSAGEBOX_ERROR
                    : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
                                                 : SDL_MESSAGEBOX_INFORMATION;
   std::string utf8Text = Cp1252ToUtf8(text), utf8Caption = Cp1252ToUtf8(caption);
-  SDL_MessageBoxData data{flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, m_impl->window, utf8Caption.c_str(),
-                          utf8Text.c_str(), static_cast<int>(buttons.size()), buttons.data(), nullptr};
+  SDL_MessageBoxData data{flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                          m_impl->window,
+                          utf8Caption.c_str(),
+                          utf8Text.c_str(),
+                          static_cast<int>(buttons.size()),
+                          buttons.data(),
+                          nullptr};
   int answer = -1;
   // The box needs the mouse while it shows.
   if (m_impl->captured) SDL_CaptureMouse(SDL_FALSE);

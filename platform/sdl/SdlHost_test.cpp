@@ -49,6 +49,21 @@ class SdlOffscreenTest : public ::testing::Test {
   std::unique_ptr<TestWindow> main;
 };
 
+TEST(SdlHostTest, TheEnvironmentCannotPutARendererBehindTheSurface) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+  try {
+    Session session(std::make_unique<SdlHost>());
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE));
+  } catch (const CNotSupportedException&) {
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    unsetenv("SDL_VIDEODRIVER");
+    GTEST_SKIP() << "SDL's off-screen video driver is not available";
+  }
+  unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+  unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST_F(SdlOffscreenTest, TheSurfaceShowsThePixelsThroughThePalette) {
   WindowSpec spec = TestWindow::Main({0, 0, 64, 48});
   spec.style = WS_OVERLAPPED | WS_VISIBLE;
