@@ -311,6 +311,10 @@ void XApplication::RegisterImageDecoders() {
 
 bool XApplication::PostModuleSwitch(uint32_t id) {
   XTrace("XFlow", "XApplication::PostModuleSwitch(%u)...\n", id);
+  if (m_quitting) {
+    XTrace("XFlow", "XApplication: the switch to module %u is refused (quitting)\n", id);
+    return false;
+  }
   if (g_currentModule && !g_currentModule->CanClose()) return false;
   (new ZModuleSwitcher(id))->Post();
   return true;
@@ -382,8 +386,7 @@ void XApplication::DoSwitchModule(XModule* module, uint32_t previousId) {
     bool quit = true;
     if (previousId != 0 && previousId != id) {
       try {
-        PostModuleSwitch(previousId);
-        quit = false;
+        quit = !PostModuleSwitch(previousId);
       } catch (const CException&) {
       }
     }
@@ -397,8 +400,7 @@ void XApplication::DoSwitchModule(XModule* module, uint32_t previousId) {
     bool posted = false;
     if (previousId != 0 && previousId != id) {
       try {
-        PostModuleSwitch(previousId);
-        posted = true;
+        posted = PostModuleSwitch(previousId);
       } catch (const CException&) {
       }
     }
@@ -448,6 +450,13 @@ void XApplication::QuitNow() {
 
 bool XApplication::CanQuit() {
   return !g_currentModule || g_currentModule->CanClose();
+}
+
+bool XApplication::ConfirmQuit() {
+  if (CanQuit()) return true;
+  if (m_quitting) XTrace("XFlow", "XApplication: the exit is refused; the program goes on\n");
+  m_quitting = false;
+  return false;
 }
 
 void XApplication::ShowMessage(const XString& text) {

@@ -53,7 +53,7 @@ class XApplication : public XCmdTarget {
   // Closes the current module and the services; never throws.
   virtual void HandleClose();
   // Posts a switch to the module; false (nothing posted) when the current
-  // module refuses to close.
+  // module refuses to close or a quit is under way.
   virtual bool PostModuleSwitch(uint32_t id);
   // Opens a module that OnCreateModule made; called only by the switch.
   virtual void DoSwitchModule(XModule* module, uint32_t previousId);
@@ -70,6 +70,9 @@ class XApplication : public XCmdTarget {
   virtual void QuitNow();
   // True without a current module, else the module's CanClose.
   virtual bool CanQuit();
+  // The main window's question as it is about to close: CanQuit's answer.
+  // A refusal ends the quit under way, so the application goes on as it was.
+  bool ConfirmQuit();
   // A modal box with the text, an OK button and the application's title.
   virtual void ShowMessage(const XString& text);
   // The product's hooks.
@@ -86,7 +89,8 @@ class XApplication : public XCmdTarget {
   virtual XString GetSharedResourceFileName();
   virtual void RegisterImageDecoders();
 
-  // Once QuitNow or Quit has run: switches still waiting are dropped.
+  // From QuitNow or Quit until the main window refuses the close: switches
+  // are refused, and those still waiting are dropped.
   bool IsQuitting() const { return m_quitting; }
   // The posted switch's work.
   void RunModuleSwitch(uint32_t id);

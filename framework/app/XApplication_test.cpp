@@ -174,6 +174,17 @@ TEST_F(AppTest, AModuleThatRefusesToCloseKeepsTheScreen) {
   EXPECT_EQ(backEnd.posts, 0);
 }
 
+TEST_F(AppTest, ASwitchAskedWhileQuittingIsRefused) {
+  app.modules[1] = {};
+  app.HandleOpen();
+  app.Quit();
+  EXPECT_EQ(backEnd.posts, 1);
+  EXPECT_FALSE(app.PostModuleSwitch(1)) << "it would be dropped";
+  EXPECT_FALSE(DrainPostedCallbacks());
+  EXPECT_TRUE(app.ConfirmQuit()) << "no module: the close goes ahead";
+  EXPECT_TRUE(app.IsQuitting());
+}
+
 TEST_F(AppTest, AnUnknownModuleSwitchesBackAndReportsTheFailure) {
   app.modules[1] = {};
   app.HandleOpen();

@@ -4,9 +4,9 @@
 
 #include "framework/app/CSysInfo.h"
 #include "framework/app/XApplication.h"
-#include "framework/app/base/XEvent.h"
 #include "framework/app/XModule.h"
 #include "framework/app/XWindow.h"
+#include "framework/app/base/XEvent.h"
 #include "framework/core/XPrefs.h"
 #include "framework/graphics/CBitmapExt.h"
 #include "framework/graphics/CDibG.h"
@@ -305,7 +305,7 @@ platform::LResult CWXMainFrame::WindowProc(uint32_t message, platform::WParam wP
     case platform::WM_CLOSE: {
       CWXApp* app = CWXApp::GetCurrent();
       XApplication* framework = app ? app->GetApplication() : nullptr;
-      if (framework && !framework->CanQuit()) return 0;
+      if (framework && !framework->ConfirmQuit()) return 0;
       DestroyWindow();
       return 0;
     }

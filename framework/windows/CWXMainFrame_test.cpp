@@ -29,9 +29,10 @@ class TestFrame : public CWXMainFrame {
     height = 480;
     return true;
   }
+  // Logged, then passed on to the application.
   bool OnCommand(uint32_t id) override {
     commands.push_back(id);
-    return true;
+    return false;
   }
   int32_t backdrop = 0;
   int modeCandidate = 1;
@@ -177,6 +178,46 @@ TEST_F(CWXMainFrameTest, CloseAsksTheFramework) {
   framework.canQuit = true;
   platform::SendMessage(Main(), platform::WM_CLOSE, 0, 0);
   EXPECT_FALSE(platform::IsWindow(Main()));
+  app.ExitInstance();
+}
+
+TEST_F(CWXMainFrameTest, ARefusedExitLeavesTheApplicationAsItWas) {
+  Make();
+  ASSERT_TRUE(app.InitInstance());
+  framework.modules[700] = {};
+  framework.modules[701] = {};
+  // The product's quit check says no (a drag, a sound playing) when the
+  // exit reaches the main window, posted or sent.
+  for (bool now : {false, true}) {
+    SCOPED_TRACE(now ? "QuitNow" : "Quit");
+    framework.canQuit = false;
+    if (now)
+      framework.QuitNow();
+    else
+      framework.Quit();
+    Pump();
+    ASSERT_TRUE(platform::IsWindow(Main()));
+    EXPECT_FALSE(framework.IsQuitting());
+    const uint32_t id = now ? 701 : 700;
+    EXPECT_TRUE(framework.PostModuleSwitch(id));
+    DrainPostedCallbacks();
+    ASSERT_NE(XApplication::GetCurrentModule(), nullptr);
+    EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), id);
+  }
+  app.ExitInstance();
+}
+
+TEST_F(CWXMainFrameTest, WhileAnExitIsUnderWayASwitchIsRefused) {
+  Make();
+  ASSERT_TRUE(app.InitInstance());
+  framework.modules[700] = {};
+  framework.Quit();
+  EXPECT_TRUE(framework.IsQuitting());
+  EXPECT_FALSE(framework.PostModuleSwitch(700));
+  EXPECT_FALSE(DrainPostedCallbacks());
+  Pump();
+  EXPECT_FALSE(platform::IsWindow(Main()));
+  EXPECT_EQ(XApplication::GetCurrentModule(), nullptr);
   app.ExitInstance();
 }
 

@@ -21,11 +21,11 @@ CWXView::~CWXView() {
   DestroyWindow();
   // Modules take the window over and the application deletes it with the
   // last one; a window no module ever had is the view's to delete.
-  XCmdTarget* left = m_watch.Get();
+  XCmdTarget* left = m_made.Get();
   if (!left) return;
   XModule* module = XApplication::GetCurrentModule();
   if (module && module->GetWindow() == left) return;
-  m_watch.Set(nullptr);
+  m_made.Set(nullptr);
   delete left;
 }
 
@@ -53,9 +53,14 @@ XWindow* CWXView::CreateFrameworkWindow() {
 }
 
 int CWXView::OnCreate() {
-  m_window = CreateFrameworkWindow();
-  m_watch.Set(m_window);
+  XWindow* window = CreateFrameworkWindow();
+  m_window.Set(window);
+  m_made.Set(window);
   return 0;
+}
+
+XWindow* CWXView::GetFrameworkWindow() const {
+  return static_cast<XWindow*>(m_window.Get());
 }
 
 void CWXView::SetViewSize(int32_t width, int32_t height) {
@@ -69,10 +74,11 @@ void CWXView::SetViewSize(int32_t width, int32_t height) {
 }
 
 void CWXView::OnDraw(platform::DeviceContext* dc) {
-  if (!m_window || !dc) return;
+  XWindow* window = GetFrameworkWindow();
+  if (!window || !dc) return;
   const platform::Rect box = dc->GetClipBox();
   const XRect rect(box.left, box.top, box.right, box.bottom);
-  m_window->Draw(dc, &rect);
+  window->Draw(dc, &rect);
 }
 
 XEventMessage CWXView::MakePart(uint32_t message, platform::WParam wParam, platform::LParam lParam,
@@ -86,34 +92,40 @@ XEventMessage CWXView::MakePart(uint32_t message, platform::WParam wParam, platf
 }
 
 void CWXView::OnMouse(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (!m_window) return;
+  XWindow* window = GetFrameworkWindow();
+  if (!window) return;
   switch (message) {
     case platform::WM_LBUTTONDOWN:
-      m_window->OnMouseDownEvent(MakePart(message, wParam, lParam, 1));
+      window->OnMouseDownEvent(MakePart(message, wParam, lParam, 1));
       break;
     case platform::WM_LBUTTONDBLCLK:
-      m_window->OnMouseDownEvent(MakePart(message, wParam, lParam, 2));
+      window->OnMouseDownEvent(MakePart(message, wParam, lParam, 2));
       break;
     case platform::WM_LBUTTONUP:
-      m_window->OnMouseUpEvent(MakePart(message, wParam, lParam, 1));
+      window->OnMouseUpEvent(MakePart(message, wParam, lParam, 1));
       break;
     default:
-      m_window->OnMouseMoveEvent(MakePart(message, wParam, lParam, 1));
+      window->OnMouseMoveEvent(MakePart(message, wParam, lParam, 1));
       break;
   }
 }
 
-void CWXView::OnKey(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (!m_window) return;
+void CWXView::OnKey(uint32_t message, platform::WParam wParam, platform::LParam lParam, int32_t character) {
+  XWindow* window = GetFrameworkWindow();
+  if (!window) return;
   XEventMessage part = MakePart(message, wParam, lParam, 1);
-  if (message == platform::WM_KEYDOWN) {
-    const bool shift = platform::GetKeyState(platform::VK_SHIFT) < 0;
-    const bool capsLock = (platform::GetKeyState(platform::VK_CAPITAL) & 1) != 0;
-    part.character = TranslateVirtualKey(static_cast<uint32_t>(wParam), shift, capsLock);
-    m_window->OnKeyDownEvent(part);
-  } else {
-    m_window->OnKeyUpEvent(part);
+  if (message != platform::WM_KEYDOWN) {
+    window->OnKeyUpEvent(part);
+    return;
   }
+  part.character = character;
+  window->OnKeyDownEvent(part);
+}
+
+int32_t CWXView::KeyCharacter(platform::WParam vk) {
+  const bool shift = platform::GetKeyState(platform::VK_SHIFT) < 0;
+  const bool capsLock = (platform::GetKeyState(platform::VK_CAPITAL) & 1) != 0;
+  return TranslateVirtualKey(static_cast<uint32_t>(vk), shift, capsLock);
 }
 
 platform::LResult CWXView::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
@@ -142,15 +154,19 @@ platform::LResult CWXView::WindowProc(uint32_t message, platform::WParam wParam,
       OnMouse(message, wParam, lParam);
       return 0;
     case platform::WM_KEYDOWN:
+      OnKey(message, wParam, lParam, KeyCharacter(wParam));
+      return Default();
     case platform::WM_KEYUP:
-      OnKey(message, wParam, lParam);
+      OnKey(message, wParam, lParam, 0);
       return Default();
     case platform::WM_CHAR:
-      // Characters the key table cannot give arrive as characters: they
-      // come as a press and a release of that code.
-      if (wParam >= 128) {
-        OnKey(platform::WM_KEYDOWN, wParam, lParam);
-        OnKey(platform::WM_KEYUP, wParam, lParam);
+      // The key table gives the characters below 128 at the key's press.
+      // The Western code page's others (accented letters, signs) come as a
+      // press carrying the character itself and a release; the US table
+      // would turn them into punctuation.
+      if (wParam >= kFirstTypedCharacter && wParam <= kLastTypedCharacter) {
+        OnKey(platform::WM_KEYDOWN, wParam, lParam, static_cast<int32_t>(wParam));
+        OnKey(platform::WM_KEYUP, wParam, lParam, 0);
       }
       return 0;
     default:
@@ -159,7 +175,7 @@ platform::LResult CWXView::WindowProc(uint32_t message, platform::WParam wParam,
 }
 
 void CWXView::OnWindowGone() {
-  m_window = nullptr;
+  m_window.Set(nullptr);
 }
 
 int BlackenWindow(platform::WindowHandle window) {

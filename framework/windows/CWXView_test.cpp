@@ -6,6 +6,7 @@
 #include "platform/Capture.h"
 #include "platform/Input.h"
 #include "platform/MessageLoop.h"
+#include "platform/WinApp.h"
 
 namespace {
 
@@ -91,16 +92,35 @@ TEST_F(CWXViewTest, KeysCarryTheCharacterOfTheKeyTable) {
   EXPECT_EQ(keys, expected);
 }
 
-TEST_F(CWXViewTest, HighCharactersArriveAsAPressAndARelease) {
-  platform::PostMessage(View(), platform::WM_CHAR, 0xDC, 1);
-  platform::PostMessage(View(), platform::WM_CHAR, 'x', 1);  // the key-down gave it already
+TEST_F(CWXViewTest, TypedCharactersAbove127ArriveAsThemselves) {
+  // À, Ü, é, ½ and the euro sign in the Western code page; the US key table
+  // would give '`', '\\', nothing, '-' and nothing.
+  const std::vector<platform::WParam> typed = {0xC0, 0xDC, 0xE9, 0xBD, 0x80, 0xFF};
+  for (platform::WParam code : typed) platform::PostMessage(View(), platform::WM_CHAR, code, 1);
+  platform::PostMessage(View(), platform::WM_CHAR, 'x', 1);    // the key-down gave it already
+  platform::PostMessage(View(), platform::WM_CHAR, 0x100, 1);  // not in the code page
   Pump();
-  ASSERT_EQ(parts.size(), 2u);
-  EXPECT_EQ(parts[0].message, platform::WM_KEYDOWN);
-  EXPECT_EQ(parts[0].wParam, 0xDCu);
-  EXPECT_EQ(parts[0].character, '\\');
-  EXPECT_EQ(parts[1].message, platform::WM_KEYUP);
-  EXPECT_EQ(parts[1].wParam, 0xDCu);
+  ASSERT_EQ(parts.size(), 2 * typed.size());
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const XEventMessage& down = parts[2 * i];
+    const XEventMessage& up = parts[2 * i + 1];
+    EXPECT_EQ(down.message, platform::WM_KEYDOWN) << i;
+    EXPECT_EQ(down.wParam, typed[i]) << i;
+    EXPECT_EQ(down.character, static_cast<int32_t>(typed[i])) << i;
+    EXPECT_EQ(up.message, platform::WM_KEYUP) << i;
+    EXPECT_EQ(up.wParam, typed[i]) << i;
+    EXPECT_EQ(up.character, 0) << i;
+  }
+}
+
+TEST_F(CWXViewTest, TypedTextReachesTheWindowAsItsCharacters) {
+  // From the input layer: UTF-8 text becomes the code page's characters.
+  Host().Type("\xc3\x80\xc3\x9c\xc3\xa9\xc2\xbd");
+  Pump();
+  std::vector<int32_t> characters;
+  for (const XEventMessage& p : parts)
+    if (p.message == platform::WM_KEYDOWN) characters.push_back(p.character);
+  EXPECT_EQ(characters, (std::vector<int32_t>{0xC0, 0xDC, 0xE9, 0xBD}));
 }
 
 TEST_F(CWXViewTest, TheMovieHookSeesMessagesFirst) {
@@ -125,6 +145,62 @@ TEST_F(CWXViewTest, TheWindowGoesWithTheViewWhenNoModuleHadIt) {
   EXPECT_NE(watch.Get(), nullptr);                                   // but still there for the application
   frame.reset();
   EXPECT_EQ(watch.Get(), nullptr);
+}
+
+// The program's course on a view whose window a module takes over: the
+// loop ends at the script's end with the main window still there.
+class CWXViewLoopTest : public ::testing::Test, public ShellFixture {
+ protected:
+  // Opens the module at start, as the product does.
+  class OpeningApp : public LoggingApp {
+   public:
+    using LoggingApp::LoggingApp;
+    bool OnOpen() override {
+      LoggingApp::OnOpen();
+      PostModuleSwitch(kModule);
+      return true;
+    }
+  };
+  static constexpr uint32_t kModule = 700;
+
+  CWXViewLoopTest() : app(&framework) {
+    framework.modules[kModule] = {};
+    frame = std::make_unique<CWXMainFrame>();
+    frame->SetDisplaySwitching(false);
+    EXPECT_TRUE(frame->LoadFrame("Vindrel Pelmora", [this] { return std::make_unique<LoggingView>(parts); }));
+    app.SetMainFrame(frame.get());
+    Host().SetQuitWhenScriptEnds(true);
+  }
+  ~CWXViewLoopTest() override {
+    DrainPostedCallbacks();
+    frame.reset();
+  }
+
+  std::vector<XEventMessage> parts;
+  OpeningApp framework{log};
+  TestCWXApp app;
+  std::unique_ptr<CWXMainFrame> frame;
+};
+
+TEST_F(CWXViewLoopTest, TheViewForgetsTheWindowTheApplicationDeletes) {
+  Host().Click({100, 70});
+  Host().Wait(100);
+  platform::RunApplication(app);
+  ASSERT_NE(std::find(log.begin(), log.end(), "700.deleted"), log.end()) << "the module was open and closed";
+  ASSERT_FALSE(parts.empty()) << "the click reached the module's window";
+  ASSERT_TRUE(frame->IsWindow());
+
+  CWXView* view = frame->GetActiveView();
+  EXPECT_EQ(view->GetFrameworkWindow(), nullptr);
+  EXPECT_EQ(app.GetActiveWindow(), nullptr);
+  // A paint and a click after the loop reach nothing.
+  parts.clear();
+  platform::InvalidateRect(view->GetSafeHwnd(), nullptr, true);
+  Host().Click({100, 70});
+  platform::Message m;
+  while (platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE))
+    platform::DispatchMessage(m);
+  EXPECT_TRUE(parts.empty());
 }
 
 TEST_F(CWXViewTest, BlackenWindowFillsTheClientArea) {

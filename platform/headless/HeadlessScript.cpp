@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessScript.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -19,12 +20,34 @@ namespace {
 
 using Step = std::function<void(HeadlessHost&)>;
 
-[[noreturn]] void Fail(int line, const std::string& what) { throw XParserException(what, line); }
+// The message names the line, so whoever shows it points at the line.
+[[noreturn]] void Fail(int line, const std::string& what) {
+  throw XParserException("line " + std::to_string(line) + ": " + what, line);
+}
+
+// Every white-space character separates words: space, tab, vertical tab,
+// form feed, carriage return.
+bool IsBlank(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+size_t SkipBlanks(const std::string& text, size_t at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
+size_t SkipWord(const std::string& text, size_t at) {
+  while (at < text.size() && !IsBlank(text[at])) ++at;
+  return at;
+}
 
 std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
   std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
+  for (size_t at = SkipBlanks(line, 0); at < line.size(); at = SkipBlanks(line, at)) {
+    const size_t end = SkipWord(line, at);
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
   return words;
 }
 
@@ -59,11 +82,11 @@ MouseButton Button(const std::vector<std::string>& w, size_t at, int line) {
 
 uint32_t KeyCode(const std::string& name, int line) {
   static const std::map<std::string, uint32_t> kNames = {
-      {"return", VK_RETURN}, {"enter", VK_RETURN},   {"escape", VK_ESCAPE}, {"space", VK_SPACE},
-      {"tab", VK_TAB},       {"backspace", VK_BACK}, {"delete", VK_DELETE}, {"insert", VK_INSERT},
-      {"home", VK_HOME},     {"end", VK_END},        {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
-      {"left", VK_LEFT},     {"right", VK_RIGHT},    {"up", VK_UP},         {"down", VK_DOWN},
-      {"shift", VK_SHIFT},   {"control", VK_CONTROL}, {"ctrl", VK_CONTROL}, {"alt", VK_MENU},
+      {"return", VK_RETURN},    {"enter", VK_RETURN},    {"escape", VK_ESCAPE}, {"space", VK_SPACE},
+      {"tab", VK_TAB},          {"backspace", VK_BACK},  {"delete", VK_DELETE}, {"insert", VK_INSERT},
+      {"home", VK_HOME},        {"end", VK_END},         {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
+      {"left", VK_LEFT},        {"right", VK_RIGHT},     {"up", VK_UP},         {"down", VK_DOWN},
+      {"shift", VK_SHIFT},      {"control", VK_CONTROL}, {"ctrl", VK_CONTROL},  {"alt", VK_MENU},
       {"capslock", VK_CAPITAL},
   };
   std::string n = Lower(name);
@@ -79,10 +102,9 @@ uint32_t KeyCode(const std::string& name, int line) {
 }
 
 int Answer(const std::string& word, int line) {
-  static const std::map<std::string, int> kAnswers = {{"ok", IDOK},       {"cancel", IDCANCEL},
-                                                      {"yes", IDYES},     {"no", IDNO},
-                                                      {"retry", IDRETRY}, {"abort", IDABORT},
-                                                      {"ignore", IDIGNORE}};
+  static const std::map<std::string, int> kAnswers = {
+      {"ok", IDOK},       {"cancel", IDCANCEL}, {"yes", IDYES},      {"no", IDNO},
+      {"retry", IDRETRY}, {"abort", IDABORT},   {"ignore", IDIGNORE}};
   auto it = kAnswers.find(Lower(word));
   if (it == kAnswers.end()) Fail(line, "unknown answer \"" + word + "\"");
   return it->second;
@@ -97,8 +119,8 @@ Point ReadPoint(const std::vector<std::string>& w, int line) {
           static_cast<int32_t>(Number(w[2], -32768, 32767, line))};
 }
 
-Step ReadStep(const std::string& text, int line) {
-  std::vector<std::string> w = Words(text);
+// A line with at least one word.
+Step ReadStep(const std::string& text, const std::vector<std::string>& w, int line) {
   std::string verb = Lower(w[0]);
   if (verb == "move") {
     Expect(w, 3, 3, line);
@@ -139,9 +161,9 @@ Step ReadStep(const std::string& text, int line) {
     return [vk, repeat](HeadlessHost& h) { h.KeyDown(vk, repeat); };
   }
   if (verb == "type") {
-    size_t start = text.find_first_not_of(" \t", text.find_first_of(" \t"));
-    if (text.find_first_of(" \t") == std::string::npos || start == std::string::npos)
-      Fail(line, "\"type\" needs a text");
+    // The rest of the line after the word and the blanks that follow it.
+    const size_t start = SkipBlanks(text, SkipWord(text, SkipBlanks(text, 0)));
+    if (start >= text.size()) Fail(line, "\"type\" needs a text");
     std::string typed = text.substr(start);
     return [typed](HeadlessHost& h) { h.Type(typed); };
   }
@@ -186,9 +208,9 @@ void LoadHeadlessScript(HeadlessHost& host, const std::string& text) {
   for (std::string s; std::getline(in, s);) {
     ++line;
     if (!s.empty() && s.back() == '\r') s.pop_back();
-    size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos || s[first] == '#') continue;
-    steps.push_back(ReadStep(s.substr(first), line));
+    const std::vector<std::string> words = Words(s);
+    if (words.empty() || words[0][0] == '#') continue;
+    steps.push_back(ReadStep(s, words, line));
   }
   for (const Step& step : steps) step(host);
 }

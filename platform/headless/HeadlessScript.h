@@ -12,7 +12,9 @@
 //   capture FILE.png             the main window as the display shows it
 // Key names: a letter or digit, return, escape, space, tab, backspace,
 // delete, insert, home, end, pageup, pagedown, left, right, up, down, shift,
-// control, alt, capslock, f1-f24, or a code such as 0x41. "#" starts a comment.
+// control, alt, capslock, f1-f24, or a code such as 0x41. Any white space
+// (space, tab, vertical tab, form feed, carriage return) separates words; a
+// line without words, or whose first word begins with "#", is skipped.
 
 #include <string>
 
@@ -20,8 +22,9 @@
 
 namespace platform {
 
-// Adds the script's steps to the host. Throws XParserException (with the
-// line number) for a line it cannot read; then no step is added.
+// Adds the script's steps to the host. Throws XParserException for a line
+// it cannot read (the line number in m_line and at the head of the
+// message, "line 3: ..."); then no step is added.
 void LoadHeadlessScript(HeadlessHost& host, const std::string& text);
 // The same from a file; throws CFileException when it cannot be read.
 void LoadHeadlessScriptFile(HeadlessHost& host, const std::string& path);
