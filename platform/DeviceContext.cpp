@@ -10,6 +10,60 @@ namespace platform {
 namespace {
 // Past this many drawn rectangles they are merged into one.
 constexpr size_t kMaxDirtyRects = 16;
+
+// Nearest sampling along one axis without a division per step: the source
+// index of destination offset k is first + floor(k x srcLength /
+// destLength), kept inside [0, limit).
+class ScaleStepper {
+ public:
+  ScaleStepper(int64_t first, int64_t srcLength, int64_t destLength, int64_t k, int32_t limit)
+      : m_step(srcLength / destLength), m_carry(srcLength % destLength), m_dest(destLength), m_limit(limit) {
+    const __int128 start = static_cast<__int128>(k) * srcLength;
+    m_index = first + static_cast<int64_t>(start / destLength);
+    m_remainder = static_cast<int64_t>(start % destLength);
+  }
+  int32_t Index() const { return static_cast<int32_t>(std::clamp<int64_t>(m_index, 0, m_limit - 1)); }
+  void Next() {
+    m_index += m_step;
+    m_remainder += m_carry;
+    if (m_remainder >= m_dest) {
+      m_remainder -= m_dest;
+      ++m_index;
+    }
+  }
+
+ private:
+  int64_t m_step, m_carry, m_dest;
+  int32_t m_limit;
+  int64_t m_index = 0, m_remainder = 0;
+};
+
+// Writes n destination pixels from a source row: straight (columns null:
+// the n pixels from `from`) or through the column map.
+using RowWriter = void (*)(uint8_t* out, const uint8_t* from, const int32_t* columns, int32_t n,
+                           const uint8_t* translate);
+
+template <bool kStraight, bool kTranslate, bool kTransparent>
+void WriteRow(uint8_t* out, const uint8_t* from, const int32_t* columns, int32_t n, const uint8_t* translate) {
+  if constexpr (kStraight && !kTranslate && !kTransparent) {
+    std::memcpy(out, from, static_cast<size_t>(n));
+  } else {
+    for (int32_t x = 0; x < n; ++x) {
+      uint8_t v = kStraight ? from[x] : from[columns[x]];
+      if constexpr (kTranslate) v = translate[v];
+      if (kTransparent && v == 0) continue;
+      out[x] = v;
+    }
+  }
+}
+
+RowWriter PickRowWriter(bool straight, bool translate, bool transparent) {
+  static constexpr RowWriter kWriters[8] = {
+      WriteRow<false, false, false>, WriteRow<false, false, true>, WriteRow<false, true, false>,
+      WriteRow<false, true, true>,   WriteRow<true, false, false>, WriteRow<true, false, true>,
+      WriteRow<true, true, false>,   WriteRow<true, true, true>};
+  return kWriters[(straight ? 4 : 0) + (translate ? 2 : 0) + (transparent ? 1 : 0)];
+}
 }  // namespace
 
 std::vector<Rect> SubtractRect(const std::vector<Rect>& from, const Rect& cut) {
@@ -152,26 +206,43 @@ int DeviceContext::GetPixel(Point p) const {
 }
 
 void DeviceContext::StretchPixels(const Rect& dst, const uint8_t* src, int srcPitch, Size srcSize,
-                                  const Rect& srcRect, bool transparentZero) {
+                                  const Rect& srcRect, bool transparentZero, const uint8_t* translate,
+                                  const Rect* limit) {
   if (!src || dst.IsEmpty() || srcRect.IsEmpty() || srcSize.width <= 0 || srcSize.height <= 0) return;
-  const int64_t dw = dst.Width(), dh = dst.Height();
-  const int64_t sw = srcRect.Width(), sh = srcRect.Height();
-  Rect b = dst.Offset(m_origin);
+  const Rect b = dst.Offset(m_origin);
+  Rect reach = b;
+  if (limit) reach = Intersect(reach, limit->Offset(m_origin));
+  Rect box;
+  for (const Rect& c : m_clip) box = Union(box, Intersect(c, reach));
+  if (box.IsEmpty()) return;
+
+  // The source column of every destination column the clip can reach,
+  // found once; a 1:1 copy whose columns all lie inside the picture reads
+  // each row straight.
+  const bool unscaledX = srcRect.Width() == dst.Width();
+  const int64_t firstColumn = int64_t{srcRect.left} + (box.left - b.left);
+  const bool straight =
+      unscaledX && firstColumn >= 0 && firstColumn + box.Width() <= srcSize.width;
+  std::vector<int32_t> columns;
+  if (!straight) {
+    columns.resize(static_cast<size_t>(box.Width()));
+    ScaleStepper sx(srcRect.left, srcRect.Width(), dst.Width(), box.left - b.left, srcSize.width);
+    for (int32_t& c : columns) {
+      c = sx.Index();
+      sx.Next();
+    }
+  }
+  const RowWriter write = PickRowWriter(straight, translate != nullptr, transparentZero);
   for (const Rect& c : m_clip) {
-    Rect area = Intersect(c, b);
+    const Rect area = Intersect(c, reach);
     if (area.IsEmpty()) continue;
-    for (int y = area.top; y < area.bottom; ++y) {
-      int64_t sy = srcRect.top + (y - b.top) * sh / dh;
-      sy = std::clamp<int64_t>(sy, 0, srcSize.height - 1);
-      const uint8_t* srcRow = src + sy * srcPitch;
-      uint8_t* out = m_buffer->Row(y);
-      for (int x = area.left; x < area.right; ++x) {
-        int64_t sx = srcRect.left + (x - b.left) * sw / dw;
-        sx = std::clamp<int64_t>(sx, 0, srcSize.width - 1);
-        uint8_t v = srcRow[sx];
-        if (transparentZero && v == 0) continue;
-        out[x] = v;
-      }
+    ScaleStepper sy(srcRect.top, srcRect.Height(), dst.Height(), area.top - b.top, srcSize.height);
+    const int32_t skip = area.left - box.left;
+    for (int y = area.top; y < area.bottom; ++y, sy.Next()) {
+      const uint8_t* row = src + static_cast<ptrdiff_t>(sy.Index()) * srcPitch;
+      const uint8_t* from = straight ? row + (firstColumn + skip) : row;
+      write(m_buffer->Row(y) + area.left, from, straight ? nullptr : columns.data() + skip, area.Width(),
+            translate);
     }
     MarkDirty(area);
   }

@@ -81,10 +81,16 @@ class DeviceContext {
   // The pixel value, or -1 outside the clip.
   int GetPixel(Point p) const;
   // Copies a part of an 8-bit picture (rows top-down) onto dst, scaled by
-  // nearest sampling. With transparentZero, source value 0 leaves the
-  // destination. Source coordinates are kept inside the picture.
+  // nearest sampling: destination pixel dst.left + k takes source column
+  // srcRect.left + k x srcWidth / dstWidth (rounded down), and rows alike.
+  // Each value passes through translate (256 entries) when one is given;
+  // with transparentZero, a value of 0 leaves the destination. Source
+  // coordinates are kept inside the picture. With limit (client
+  // coordinates) only the destination pixels inside it change, each taking
+  // the same source pixel as without it.
   void StretchPixels(const Rect& dst, const uint8_t* src, int srcPitch, Size srcSize, const Rect& srcRect,
-                     bool transparentZero = false);
+                     bool transparentZero = false, const uint8_t* translate = nullptr,
+                     const Rect* limit = nullptr);
   // Combines the pixels of a rectangle of another context (from srcPoint in
   // its coordinates) with this context's by the raster operation. Only
   // destination pixels inside the clip whose source lies inside the source's
