@@ -47,6 +47,16 @@ template <bool kStraight, bool kTranslate, bool kTransparent>
 void WriteRow(uint8_t* out, const uint8_t* from, const int32_t* columns, int32_t n, const uint8_t* translate) {
   if constexpr (kStraight && !kTranslate && !kTransparent) {
     std::memcpy(out, from, static_cast<size_t>(n));
+  } else if constexpr (!kStraight && !kTranslate && !kTransparent) {
+    // Gathered eight at a time and stored as one word: byte stores next to
+    // the loads are what a scaled blit would wait on.
+    int32_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+      uint64_t word = 0;
+      for (int k = 0; k < 8; ++k) word |= uint64_t{from[columns[x + k]]} << (8 * k);
+      std::memcpy(out + x, &word, 8);
+    }
+    for (; x < n; ++x) out[x] = from[columns[x]];
   } else {
     for (int32_t x = 0; x < n; ++x) {
       uint8_t v = kStraight ? from[x] : from[columns[x]];
@@ -238,11 +248,18 @@ void DeviceContext::StretchPixels(const Rect& dst, const uint8_t* src, int srcPi
     if (area.IsEmpty()) continue;
     ScaleStepper sy(srcRect.top, srcRect.Height(), dst.Height(), area.top - b.top, srcSize.height);
     const int32_t skip = area.left - box.left;
+    int32_t lastRow = -1;
     for (int y = area.top; y < area.bottom; ++y, sy.Next()) {
-      const uint8_t* row = src + static_cast<ptrdiff_t>(sy.Index()) * srcPitch;
+      uint8_t* out = m_buffer->Row(y) + area.left;
+      // A magnified opaque row repeats the one above it.
+      if (sy.Index() == lastRow && !transparentZero) {
+        std::memcpy(out, out - m_buffer->Pitch(), static_cast<size_t>(area.Width()));
+        continue;
+      }
+      lastRow = sy.Index();
+      const uint8_t* row = src + static_cast<ptrdiff_t>(lastRow) * srcPitch;
       const uint8_t* from = straight ? row + (firstColumn + skip) : row;
-      write(m_buffer->Row(y) + area.left, from, straight ? nullptr : columns.data() + skip, area.Width(),
-            translate);
+      write(out, from, straight ? nullptr : columns.data() + skip, area.Width(), translate);
     }
     MarkDirty(area);
   }

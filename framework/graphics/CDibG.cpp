@@ -53,7 +53,8 @@ std::vector<int32_t> SourceMap(int32_t first, int32_t last, int64_t origin, int6
 }
 
 // Stores the non-zero bytes of a row: sixteen at a time, each kept byte
-// chosen without a branch, and blocks wholly clear passed over.
+// chosen without a branch; blocks wholly clear are passed over and blocks
+// wholly opaque stored as they are.
 void CopyRowTransparent(uint8_t* dst, const uint8_t* src, int32_t n) {
   using Block = uint8_t __attribute__((vector_size(16)));
   int32_t i = 0;
@@ -64,6 +65,10 @@ void CopyRowTransparent(uint8_t* dst, const uint8_t* src, int32_t n) {
     uint64_t halves[2];
     std::memcpy(halves, &clear, 16);
     if ((halves[0] & halves[1]) == ~uint64_t{0}) continue;
+    if ((halves[0] | halves[1]) == 0) {
+      std::memcpy(dst + i, &s, 16);
+      continue;
+    }
     std::memcpy(&d, dst + i, 16);
     d = (d & clear) | s;
     std::memcpy(dst + i, &d, 16);

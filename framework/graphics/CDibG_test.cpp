@@ -127,7 +127,8 @@ TEST_F(CDibGTest, FailedAllocationsThrowAndLeaveNothing) {
 TEST_F(CDibGTest, CopiesEqualThePlainRuleOnRandomCases) {
   std::mt19937 rng(77);
   for (int trial = 0; trial < 400; ++trial) {
-    const int sw = 1 + rng() % 13, sh = 1 + rng() % 9, dw = 1 + rng() % 15, dh = 1 + rng() % 11;
+    // Rows wide enough for the copies' blocks of sixteen, too.
+    const int sw = 1 + rng() % 40, sh = 1 + rng() % 9, dw = 1 + rng() % 45, dh = 1 + rng() % 11;
     auto src = Surface(sw, sh, rng() % 2 ? CDibG::kTopDown : CDibG::kBottomUp);
     auto dst = Surface(dw, dh, rng() % 2 ? CDibG::kTopDown : CDibG::kBottomUp);
     Pixels sp = Random(rng, sw, sh), dp = Random(rng, dw, dh);
@@ -143,6 +144,22 @@ TEST_F(CDibGTest, CopiesEqualThePlainRuleOnRandomCases) {
     Reference(dp, sp, destRect, srcRect, clip, flags);
     dst->CopyScaled(*src, destRect, srcRect, clip, flags | 8);
     ASSERT_EQ(Get(*dst), dp) << "trial " << trial << " flags " << flags;
+  }
+}
+
+TEST_F(CDibGTest, TransparentCopiesKeepTheGroundUnderClearBlocksAndRuns) {
+  // Blocks wholly clear, wholly opaque and mixed, copied from an odd column.
+  Pixels row(1, std::vector<uint8_t>(70, 0));
+  for (int x = 0; x < 70; ++x) row[0][x] = (x >= 19 && x < 37) || (x >= 40 && x % 3) ? uint8_t(x) : 0;
+  auto src = Surface(70, 1);
+  Put(*src, row);
+  auto dst = Surface(70, 1);
+  Put(*dst, Pixels(1, std::vector<uint8_t>(70, 200)));
+  dst->Copy(*src, XPoint(3, 0), XPoint(1, 0), XSize(66, 1), nullptr, CDibG::kTransparent);
+  for (int x = 0; x < 70; ++x) {
+    const int from = x + 2;
+    const uint8_t expected = x >= 1 && x < 67 && row[0][from] ? row[0][from] : 200;
+    EXPECT_EQ(dst->GetPixel(x, 0), expected) << x;
   }
 }
 

@@ -31,6 +31,7 @@ int NearestSystemIndex(const platform::PaletteEntries& system, int red, int gree
 const uint8_t* PixelTranslation(const XDibInfo& info, int colorUse) {
   static std::array<uint8_t, 256> map;
   if (colorUse == kDibPalColors) {
+    if (info.HoldsIndexTable()) return nullptr;
     bool identity = true;
     for (int v = 0; v < 256; ++v) {
       map[v] = static_cast<uint8_t>(info.Index(v));
