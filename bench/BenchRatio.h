@@ -17,8 +17,7 @@ namespace bench {
 
 class MemcpyBaseline {
  public:
-  explicit MemcpyBaseline(size_t bytes)
-      : m_bytes(bytes), m_from(Allocate(bytes)), m_to(Allocate(bytes)) {
+  explicit MemcpyBaseline(size_t bytes) : m_bytes(bytes), m_from(Allocate(bytes)), m_to(Allocate(bytes)) {
     for (size_t i = 0; i < bytes; ++i) m_from.get()[i] = static_cast<uint8_t>(i * 7 + 1);
     std::memset(m_to.get(), 0, bytes);
   }
@@ -33,7 +32,8 @@ class MemcpyBaseline {
     void operator()(uint8_t* p) const { std::free(p); }
   };
   static std::unique_ptr<uint8_t, Free> Allocate(size_t bytes) {
-    return std::unique_ptr<uint8_t, Free>(static_cast<uint8_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64)));
+    return std::unique_ptr<uint8_t, Free>(
+        static_cast<uint8_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64)));
   }
   size_t m_bytes;
   std::unique_ptr<uint8_t, Free> m_from, m_to;

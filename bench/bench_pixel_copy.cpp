@@ -69,7 +69,8 @@ void TransparentAgainstMemcpy(benchmark::State& state, uint8_t (*pixel)(int x, i
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) *src.GetPixelAddress(x, y) = pixel(x, y);
   const XRect all(0, 0, kWidth, kHeight);
-  bench::RunAgainstMemcpy(state, kBytes, [&] { dst.CopyScaled(src, all, all, nullptr, CDibG::kTransparent); });
+  bench::RunAgainstMemcpy(state, kBytes,
+                          [&] { dst.CopyScaled(src, all, all, nullptr, CDibG::kTransparent); });
 }
 
 void BM_TransparentSpriteLike(benchmark::State& state) {

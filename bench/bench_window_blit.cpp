@@ -25,7 +25,8 @@ struct Screen {
     SetUpSurfaces("", 0, 2);
     XLockGuard lock(frame);
     for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) *frame.GetPixelAddress(x, y) = static_cast<uint8_t>(10 + (x + y) % 200);
+      for (int x = 0; x < kWidth; ++x)
+        *frame.GetPixelAddress(x, y) = static_cast<uint8_t>(10 + (x + y) % 200);
   }
   platform::HeadlessSession session;
   platform::TestWindow window{platform::TestWindow::Main({0, 0, kWidth, kHeight})};
@@ -46,7 +47,8 @@ void BM_WindowBlitMagnified(benchmark::State& state) {
   Screen screen;
   XScreenDibTarget target(screen.dc.get());
   const XRect all(0, 0, kWidth, kHeight), quarter(0, 0, kWidth / 2, kHeight / 2);
-  bench::RunAgainstMemcpy(state, kBytes, [&] { screen.frame.GetStorage()->Blit(target, all, quarter, nullptr); });
+  bench::RunAgainstMemcpy(state, kBytes,
+                          [&] { screen.frame.GetStorage()->Blit(target, all, quarter, nullptr); });
 }
 BENCHMARK(BM_WindowBlitMagnified)->UseManualTime();
 

@@ -44,7 +44,8 @@ using RowWriter = void (*)(uint8_t* out, const uint8_t* from, const int32_t* col
                            const uint8_t* translate);
 
 template <bool kStraight, bool kTranslate, bool kTransparent>
-void WriteRow(uint8_t* out, const uint8_t* from, const int32_t* columns, int32_t n, const uint8_t* translate) {
+void WriteRow(uint8_t* out, const uint8_t* from, const int32_t* columns, int32_t n,
+              const uint8_t* translate) {
   if constexpr (kStraight && !kTranslate && !kTransparent) {
     std::memcpy(out, from, static_cast<size_t>(n));
   } else if constexpr (!kStraight && !kTranslate && !kTransparent) {
@@ -68,10 +69,10 @@ void WriteRow(uint8_t* out, const uint8_t* from, const int32_t* columns, int32_t
 }
 
 RowWriter PickRowWriter(bool straight, bool translate, bool transparent) {
-  static constexpr RowWriter kWriters[8] = {
-      WriteRow<false, false, false>, WriteRow<false, false, true>, WriteRow<false, true, false>,
-      WriteRow<false, true, true>,   WriteRow<true, false, false>, WriteRow<true, false, true>,
-      WriteRow<true, true, false>,   WriteRow<true, true, true>};
+  static constexpr RowWriter kWriters[8] = {WriteRow<false, false, false>, WriteRow<false, false, true>,
+                                            WriteRow<false, true, false>,  WriteRow<false, true, true>,
+                                            WriteRow<true, false, false>,  WriteRow<true, false, true>,
+                                            WriteRow<true, true, false>,   WriteRow<true, true, true>};
   return kWriters[(straight ? 4 : 0) + (translate ? 2 : 0) + (transparent ? 1 : 0)];
 }
 }  // namespace
@@ -107,20 +108,33 @@ DeviceContext::DeviceContext(std::shared_ptr<PixelBuffer> buffer, Point origin, 
 
 int DeviceContext::GetDeviceCaps(int index) const {
   switch (index) {
-    case HORZSIZE: return 169;
-    case VERTSIZE: return 127;
-    case HORZRES: return 640;
-    case VERTRES: return 480;
-    case BITSPIXEL: return 8;
-    case PLANES: return 1;
-    case NUMCOLORS: return kStaticColorCount;
-    case RASTERCAPS: return RC_BITBLT | RC_DI_BITMAP | RC_PALETTE | RC_STRETCHBLT | RC_STRETCHDIB;
+    case HORZSIZE:
+      return 169;
+    case VERTSIZE:
+      return 127;
+    case HORZRES:
+      return 640;
+    case VERTRES:
+      return 480;
+    case BITSPIXEL:
+      return 8;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return kStaticColorCount;
+    case RASTERCAPS:
+      return RC_BITBLT | RC_DI_BITMAP | RC_PALETTE | RC_STRETCHBLT | RC_STRETCHDIB;
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case SIZEPALETTE: return kPaletteSize;
-    case NUMRESERVED: return kStaticColorCount;
-    case COLORRES: return 18;
-    default: return 0;
+    case LOGPIXELSY:
+      return 96;
+    case SIZEPALETTE:
+      return kPaletteSize;
+    case NUMRESERVED:
+      return kStaticColorCount;
+    case COLORRES:
+      return 18;
+    default:
+      return 0;
   }
 }
 
@@ -151,7 +165,9 @@ void DeviceContext::IntersectClipRect(const Rect& r) {
   m_clip = std::move(out);
 }
 
-void DeviceContext::ExcludeClipRect(const Rect& r) { m_clip = SubtractRect(m_clip, r.Offset(m_origin)); }
+void DeviceContext::ExcludeClipRect(const Rect& r) {
+  m_clip = SubtractRect(m_clip, r.Offset(m_origin));
+}
 
 int DeviceContext::SaveDC() {
   m_saved.push_back({m_clip, m_palette, m_background});
@@ -205,9 +221,13 @@ void DeviceContext::FillRect(const Rect& r, uint8_t index) {
   }
 }
 
-void DeviceContext::FillSpan(int y, int x0, int x1, uint8_t index) { FillRect({x0, y, x1, y + 1}, index); }
+void DeviceContext::FillSpan(int y, int x0, int x1, uint8_t index) {
+  FillRect({x0, y, x1, y + 1}, index);
+}
 
-void DeviceContext::SetPixel(Point p, uint8_t index) { FillRect({p.x, p.y, p.x + 1, p.y + 1}, index); }
+void DeviceContext::SetPixel(Point p, uint8_t index) {
+  FillRect({p.x, p.y, p.x + 1, p.y + 1}, index);
+}
 
 int DeviceContext::GetPixel(Point p) const {
   if (!IsVisible(p)) return -1;
@@ -231,8 +251,7 @@ void DeviceContext::StretchPixels(const Rect& dst, const uint8_t* src, int srcPi
   // each row straight.
   const bool unscaledX = srcRect.Width() == dst.Width();
   const int64_t firstColumn = int64_t{srcRect.left} + (box.left - b.left);
-  const bool straight =
-      unscaledX && firstColumn >= 0 && firstColumn + box.Width() <= srcSize.width;
+  const bool straight = unscaledX && firstColumn >= 0 && firstColumn + box.Width() <= srcSize.width;
   std::vector<int32_t> columns;
   if (!straight) {
     columns.resize(static_cast<size_t>(box.Width()));
@@ -268,12 +287,18 @@ void DeviceContext::StretchPixels(const Rect& dst, const uint8_t* src, int srcPi
 bool DeviceContext::BitBlt(const Rect& dst, const DeviceContext& src, Point srcPoint, uint32_t rop) {
   auto combine = [rop](uint8_t d, uint8_t s) -> uint8_t {
     switch (rop) {
-      case SRCCOPY: return s;
-      case SRCPAINT: return d | s;
-      case SRCAND: return d & s;
-      case SRCINVERT: return d ^ s;
-      case BLACKNESS: return 0;
-      default: return 255;  // WHITENESS
+      case SRCCOPY:
+        return s;
+      case SRCPAINT:
+        return d | s;
+      case SRCAND:
+        return d & s;
+      case SRCINVERT:
+        return d ^ s;
+      case BLACKNESS:
+        return 0;
+      default:
+        return 255;  // WHITENESS
     }
   };
   if (rop != SRCCOPY && rop != SRCPAINT && rop != SRCAND && rop != SRCINVERT && rop != BLACKNESS &&
@@ -296,7 +321,8 @@ bool DeviceContext::BitBlt(const Rect& dst, const DeviceContext& src, Point srcP
     bool upward = src.m_buffer == m_buffer && srcInBuffer.y < b.top;
     for (int i = 0; i < area.Height(); ++i) {
       int y = upward ? area.bottom - 1 - i : area.top + i;
-      const uint8_t* from = src.m_buffer->Row(y - b.top + srcInBuffer.y) + (area.left - b.left + srcInBuffer.x);
+      const uint8_t* from =
+          src.m_buffer->Row(y - b.top + srcInBuffer.y) + (area.left - b.left + srcInBuffer.x);
       std::copy_n(from, line.size(), line.begin());
       uint8_t* out = m_buffer->Row(y) + area.left;
       for (size_t x = 0; x < line.size(); ++x) out[x] = combine(out[x], line[x]);

@@ -37,12 +37,12 @@ constexpr int RC_STRETCHBLT = 0x0800;
 constexpr int RC_STRETCHDIB = 0x2000;
 
 // Raster operations of BitBlt, on pixel values (palette indices).
-constexpr uint32_t SRCCOPY = 0x00CC0020;     // source
-constexpr uint32_t SRCPAINT = 0x00EE0086;    // destination | source
-constexpr uint32_t SRCAND = 0x008800C6;      // destination & source
-constexpr uint32_t SRCINVERT = 0x00660046;   // destination ^ source
-constexpr uint32_t BLACKNESS = 0x00000042;   // 0
-constexpr uint32_t WHITENESS = 0x00FF0062;   // 255
+constexpr uint32_t SRCCOPY = 0x00CC0020;    // source
+constexpr uint32_t SRCPAINT = 0x00EE0086;   // destination | source
+constexpr uint32_t SRCAND = 0x008800C6;     // destination & source
+constexpr uint32_t SRCINVERT = 0x00660046;  // destination ^ source
+constexpr uint32_t BLACKNESS = 0x00000042;  // 0
+constexpr uint32_t WHITENESS = 0x00FF0062;  // 255
 
 class DeviceContext {
  public:

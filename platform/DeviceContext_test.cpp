@@ -21,9 +21,9 @@ TEST(DeviceContext, FillsInsideTheClipOnly) {
   f.dc.ExcludeClipRect({2, 2, 4, 4});
   EXPECT_EQ(f.dc.GetClipBox(), (Rect{0, 0, 10, 5}));
   f.dc.FillRect({-5, -5, 50, 50}, 9);
-  EXPECT_EQ(f.At(2, 1), 9);       // client (0, 0)
-  EXPECT_EQ(f.At(11, 5), 9);      // client (9, 4)
-  EXPECT_EQ(f.At(12, 5), 0);      // client (10, 4): outside
+  EXPECT_EQ(f.At(2, 1), 9);          // client (0, 0)
+  EXPECT_EQ(f.At(11, 5), 9);         // client (9, 4)
+  EXPECT_EQ(f.At(12, 5), 0);         // client (10, 4): outside
   EXPECT_EQ(f.At(4 + 1, 2 + 2), 0);  // the hole
   EXPECT_EQ(f.dc.GetPixel({3, 3}), -1);
   EXPECT_EQ(f.dc.GetPixel({4, 3}), 9);

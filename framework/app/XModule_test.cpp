@@ -98,7 +98,8 @@ TEST_F(ModuleTest, AnIdleScreenCostsNoBlits) {
       session.Clock().Advance(20);
       app.RunTimers();
       platform::Message m;
-      while (platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(m);
+      while (platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE))
+        platform::DispatchMessage(m);
     }
   };
   pump();  // whatever the opening left to show

@@ -569,7 +569,9 @@ void CDibG::LoadBitmap(const XString& name, CPalId& palette) {
   LoadBitmap(bytes.data(), static_cast<int32_t>(bytes.size()), palette);
 }
 
-XBitmapResources* XGetBitmapResources() { return State().bitmaps; }
+XBitmapResources* XGetBitmapResources() {
+  return State().bitmaps;
+}
 
 XBitmapResources* XSetBitmapResources(XBitmapResources* source) {
   XBitmapResources* previous = State().bitmaps;

@@ -375,7 +375,8 @@ class PictureTarget : public XDibTarget {
 // widths, and the rows beside them.
 std::vector<XRect> Strips(int w, int h) {
   std::vector<XRect> parts;
-  for (int x = 0, width = 1; x < w; x += width, width = width % 3 + 1) parts.push_back(XRect(x, 0, x + width, h / 2));
+  for (int x = 0, width = 1; x < w; x += width, width = width % 3 + 1)
+    parts.push_back(XRect(x, 0, x + width, h / 2));
   for (int y = h / 2; y < h; ++y) parts.push_back(XRect(0, y, w, y + 1));
   return parts;
 }
@@ -390,9 +391,9 @@ TEST_F(CDibGTest, ClippedScaledBlitsPutThePixelsOfTheWholeBlit) {
   struct Case {
     XRect dest, src;
   };
-  for (const Case& c : {Case{XRect(1, 2, 38, 27), XRect(0, 0, 7, 5)},    // magnified, uneven ratios
-                        Case{XRect(0, 0, 40, 30), XRect(2, 1, 5, 4)},    // a part, magnified
-                        Case{XRect(3, 3, 8, 6), XRect(0, 0, 7, 5)},      // shrunk
+  for (const Case& c : {Case{XRect(1, 2, 38, 27), XRect(0, 0, 7, 5)},     // magnified, uneven ratios
+                        Case{XRect(0, 0, 40, 30), XRect(2, 1, 5, 4)},     // a part, magnified
+                        Case{XRect(3, 3, 8, 6), XRect(0, 0, 7, 5)},       // shrunk
                         Case{XRect(0, 0, 21, 15), XRect(0, 0, 7, 5)}}) {  // whole multiples
     SCOPED_TRACE(testing::Message() << c.dest.left << "," << c.dest.top << " " << c.dest.Width() << "x"
                                     << c.dest.Height());

@@ -56,7 +56,8 @@ const uint8_t* PixelTranslation(const XDibInfo& info, int colorUse) {
     last.system = system;
     last.identity = true;
     for (int v = 0; v < 256; ++v) {
-      last.map[v] = static_cast<uint8_t>(NearestSystemIndex(system, info.Red(v), info.Green(v), info.Blue(v)));
+      last.map[v] =
+          static_cast<uint8_t>(NearestSystemIndex(system, info.Red(v), info.Green(v), info.Blue(v)));
       last.identity = last.identity && last.map[v] == v;
     }
   }
@@ -79,8 +80,8 @@ void XDibTarget::StretchDIBitsClipped(const XRect& dest, int32_t srcX, int32_t s
   const int64_t dw = dest.Width(), dh = dest.Height();
   std::vector<int32_t> columns(static_cast<size_t>(area.Width()));
   for (int32_t x = area.left; x < area.right; ++x)
-    columns[x - area.left] = std::clamp<int32_t>(
-        static_cast<int32_t>(srcX + int64_t{x - dest.left} * srcW / dw), 0, width - 1);
+    columns[x - area.left] =
+        std::clamp<int32_t>(static_cast<int32_t>(srcX + int64_t{x - dest.left} * srcW / dw), 0, width - 1);
   for (int32_t y = area.top; y < area.bottom; ++y) {
     // srcY counts from the bottom row of the picture.
     const int64_t fromTop = int64_t{height} - srcY - srcH + int64_t{y - dest.top} * srcH / dh;
@@ -126,8 +127,8 @@ void XScreenDibTarget::Stretch(const XRect& dest, int32_t srcX, int32_t srcY, in
   const uint8_t* top = topDown ? bits : bits + (height - 1) * rowBytes;
   const int pitch = static_cast<int>(topDown ? rowBytes : -rowBytes);
   const int32_t srcTop = height - srcY - srcH;
-  const platform::Rect limit = clip ? platform::Rect{clip->left, clip->top, clip->right, clip->bottom}
-                                    : platform::Rect{};
+  const platform::Rect limit =
+      clip ? platform::Rect{clip->left, clip->top, clip->right, clip->bottom} : platform::Rect{};
   m_dc->StretchPixels(platform::Rect{dest.left, dest.top, dest.right, dest.bottom}, top, pitch,
                       platform::Size{width, height}, platform::Rect{srcX, srcTop, srcX + srcW, srcTop + srcH},
                       false, PixelTranslation(info, colorUse), clip ? &limit : nullptr);

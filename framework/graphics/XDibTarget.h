@@ -49,7 +49,8 @@ class XScreenDibTarget final : public XDibTarget {
   void StretchDIBits(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
                      const uint8_t* bits, const XDibInfo& info, int colorUse) override;
   void StretchDIBitsClipped(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
-                            const uint8_t* bits, const XDibInfo& info, int colorUse, const XRect& clip) override;
+                            const uint8_t* bits, const XDibInfo& info, int colorUse,
+                            const XRect& clip) override;
 
  private:
   void Stretch(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, const uint8_t* bits,

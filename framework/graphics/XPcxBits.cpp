@@ -114,7 +114,8 @@ void XPcxBits::CheckHeader(int32_t resourceLength) {
   m_length = resourceLength - m_headerSize;
   // Before any picture is made for it: a header may claim far more rows
   // than its bytes can code.
-  if (FewestCodedBytes(m_bytesPerLine) * m_height > m_length) Corrupt("the coded rows cannot fit in the data");
+  if (FewestCodedBytes(m_bytesPerLine) * m_height > m_length)
+    Corrupt("the coded rows cannot fit in the data");
 }
 
 void XPcxBits::SetData(const uint8_t* bytes, int32_t length) {

@@ -62,7 +62,8 @@ struct Key {
   uint32_t format = 0;
   LOGFONT font;
   bool operator==(const Key& o) const {
-    return text == o.text && box == o.box && format == o.format && std::memcmp(&font, &o.font, sizeof font) == 0;
+    return text == o.text && box == o.box && format == o.format &&
+           std::memcmp(&font, &o.font, sizeof font) == 0;
   }
 };
 
@@ -102,8 +103,8 @@ ZTextImage::ZTextImage(const char* text, XSize box, const XTextStyle& style, con
 void ZTextImage::Paint(const XRasterTarget& target, const XRect& clip, const XRect& area, XPoint at,
                        uint8_t index) const {
   const XPoint origin = at + m_area.TopLeft();
-  const XRect cut = area & clip & XRect(0, 0, target.size.width, target.size.height) &
-                    XRect(origin, m_area.Size());
+  const XRect cut =
+      area & clip & XRect(0, 0, target.size.width, target.size.height) & XRect(origin, m_area.Size());
   if (cut.IsEmpty() || !target.pixels) return;
   const std::array<uint64_t, 256>& masks = ByteMasks();
   const uint64_t fill = uint64_t{index} * 0x0101010101010101u;
@@ -141,7 +142,8 @@ void ZTextImage::Paint(const XRasterTarget& target, const XRect& clip, const XRe
 const ZTextImage& ZTextImage::Find(const char* text, XSize box, const XTextStyle& style, const XRect& kept,
                                    ZTextImage& out) {
   const XRect whole(0, 0, box.width, box.height + 2);
-  const size_t wholeBytes = static_cast<size_t>((int64_t{box.width} + 7) / 8) * static_cast<size_t>(whole.Height());
+  const size_t wholeBytes =
+      static_cast<size_t>((int64_t{box.width} + 7) / 8) * static_cast<size_t>(whole.Height());
   if (wholeBytes > kMaxKeptBytes / 4) {
     out = ZTextImage(text, box, style, kept);
     return out;

@@ -23,7 +23,8 @@ class ZTextImage {
   int32_t GetResult() const { return m_result; }
   // Sets index at every pixel of the target inside area (cut to clip)
   // whose mask bit is set; the mask's top-left lies at `at`.
-  void Paint(const XRasterTarget& target, const XRect& clip, const XRect& area, XPoint at, uint8_t index) const;
+  void Paint(const XRasterTarget& target, const XRect& clip, const XRect& area, XPoint at,
+             uint8_t index) const;
   size_t GetByteCount() const { return m_bits.size(); }
 
   // The image of the text, from the kept ones or made and kept; made but
