@@ -1,13 +1,13 @@
-// Decoding a full-screen PCX picture against memcpy of its pixels (the
-// baseline, also for the frame), and one composed frame of a module's layer
-// stack (picture background, static and animation layers) with 20 moving
-// sprites.
+// Decoding a full-screen PCX picture against memcpy of its pixels (with
+// the ratio), and one composed frame of a module's layer stack (picture
+// background, static and animation layers) with 20 moving sprites.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "content/kit/ImageWriter.h"
 #include "content/kit/MemoryFetcher.h"
 #include "framework/core/XResourceMgr.h"
@@ -51,13 +51,12 @@ void BM_DecodePcx(benchmark::State& state) {
   uint8_t identity[256];
   for (int i = 0; i < 256; ++i) identity[i] = uint8_t(i);
   const XUnpackTarget target{pixels.data(), kWidth, kWidth, kHeight};
-  for (auto _ : state) {
+  bench::RunAgainstMemcpy(state, pixels.size(), [&] {
     data.UnpackWhole(target, data.GetBounds(), identity);
     benchmark::DoNotOptimize(pixels.data());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+  });
 }
-BENCHMARK(BM_DecodePcx);
+BENCHMARK(BM_DecodePcx)->UseManualTime();
 
 void BM_MemcpyPixels(benchmark::State& state) {
   const kit::Picture picture = Background();

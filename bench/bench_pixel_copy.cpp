@@ -1,10 +1,14 @@
 // Full-screen pixel-map copies (640 x 480, opaque and transparent) against
-// memcpy of the same bytes, and the inverse colour map's lookup.
+// memcpy of the same bytes, and the inverse colour map's lookup. The
+// transparent copies come in two kinds of picture, each with its ratio to
+// memcpy: sprite-like (runs of opaque and clear pixels: discs on a clear
+// ground) and scattered clear pixels (a third of them, at random).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "framework/graphics/CDibG.h"
 #include "framework/graphics/CPalId.h"
 #include "framework/graphics/XPixelMap.h"
@@ -56,6 +60,34 @@ void BM_CopyTransparent(benchmark::State& state) {
   Copy(state, CDibG::kTransparent);
 }
 BENCHMARK(BM_CopyTransparent);
+
+void TransparentAgainstMemcpy(benchmark::State& state, uint8_t (*pixel)(int x, int y)) {
+  CDibG::SetOrientation(CDibG::kTopDown);
+  CDibG src, dst;
+  src.Create(kWidth, kHeight, nullptr);
+  dst.Create(kWidth, kHeight, nullptr);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) *src.GetPixelAddress(x, y) = pixel(x, y);
+  const XRect all(0, 0, kWidth, kHeight);
+  bench::RunAgainstMemcpy(state, kBytes,
+                          [&] { dst.CopyScaled(src, all, all, nullptr, CDibG::kTransparent); });
+}
+
+void BM_TransparentSpriteLike(benchmark::State& state) {
+  TransparentAgainstMemcpy(state, [](int x, int y) -> uint8_t {
+    const int dx = x % 40 - 20, dy = y % 40 - 20;
+    return dx * dx + dy * dy < 300 ? static_cast<uint8_t>(10 + (x + y) % 200) : 0;
+  });
+}
+BENCHMARK(BM_TransparentSpriteLike)->UseManualTime();
+
+void BM_TransparentScattered(benchmark::State& state) {
+  TransparentAgainstMemcpy(state, [](int x, int y) -> uint8_t {
+    const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u + 977u) * 2246822519u;
+    return (h >> 13) % 3 == 0 ? 0 : static_cast<uint8_t>(1 + h % 255);
+  });
+}
+BENCHMARK(BM_TransparentScattered)->UseManualTime();
 
 void BM_CopyScaledMirrored(benchmark::State& state) {
   CDibG src, dst;

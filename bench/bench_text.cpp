@@ -1,11 +1,14 @@
-// Drawing a paragraph of word-wrapped text into a pixel map with the glyphs
-// already rendered, and filling the same area, against memcpy of the
-// area's bytes as the baseline.
+// Drawing a paragraph of word-wrapped text into a pixel map, again
+// unchanged (its layout and rendering kept) and changed each time (only
+// its glyphs kept), and filling the same area, against memcpy of the
+// area's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "framework/graphics/CDibG.h"
 #include "framework/graphics/XDrawText.h"
 #include "framework/graphics/XPixelMap.h"
@@ -51,14 +54,26 @@ void BM_DrawParagraph(benchmark::State& state) {
   XPixelMap map(XSize(kWidth, kHeight));
   XPixelMapDrawer drawer(map);
   const XTextStyle style(DT_WORDBREAK, XColor::kBlack, XFont("system", 12, 0));
-  // The first pass renders every glyph; the timed ones find them cached.
+  // The first pass lays the text out and renders it; the timed ones draw
+  // it again unchanged, as a repaint does.
   drawer.DrawText(kParagraph, XRect(0, 0, kWidth, kHeight), style);
-  for (auto _ : state) {
-    drawer.DrawText(kParagraph, XRect(0, 0, kWidth, kHeight), style);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+  bench::RunAgainstMemcpy(state, size_t{kWidth} * kHeight,
+                          [&] { drawer.DrawText(kParagraph, XRect(0, 0, kWidth, kHeight), style); });
 }
-BENCHMARK(BM_DrawParagraph);
+BENCHMARK(BM_DrawParagraph)->UseManualTime();
+
+// The same paragraph laid out and rendered each time (its glyphs kept).
+void BM_DrawChangedParagraph(benchmark::State& state) {
+  CDibG::SetOrientation(CDibG::kTopDown);
+  XPixelMap map(XSize(kWidth, kHeight));
+  XPixelMapDrawer drawer(map);
+  const XTextStyle style(DT_WORDBREAK, XColor::kBlack, XFont("system", 12, 0));
+  int64_t n = 0;
+  bench::RunAgainstMemcpy(state, size_t{kWidth} * kHeight, [&] {
+    const std::string text = std::to_string(++n) + kParagraph;
+    drawer.DrawText(text.c_str(), XRect(0, 0, kWidth, kHeight), style);
+  });
+}
+BENCHMARK(BM_DrawChangedParagraph)->UseManualTime();
 
 }  // namespace

@@ -37,12 +37,12 @@ constexpr int RC_STRETCHBLT = 0x0800;
 constexpr int RC_STRETCHDIB = 0x2000;
 
 // Raster operations of BitBlt, on pixel values (palette indices).
-constexpr uint32_t SRCCOPY = 0x00CC0020;     // source
-constexpr uint32_t SRCPAINT = 0x00EE0086;    // destination | source
-constexpr uint32_t SRCAND = 0x008800C6;      // destination & source
-constexpr uint32_t SRCINVERT = 0x00660046;   // destination ^ source
-constexpr uint32_t BLACKNESS = 0x00000042;   // 0
-constexpr uint32_t WHITENESS = 0x00FF0062;   // 255
+constexpr uint32_t SRCCOPY = 0x00CC0020;    // source
+constexpr uint32_t SRCPAINT = 0x00EE0086;   // destination | source
+constexpr uint32_t SRCAND = 0x008800C6;     // destination & source
+constexpr uint32_t SRCINVERT = 0x00660046;  // destination ^ source
+constexpr uint32_t BLACKNESS = 0x00000042;  // 0
+constexpr uint32_t WHITENESS = 0x00FF0062;  // 255
 
 class DeviceContext {
  public:
@@ -81,10 +81,16 @@ class DeviceContext {
   // The pixel value, or -1 outside the clip.
   int GetPixel(Point p) const;
   // Copies a part of an 8-bit picture (rows top-down) onto dst, scaled by
-  // nearest sampling. With transparentZero, source value 0 leaves the
-  // destination. Source coordinates are kept inside the picture.
+  // nearest sampling: destination pixel dst.left + k takes source column
+  // srcRect.left + k x srcWidth / dstWidth (rounded down), and rows alike.
+  // Each value passes through translate (256 entries) when one is given;
+  // with transparentZero, a value of 0 leaves the destination. Source
+  // coordinates are kept inside the picture. With limit (client
+  // coordinates) only the destination pixels inside it change, each taking
+  // the same source pixel as without it.
   void StretchPixels(const Rect& dst, const uint8_t* src, int srcPitch, Size srcSize, const Rect& srcRect,
-                     bool transparentZero = false);
+                     bool transparentZero = false, const uint8_t* translate = nullptr,
+                     const Rect* limit = nullptr);
   // Combines the pixels of a rectangle of another context (from srcPoint in
   // its coordinates) with this context's by the raster operation. Only
   // destination pixels inside the clip whose source lies inside the source's

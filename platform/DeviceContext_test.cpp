@@ -21,9 +21,9 @@ TEST(DeviceContext, FillsInsideTheClipOnly) {
   f.dc.ExcludeClipRect({2, 2, 4, 4});
   EXPECT_EQ(f.dc.GetClipBox(), (Rect{0, 0, 10, 5}));
   f.dc.FillRect({-5, -5, 50, 50}, 9);
-  EXPECT_EQ(f.At(2, 1), 9);       // client (0, 0)
-  EXPECT_EQ(f.At(11, 5), 9);      // client (9, 4)
-  EXPECT_EQ(f.At(12, 5), 0);      // client (10, 4): outside
+  EXPECT_EQ(f.At(2, 1), 9);          // client (0, 0)
+  EXPECT_EQ(f.At(11, 5), 9);         // client (9, 4)
+  EXPECT_EQ(f.At(12, 5), 0);         // client (10, 4): outside
   EXPECT_EQ(f.At(4 + 1, 2 + 2), 0);  // the hole
   EXPECT_EQ(f.dc.GetPixel({3, 3}), -1);
   EXPECT_EQ(f.dc.GetPixel({4, 3}), 9);
@@ -61,6 +61,44 @@ TEST(DeviceContext, StretchKeepsReadsInsideTheSource) {
   EXPECT_EQ(f.dc.GetPixel({3, 0}), 6);
   f.dc.StretchPixels({0, 0, 4, 1}, nullptr, 2, {2, 1}, {0, 0, 2, 1});  // nothing to copy
   f.dc.StretchPixels({0, 0, 4, 1}, src, 2, {2, 1}, {1, 0, 1, 1});      // an empty source
+}
+
+TEST(DeviceContext, StretchSamplesEachPixelAsTheExactRatioDoes) {
+  // Sizes whose ratios do not divide, magnified and shrunk, from a part of
+  // the picture; the limit changes which pixels are drawn, not what they get.
+  struct Case {
+    Rect dst, src;
+  };
+  uint8_t src[9 * 7];
+  for (int i = 0; i < 9 * 7; ++i) src[i] = static_cast<uint8_t>(i + 1);
+  for (const Case& c : {Case{{0, 0, 17, 9}, {0, 0, 9, 7}}, Case{{1, 1, 4, 3}, {0, 0, 9, 7}},
+                        Case{{-3, -2, 14, 11}, {2, 1, 7, 6}}, Case{{0, 0, 9, 7}, {0, 0, 9, 7}}}) {
+    for (bool limited : {false, true}) {
+      Fixture f;
+      const Rect limit{2, 1, 6, 5};
+      f.dc.StretchPixels(c.dst, src, 9, {9, 7}, c.src, false, nullptr, limited ? &limit : nullptr);
+      for (int y = -1; y < 12; ++y)
+        for (int x = -2; x < 18; ++x) {
+          const bool inside = Rect{c.dst}.Contains(Point{x, y}) && (!limited || limit.Contains(Point{x, y}));
+          const int sx = c.src.left + (x - c.dst.left) * c.src.Width() / c.dst.Width();
+          const int sy = c.src.top + (y - c.dst.top) * c.src.Height() / c.dst.Height();
+          const int expected = inside ? src[sy * 9 + sx] : 0;
+          if (f.dc.GetPixel({x, y}) >= 0) EXPECT_EQ(f.dc.GetPixel({x, y}), expected) << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(DeviceContext, StretchTranslatesValuesBeforeTheTransparentTest) {
+  Fixture f;
+  const uint8_t src[] = {1, 2, 3};
+  uint8_t translate[256];
+  for (int v = 0; v < 256; ++v) translate[v] = static_cast<uint8_t>(v == 2 ? 0 : v + 10);
+  f.dc.FillRect({0, 0, 3, 1}, 7);
+  f.dc.StretchPixels({0, 0, 3, 1}, src, 3, {3, 1}, {0, 0, 3, 1}, true, translate);
+  EXPECT_EQ(f.dc.GetPixel({0, 0}), 11);
+  EXPECT_EQ(f.dc.GetPixel({1, 0}), 7);  // 2 became 0: left as it was
+  EXPECT_EQ(f.dc.GetPixel({2, 0}), 13);
 }
 
 TEST(DeviceContext, ReportsAPaletteDisplayAt96DotsPerInch) {

@@ -19,6 +19,7 @@
 #include "framework/graphics/XBackgroundLayer.h"
 #include "framework/graphics/XColorTable.h"
 #include "framework/graphics/XStaticLayer.h"
+#include "platform/MessageLoop.h"
 #include "platform/Window.h"
 #include "platform/XCursor.h"
 
@@ -85,6 +86,33 @@ TEST_F(ModuleTest, TheFirstScreenHasNoPaletteToFadeAndAppearsAtOnce) {
   Switch(1);
   EXPECT_LT(PaletteShows(), 20u);
   EXPECT_EQ(std::count(log.begin(), log.end(), "1.OnInitialAppearance"), 0);
+}
+
+TEST_F(ModuleTest, AnIdleScreenCostsNoBlits) {
+  app.modules[1] = {};
+  Switch(1);
+  XModule* module = app.GetCurrentModule();
+  ASSERT_NE(module, nullptr);
+  auto pump = [&] {
+    for (int tick = 0; tick < 50; ++tick) {
+      session.Clock().Advance(20);
+      app.RunTimers();
+      platform::Message m;
+      while (platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE))
+        platform::DispatchMessage(m);
+    }
+  };
+  pump();  // whatever the opening left to show
+  const int presents = session.Host().PresentCount();
+  pump();
+  EXPECT_EQ(session.Host().PresentCount(), presents);
+  // A change is shown, once.
+  module->GetAnimationLayer()->InvalidateRect(XRect(1, 1, 9, 9));
+  pump();
+  EXPECT_EQ(session.Host().PresentCount(), presents + 1);
+  ASSERT_FALSE(session.Host().LastPresented().empty());
+  pump();
+  EXPECT_EQ(session.Host().PresentCount(), presents + 1);
 }
 
 TEST_F(ModuleTest, WithoutFadeTheInitialAppearanceRunsUnderBlack) {

@@ -52,19 +52,26 @@ std::vector<int32_t> SourceMap(int32_t first, int32_t last, int64_t origin, int6
   return map;
 }
 
-// Stores the non-zero bytes of a row, four at a time where it can.
+// Stores the non-zero bytes of a row: sixteen at a time, each kept byte
+// chosen without a branch; blocks wholly clear are passed over and blocks
+// wholly opaque stored as they are.
 void CopyRowTransparent(uint8_t* dst, const uint8_t* src, int32_t n) {
+  using Block = uint8_t __attribute__((vector_size(16)));
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint32_t w;
-    std::memcpy(&w, src + i, 4);
-    if (w == 0) continue;
-    if (((w - 0x01010101u) & ~w & 0x80808080u) == 0) {
-      std::memcpy(dst + i, &w, 4);  // no zero byte in the word
+  for (; i + 16 <= n; i += 16) {
+    Block s, d;
+    std::memcpy(&s, src + i, 16);
+    const Block clear = s == Block{};  // all ones where the source is 0
+    uint64_t halves[2];
+    std::memcpy(halves, &clear, 16);
+    if ((halves[0] & halves[1]) == ~uint64_t{0}) continue;
+    if ((halves[0] | halves[1]) == 0) {
+      std::memcpy(dst + i, &s, 16);
       continue;
     }
-    for (int k = 0; k < 4; ++k)
-      if (src[i + k]) dst[i + k] = src[i + k];
+    std::memcpy(&d, dst + i, 16);
+    d = (d & clear) | s;
+    std::memcpy(dst + i, &d, 16);
   }
   for (; i < n; ++i)
     if (src[i]) dst[i] = src[i];
@@ -451,16 +458,22 @@ void CDibG::BlitEx(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, 
     return;
   }
   if (!IsValid()) return;
-  XRect dest = XRect::FromSize(destX, destY, destW, destH);
-  XRect src = XRect::FromSize(srcX, srcY, srcW, srcH);
-  if (clip && !ClipBlit(dest, src, *clip)) return;
+  const XRect dest = XRect::FromSize(destX, destY, destW, destH);
+  if (dest.IsEmpty() || srcW <= 0 || srcH <= 0) return;
   XDibInfo info = *m_header;
   info.header.height = m_rowOrder == kTopDown ? -GetHeight() : GetHeight();
   const int colorUse = State().dibColorUse;
   // A header made before the set-up holds colours; indices are what is read.
   if (colorUse == kDibPalColors) info.SetIndexTable();
-  dc.StretchDIBits(dest, src.left, GetHeight() - src.top - src.Height(), src.Width(), src.Height(), m_bits,
-                   info, colorUse);
+  const int32_t bottomY = GetHeight() - srcY - srcH;
+  // A clip cuts the destination only: cutting the source in proportion
+  // would round, and pieces drawn through the rectangles of one region
+  // would not meet.
+  if (clip) {
+    dc.StretchDIBitsClipped(dest, srcX, bottomY, srcW, srcH, m_bits, info, colorUse, *clip);
+    return;
+  }
+  dc.StretchDIBits(dest, srcX, bottomY, srcW, srcH, m_bits, info, colorUse);
 }
 
 void CDibG::StretchToDevice(XDibTarget& dc, int32_t destX, int32_t destY, int32_t destW, int32_t destH,
@@ -556,7 +569,9 @@ void CDibG::LoadBitmap(const XString& name, CPalId& palette) {
   LoadBitmap(bytes.data(), static_cast<int32_t>(bytes.size()), palette);
 }
 
-XBitmapResources* XGetBitmapResources() { return State().bitmaps; }
+XBitmapResources* XGetBitmapResources() {
+  return State().bitmaps;
+}
 
 XBitmapResources* XSetBitmapResources(XBitmapResources* source) {
   XBitmapResources* previous = State().bitmaps;

@@ -127,7 +127,8 @@ TEST_F(CDibGTest, FailedAllocationsThrowAndLeaveNothing) {
 TEST_F(CDibGTest, CopiesEqualThePlainRuleOnRandomCases) {
   std::mt19937 rng(77);
   for (int trial = 0; trial < 400; ++trial) {
-    const int sw = 1 + rng() % 13, sh = 1 + rng() % 9, dw = 1 + rng() % 15, dh = 1 + rng() % 11;
+    // Rows wide enough for the copies' blocks of sixteen, too.
+    const int sw = 1 + rng() % 40, sh = 1 + rng() % 9, dw = 1 + rng() % 45, dh = 1 + rng() % 11;
     auto src = Surface(sw, sh, rng() % 2 ? CDibG::kTopDown : CDibG::kBottomUp);
     auto dst = Surface(dw, dh, rng() % 2 ? CDibG::kTopDown : CDibG::kBottomUp);
     Pixels sp = Random(rng, sw, sh), dp = Random(rng, dw, dh);
@@ -143,6 +144,22 @@ TEST_F(CDibGTest, CopiesEqualThePlainRuleOnRandomCases) {
     Reference(dp, sp, destRect, srcRect, clip, flags);
     dst->CopyScaled(*src, destRect, srcRect, clip, flags | 8);
     ASSERT_EQ(Get(*dst), dp) << "trial " << trial << " flags " << flags;
+  }
+}
+
+TEST_F(CDibGTest, TransparentCopiesKeepTheGroundUnderClearBlocksAndRuns) {
+  // Blocks wholly clear, wholly opaque and mixed, copied from an odd column.
+  Pixels row(1, std::vector<uint8_t>(70, 0));
+  for (int x = 0; x < 70; ++x) row[0][x] = (x >= 19 && x < 37) || (x >= 40 && x % 3) ? uint8_t(x) : 0;
+  auto src = Surface(70, 1);
+  Put(*src, row);
+  auto dst = Surface(70, 1);
+  Put(*dst, Pixels(1, std::vector<uint8_t>(70, 200)));
+  dst->Copy(*src, XPoint(3, 0), XPoint(1, 0), XSize(66, 1), nullptr, CDibG::kTransparent);
+  for (int x = 0; x < 70; ++x) {
+    const int from = x + 2;
+    const uint8_t expected = x >= 1 && x < 67 && row[0][from] ? row[0][from] : 200;
+    EXPECT_EQ(dst->GetPixel(x, 0), expected) << x;
   }
 }
 
@@ -328,6 +345,81 @@ TEST_F(CDibGTest, BlitsPutPixelsOnTheWindowScaledAndClipped) {
   px = platform::ReadWindowPixels(main);
   EXPECT_EQ(at(12, 6), 1);
   EXPECT_EQ(at(13, 7), 4);
+}
+
+// A page that takes only whole bitmaps: it paints what it is given into a
+// picture of its own, so the clipped blits of the base class can be seen.
+class PictureTarget : public XDibTarget {
+ public:
+  explicit PictureTarget(int w, int h) : pixels(h, std::vector<uint8_t>(w)) {}
+  bool HasHandle() const override { return true; }
+  bool IsPrinting() const override { return false; }
+  int GetDeviceCaps(int) const override { return 0; }
+  platform::LogicalPalette* SelectPalette(platform::LogicalPalette*, bool) override { return nullptr; }
+  void StretchDIBits(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+                     const uint8_t* bits, const XDibInfo& info, int) override {
+    const int32_t height = std::abs(info.header.height);
+    const int64_t rowBytes = XDibRowBytes(info.header.width);
+    for (int y = std::max(dest.top, 0); y < std::min<int>(dest.bottom, pixels.size()); ++y)
+      for (int x = std::max(dest.left, 0); x < std::min<int>(dest.right, pixels[0].size()); ++x) {
+        const int64_t sx = srcX + int64_t{x - dest.left} * srcW / dest.Width();
+        const int64_t fromTop = height - srcY - srcH + int64_t{y - dest.top} * srcH / dest.Height();
+        const int64_t stored = info.header.height < 0 ? fromTop : height - 1 - fromTop;
+        pixels[y][x] = bits[stored * rowBytes + sx];
+      }
+  }
+  Pixels pixels;
+};
+
+// The rectangles of a region of several parts: vertical strips of uneven
+// widths, and the rows beside them.
+std::vector<XRect> Strips(int w, int h) {
+  std::vector<XRect> parts;
+  for (int x = 0, width = 1; x < w; x += width, width = width % 3 + 1)
+    parts.push_back(XRect(x, 0, x + width, h / 2));
+  for (int y = h / 2; y < h; ++y) parts.push_back(XRect(0, y, w, y + 1));
+  return parts;
+}
+
+TEST_F(CDibGTest, ClippedScaledBlitsPutThePixelsOfTheWholeBlit) {
+  platform::HeadlessSession session;
+  platform::TestWindow main(platform::TestWindow::Main({0, 0, 40, 30}));
+  SetUpSurfaces("", 0, 2);
+  std::mt19937 rng(7);
+  auto s = Surface(7, 5);
+  Put(*s, Random(rng, 7, 5));
+  struct Case {
+    XRect dest, src;
+  };
+  for (const Case& c : {Case{XRect(1, 2, 38, 27), XRect(0, 0, 7, 5)},     // magnified, uneven ratios
+                        Case{XRect(0, 0, 40, 30), XRect(2, 1, 5, 4)},     // a part, magnified
+                        Case{XRect(3, 3, 8, 6), XRect(0, 0, 7, 5)},       // shrunk
+                        Case{XRect(0, 0, 21, 15), XRect(0, 0, 7, 5)}}) {  // whole multiples
+    SCOPED_TRACE(testing::Message() << c.dest.left << "," << c.dest.top << " " << c.dest.Width() << "x"
+                                    << c.dest.Height());
+    auto draw = [&](XDibTarget& target, bool pieces) {
+      if (!pieces) return s->Blit(target, c.dest, c.src, nullptr);
+      for (const XRect& part : Strips(40, 30)) s->Blit(target, c.dest, c.src, &part);
+    };
+    std::vector<uint8_t> whole, pieced;
+    for (bool pieces : {false, true}) {
+      {
+        platform::ScopedDC dc(main);
+        dc->FillRect({0, 0, 40, 30}, 0);
+        XScreenDibTarget target(dc.get());
+        draw(target, pieces);
+      }
+      (pieces ? pieced : whole) = platform::ReadWindowPixels(main);
+    }
+    EXPECT_EQ(pieced, whole);
+    // A target without a clip of its own gets the same pixels.
+    PictureTarget plain(40, 30), cut(40, 30);
+    draw(plain, false);
+    draw(cut, true);
+    EXPECT_EQ(cut.pixels, plain.pixels);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(plain.pixels[y][x], whole[y * 40 + x]) << x << "," << y;
+  }
 }
 
 // A printer page that records what it was given.

@@ -43,9 +43,15 @@ struct XDibInfo {
   uint8_t Green(int index) const { return colors[4 * index + 1]; }
   uint8_t Blue(int index) const { return colors[4 * index]; }
   // Indices 0..255 as 16-bit values (two per four-byte entry).
-  void SetIndexTable() {
-    colors.fill(0);
-    for (uint16_t i = 0; i < 256; ++i) std::memcpy(&colors[2 * i], &i, 2);
+  void SetIndexTable() { colors = IndexTable(); }
+  bool HoldsIndexTable() const { return colors == IndexTable(); }
+  static const std::array<uint8_t, 1024>& IndexTable() {
+    static const std::array<uint8_t, 1024> table = [] {
+      std::array<uint8_t, 1024> t{};
+      for (uint16_t i = 0; i < 256; ++i) std::memcpy(&t[2 * i], &i, 2);
+      return t;
+    }();
+    return table;
   }
   uint16_t Index(int i) const {
     uint16_t v;

@@ -27,6 +27,13 @@ class XDibTarget {
   // colour table reads (kDibRgbColors or kDibPalColors).
   virtual void StretchDIBits(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
                              const uint8_t* bits, const XDibInfo& info, int colorUse) = 0;
+  // The same, changing only the destination pixels inside clip: each takes
+  // the source pixel it takes without the clip, so pieces of one picture
+  // drawn through several clips meet without seams. By default the
+  // clipped part is scaled here and handed on unscaled.
+  virtual void StretchDIBitsClipped(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+                                    const uint8_t* bits, const XDibInfo& info, int colorUse,
+                                    const XRect& clip);
 };
 
 // The context of a window, an 8-bit buffer shown through the system
@@ -41,7 +48,13 @@ class XScreenDibTarget final : public XDibTarget {
   platform::LogicalPalette* SelectPalette(platform::LogicalPalette* palette, bool background) override;
   void StretchDIBits(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
                      const uint8_t* bits, const XDibInfo& info, int colorUse) override;
+  void StretchDIBitsClipped(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+                            const uint8_t* bits, const XDibInfo& info, int colorUse,
+                            const XRect& clip) override;
 
  private:
+  void Stretch(const XRect& dest, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, const uint8_t* bits,
+               const XDibInfo& info, int colorUse, const XRect* clip);
+
   platform::DeviceContext* m_dc;
 };

@@ -5,6 +5,7 @@
 #include "content/kit/ImageWriter.h"
 #include "framework/core/XResource.h"
 #include "framework/graphics/GraphicsTesting.h"
+#include "framework/graphics/XImageGroup.h"
 #include "framework/graphics/XPcxBits.h"
 #include "platform/Exceptions.h"
 
@@ -19,6 +20,11 @@ kit::Picture Pattern(int32_t width, int32_t height) {
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) p.pixels.push_back(uint8_t(1 + (x * 3 + y * 17) % 250));
   return p;
+}
+
+void Put16(kit::Bytes& b, size_t at, uint16_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
 }
 
 // Releases the creator's reference at the end of a test.
@@ -195,6 +201,48 @@ TEST_F(XImageResourceTest, ImagesDeeperThanEightBitsHaveNoColoursAndDrawNothing)
   XPixelMap map(XSize(4, 4));
   image->UnpackAt(map, {0, 0});
   EXPECT_EQ(PixelAt(map, 1, 1), 0);
+}
+
+TEST_F(XImageResourceTest, HeadersClaimingMoreRowsThanTheirBytesAreRefusedBeforeAnyPicture) {
+  // A 134-byte PCX and a 68-byte GCD claiming 32767 x 32767: no picture,
+  // image group or pixel map is made for them (each would clear 1 GiB).
+  kit::Bytes pcx = kit::WritePcx(Pattern(2, 2));
+  pcx[3] = 1;  // one bit a pixel: a palette of 6 bytes
+  pcx.resize(134);
+  Put16(pcx, 8, 32766);
+  Put16(pcx, 10, 32766);
+  Put16(pcx, 66, 4096);
+  kit::Bytes gcd = kit::WriteGcd(Pattern(2, 2), {});
+  gcd.resize(XGcdPcxData::kHeaderCopySize);
+  Put16(gcd, 10, 0);
+  Put16(gcd, 36, 32767);
+  Put16(gcd, 38, 32767);
+  Put16(gcd, 46, 32767);
+  m_fetcher->Add(kPCX, 60, pcx);
+  m_fetcher->Add(kIMG, 61, gcd);
+  for (int32_t id : {60, 61}) {
+    EXPECT_THROW(XMakeImageRef(id), CResourceException) << id;
+    EXPECT_THROW(XPixelMap{id}, CResourceException) << id;
+    EXPECT_THROW(XImageGroup(3, id), CResourceException) << id;
+  }
+  // Rows that can fit are taken: 63 values a two-byte run.
+  kit::Bytes runs = kit::WritePcx(Pattern(2, 2));
+  Put16(runs, 8, 125);  // 126 pixels a row: two runs
+  Put16(runs, 66, 126);
+  runs.resize(128 + 4);
+  runs.insert(runs.end(), 768, 0);  // the palette's bytes are codes as well
+  m_fetcher->Add(kPCX, 62, runs);
+  ImageRef fits(XMakeImageRef(62));
+  EXPECT_EQ(fits->GetSize(), XSize(126, 2));
+}
+
+TEST_F(XImageResourceTest, APictureThatCannotBeDrawnGetsNoPixelMap) {
+  kit::Bytes pcx = kit::WritePcx(Pattern(8, 2));
+  pcx[3] = 4;  // 4 bits a pixel: the image reports its size and draws nothing
+  m_fetcher->Add(kPCX, 63, pcx);
+  ImageRef image(XMakeImageRef(63));
+  EXPECT_EQ(image->GetSize(), XSize(8, 2));
+  EXPECT_THROW(XPixelMap{63}, CResourceException);
 }
 
 }  // namespace

@@ -36,25 +36,53 @@ uint32_t Native32(const uint8_t* p) {
   return v;
 }
 
+// The fewest bytes that code n values: a two-byte run gives at most 63, and
+// a single last value can be one byte.
+int64_t FewestCodedBytes(int64_t n) {
+  const int64_t rest = n % kRunMask;
+  return 2 * (n / kRunMask) + (rest == 0 ? 0 : rest == 1 ? 1 : 2);
+}
+
+bool IsIdentity(const uint8_t* remap) {
+  for (int i = 0; i < 256; ++i)
+    if (remap[i] != i) return false;
+  return true;
+}
+
 // One coded row. Values at columns [from, to) of the row's bytesPerLine
 // are written through the remap table to out[0 .. to - from). With
 // stopAtEnd false the whole row is consumed; with true decoding stops once
 // column `to` is reached. Answers the position after what was read; the
 // data ending first raises CResourceException.
 size_t DecodeRow(const uint8_t* data, size_t length, size_t pos, int32_t bytesPerLine, int32_t from,
-                 int32_t to, uint8_t* out, const uint8_t* remap, bool stopAtEnd) {
+                 int32_t to, uint8_t* out, const uint8_t* remap, bool stopAtEnd, bool identity = false) {
   int32_t col = 0;
-  while (col < bytesPerLine && !(stopAtEnd && col >= to)) {
+  const int32_t end = stopAtEnd ? std::min(bytesPerLine, to) : bytesPerLine;
+  while (col < end) {
     if (pos >= length) Corrupt("the coded rows end early");
-    uint8_t value = data[pos++];
-    int32_t count = 1;
-    if (value >= kRunCode) {
-      count = value & kRunMask;
-      if (pos >= length) Corrupt("a run lacks its value");
-      value = data[pos++];
+    if (data[pos] < kRunCode) {
+      // A stretch of single values, copied at once.
+      const size_t most = std::min(length - pos, size_t(end - col));
+      size_t n = 1;
+      while (n < most && data[pos + n] < kRunCode) ++n;
+      const int32_t lo = std::max(col, from), hi = std::min(col + int32_t(n), to);
+      if (lo < hi && out) {
+        const uint8_t* in = data + pos + (lo - col);
+        uint8_t* at = out + (lo - from);
+        if (identity) {
+          std::memcpy(at, in, size_t(hi - lo));
+        } else {
+          for (int32_t k = 0; k < hi - lo; ++k) at[k] = remap[in[k]];
+        }
+      }
+      pos += n;
+      col += int32_t(n);
+      continue;
     }
-    const int32_t lo = std::max(col, from);
-    const int32_t hi = std::min(col + count, to);
+    const int32_t count = data[pos++] & kRunMask;
+    if (pos >= length) Corrupt("a run lacks its value");
+    const uint8_t value = data[pos++];
+    const int32_t lo = std::max(col, from), hi = std::min(col + count, to);
     if (lo < hi && out) std::memset(out + (lo - from), remap[value], size_t(hi - lo));
     col += count;
   }
@@ -84,6 +112,10 @@ void XPcxBits::CheckHeader(int32_t resourceLength) {
   if (m_depth == 8 && m_bytesPerLine < m_width) Corrupt("fewer bytes per line than pixels");
   if (m_headerSize < 0 || resourceLength < m_headerSize) Corrupt("the header runs past the end");
   m_length = resourceLength - m_headerSize;
+  // Before any picture is made for it: a header may claim far more rows
+  // than its bytes can code.
+  if (FewestCodedBytes(m_bytesPerLine) * m_height > m_length)
+    Corrupt("the coded rows cannot fit in the data");
 }
 
 void XPcxBits::SetData(const uint8_t* bytes, int32_t length) {
@@ -138,20 +170,22 @@ void XPcxBits::Unpack(const XUnpackTarget& target, const XRect& source, const XR
 }
 
 void XPcxBits::UnpackFast(const XUnpackTarget& target, const uint8_t* remap) {
+  const bool identity = IsIdentity(remap);
   size_t pos = 0;
   for (int32_t y = 0; y < m_height; ++y) {
     // Only the first width values are pixels; the row's padding is skipped.
     pos = DecodeRow(m_data, size_t(m_length), pos, m_bytesPerLine, 0, m_width, RowAddress(target, 0, y),
-                    remap, false);
+                    remap, false, identity);
   }
 }
 
 void XPcxBits::UnpackRows(const XUnpackTarget& target, const XRect& source, XPoint dest,
                           const uint8_t* remap) {
   BuildRowIndex();
+  const bool identity = IsIdentity(remap);
   for (int32_t y = source.top; y < source.bottom; ++y) {
     DecodeRow(m_data, size_t(m_length), RowOffset(y), m_bytesPerLine, source.left, source.right,
-              RowAddress(target, dest.x, dest.y + (y - source.top)), remap, true);
+              RowAddress(target, dest.x, dest.y + (y - source.top)), remap, true, identity);
   }
 }
 

@@ -9,43 +9,10 @@
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XRasteriser.h"
 #include "framework/graphics/XTextStyle.h"
+#include "framework/graphics/ZTextImage.h"
 #include "platform/Exceptions.h"
 
 namespace {
-
-// A one-bit mask over part of the text's rectangle: area, in the
-// rectangle's own coordinates, is what the mask keeps; the rest is cut.
-class TextMask : public XTextCanvas {
- public:
-  explicit TextMask(const XRect& area)
-      : m_area(area),
-        m_rowBytes((area.Width() + 7) / 8),
-        m_bits(static_cast<size_t>(m_rowBytes) * static_cast<size_t>(area.Height()), 0) {}
-
-  void FillSpan(int32_t y, int32_t x0, int32_t x1) override {
-    if (y < m_area.top || y >= m_area.bottom) return;
-    x0 = std::max(x0, m_area.left) - m_area.left;
-    x1 = std::min(x1, m_area.right) - m_area.left;
-    uint8_t* row = m_bits.data() + static_cast<size_t>(y - m_area.top) * m_rowBytes;
-    for (int32_t x = x0; x < x1;) {
-      if ((x & 7) == 0 && x + 8 <= x1) {
-        row[x >> 3] = 0xFF;
-        x += 8;
-        continue;
-      }
-      row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-      ++x;
-    }
-  }
-
-  const uint8_t* Bits() const { return m_bits.data(); }
-  int32_t RowBytes() const { return m_rowBytes; }
-
- private:
-  XRect m_area;
-  int32_t m_rowBytes;
-  std::vector<uint8_t> m_bits;
-};
 
 // The static palette's entry nearest to the colour; 0 without a palette.
 uint8_t NearestStaticIndex(const XColor& color) {
@@ -130,6 +97,10 @@ XRect XPixelMapDrawer::GetDeviceClipBox() {
 }
 
 XRasteriser XPixelMapDrawer::MakeRasteriser() {
+  return XRasteriser(MakeRasterTarget(), GetDeviceClipBox());
+}
+
+XRasterTarget XPixelMapDrawer::MakeRasterTarget() {
   XRasterTarget target;
   target.size = m_map.GetSize();
   target.pixels = m_map.GetPixelAddress(0, 0);
@@ -138,7 +109,7 @@ XRasteriser XPixelMapDrawer::MakeRasteriser() {
   } else {
     target.rowStep = m_map.GetRowBytes();
   }
-  return XRasteriser(target, GetDeviceClipBox());
+  return target;
 }
 
 void XPixelMapDrawer::DrawLine(XPoint from, XPoint to, const XColor& color, int32_t mode) {
@@ -186,14 +157,14 @@ void XPixelMapDrawer::DrawText(const char* text, const XRect& r, const XTextStyl
   if (kept.IsEmpty()) return;
   // Drawing reports no errors: a mask that cannot be had draws nothing.
   try {
-    TextMask mask(kept);
-    const int32_t result = DrawTextInRect(mask, XRect(0, 0, width, height), text, style);
+    ZTextImage made;
+    const ZTextImage& image = ZTextImage::Find(text, XSize(width, height), style, kept, made);
+    const int32_t result = image.GetResult();
     if (result == 1) return;
     XRect band = place;
     band.bottom = static_cast<int32_t>(
         std::clamp<int64_t>(static_cast<int64_t>(band.top) + result + 1, INT32_MIN, INT32_MAX));
-    MakeRasteriser().FillMask(band, place.TopLeft() + kept.TopLeft(), mask.Bits(), mask.RowBytes(),
-                              kept.Size(), NearestStaticIndex(style.GetColor()));
+    image.Paint(MakeRasterTarget(), clip, band, place.TopLeft(), NearestStaticIndex(style.GetColor()));
   } catch (const CMemoryException&) {
   } catch (const std::bad_alloc&) {
   }

@@ -8,6 +8,7 @@
 #include "framework/graphics/XDrawer.h"
 
 class XRasteriser;
+struct XRasterTarget;
 
 class XPixelMapDrawer : public XDrawer {
  public:
@@ -55,6 +56,7 @@ class XPixelMapDrawer : public XDrawer {
   XRect GetDeviceClipBox();
 
  private:
+  XRasterTarget MakeRasterTarget();
   XRasteriser MakeRasteriser();
 
   XPixelMap& m_map;

@@ -11,6 +11,7 @@
 #include "framework/graphics/XDrawText.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XTextStyle.h"
+#include "framework/graphics/ZTextImage.h"
 
 namespace {
 
@@ -313,6 +314,42 @@ TEST_F(PixelMapTextTest, TextIsCutToTheClipBoxAndTheBand) {
     EXPECT_EQ(c[y].substr(12), std::string(38, '.')) << y;
   }
   EXPECT_GT(CountInk(cut, blue), 0);
+}
+
+TEST_F(PixelMapTextTest, TextDrawnAgainLooksAsWhenFirstDrawn) {
+  // Each draw, on a map over an earlier one, beside the same draw made
+  // with nothing kept: kept images serve other clips and edges that cut
+  // mask bytes, and a changed box, format, font or text is laid out anew.
+  struct Draw {
+    const char* text;
+    XRect box;
+    uint32_t format;
+    int32_t size;
+    XRect clip;
+  };
+  const char* words = "a fox and a box of crayons under an oak";
+  const std::vector<Draw> draws = {
+      {words, XRect(3, 2, 93, 60), DT_WORDBREAK, 12, XRect(0, 0, 100, 64)},
+      {words, XRect(3, 2, 93, 60), DT_WORDBREAK, 12, XRect(13, 5, 47, 31)},  // kept, cut
+      {words, XRect(3, 2, 93, 60), DT_WORDBREAK, 12, XRect(0, 0, 100, 64)},  // kept, whole again
+      {words, XRect(3, 2, 63, 60), DT_WORDBREAK, 12, XRect(0, 0, 100, 64)},  // narrower: new lines
+      {words, XRect(3, 2, 93, 60), DT_CENTER | DT_WORDBREAK, 12, XRect(0, 0, 100, 64)},
+      {words, XRect(3, 2, 93, 60), DT_WORDBREAK, 10, XRect(1, 1, 99, 63)},
+      {"a fox", XRect(-7, -3, 93, 60), 0, 12, XRect(0, 0, 100, 64)},
+  };
+  XPixelMap kept(XSize(100, 64)), fresh(XSize(100, 64));
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const Draw& draw = draws[i];
+    const XColor color = i % 2 ? XColor::kBlue : XColor::kRed;
+    for (XPixelMap* map : {&kept, &fresh}) {
+      if (map == &fresh) ZTextImage::Clear();
+      XPixelMapDrawer d(*map);
+      d.SetClipRect(draw.clip);
+      d.DrawText(draw.text, draw.box, XTextStyle(draw.format, color, XFont("system", draw.size, 0)));
+    }
+    ASSERT_EQ(Picture(kept), Picture(fresh)) << "draw " << i;
+  }
+  EXPECT_GT(CountInk(kept, red) + CountInk(kept, blue), 100);
 }
 
 TEST_F(PixelMapTextTest, AlignmentAndOriginPlaceTheText) {
