@@ -61,10 +61,11 @@ LResult WinApp::ProcessWndProcException(CException& e, const Message& message) {
 }
 
 int RunApplication(WinApp& app) {
-  if (!app.InitApplication()) return 0;
+  if (!app.InitApplication()) return app.GetStartFailureCode();
   if (!app.InitInstance()) {
     if (WindowHandle main = GetMainWindow()) DestroyWindow(main);
-    return app.ExitInstance();
+    const int code = app.ExitInstance();
+    return code != 0 ? code : app.GetStartFailureCode();
   }
   return app.Run();
 }
