@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <mutex>
 #include <sstream>
 
@@ -99,6 +100,18 @@ void XReportFailure(const char* format, ...) {
 }
 
 namespace platform {
+
+namespace {
+std::atomic<bool> g_workLost{false};
+}  // namespace
+
+void NoteLostWork() {
+  g_workLost = true;
+}
+
+bool WasWorkLost() {
+  return g_workLost;
+}
 
 TraceCapture::TraceCapture() {
   TraceState& s = State();

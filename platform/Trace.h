@@ -20,6 +20,13 @@ void XTrace(const char* category, const char* format, ...) BRISKO_PRINTF(2, 3);
 void XReportFailure(const char* format, ...) BRISKO_PRINTF(1, 2);
 
 namespace platform {
+// Work the user would miss was lost (a save failed): the program then ends
+// with a non-zero status.
+void NoteLostWork();
+bool WasWorkLost();
+}  // namespace platform
+
+namespace platform {
 
 struct TraceLine {
   std::string category;
