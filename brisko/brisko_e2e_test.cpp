@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,7 +217,8 @@ TEST(Brisko, AnUnusableApplicationFolderIsNamedAndTheStartFails) {
 TEST(Brisko, ARelativeApplicationFolderIsFixedOnceAtStart) {
   Home home;
   fs::create_directories(home / "cwd");
-  home.Write("cwd/Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  home.Write("cwd/Prefs.ini",
+             "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
   // The program makes its own folder current during the start; the
   // preferences must still be saved where they were read.
   const std::string before = fs::current_path().string();

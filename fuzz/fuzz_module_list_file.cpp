@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const void* newline = std::memchr(text, '\n', rest);
   const size_t nameLength = newline ? static_cast<size_t>(static_cast<const char*>(newline) - text) : 0;
   const size_t bodyAt = newline ? nameLength + 1 : 0;
-  WriteList(folder.HostPath() + "/src/" + XFileCache::GetListFileName().c_str(),
-            data + 1 + bodyAt, rest - bodyAt, huge);
+  WriteList(folder.HostPath() + "/src/" + XFileCache::GetListFileName().c_str(), data + 1 + bodyAt,
+            rest - bodyAt, huge);
 
   XFileCache cache(XDirPath((folder / "src").c_str()), XDirPath((folder / "cache").c_str()));
   XPtrList<XString> files;

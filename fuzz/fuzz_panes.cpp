@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#include "content/kit/ImageWriter.h"
+#include "content/kit/MemoryFetcher.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XLockable.h"
 #include "framework/core/XMemHandle.h"
-#include "content/kit/ImageWriter.h"
-#include "content/kit/MemoryFetcher.h"
 #include "framework/core/XOutHandleStream.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/XImageResource.h"

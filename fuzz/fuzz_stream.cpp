@@ -22,18 +22,42 @@ namespace {
 
 void ReadOne(XInStream& s, uint8_t kind) {
   switch (kind % 13) {
-    case 0: s.ReadBool(); break;
-    case 1: s.ReadChar(); break;
-    case 2: s.ReadSChar(); break;
-    case 3: s.ReadUChar(); break;
-    case 4: s.ReadShort(); break;
-    case 5: s.ReadUShort(); break;
-    case 6: s.ReadLong(); break;
-    case 7: s.ReadULong(); break;
-    case 8: s.ReadPoint(); break;
-    case 9: s.ReadSize(); break;
-    case 10: s.ReadRect(); break;
-    case 11: s.ReadString(); break;
+    case 0:
+      s.ReadBool();
+      break;
+    case 1:
+      s.ReadChar();
+      break;
+    case 2:
+      s.ReadSChar();
+      break;
+    case 3:
+      s.ReadUChar();
+      break;
+    case 4:
+      s.ReadShort();
+      break;
+    case 5:
+      s.ReadUShort();
+      break;
+    case 6:
+      s.ReadLong();
+      break;
+    case 7:
+      s.ReadULong();
+      break;
+    case 8:
+      s.ReadPoint();
+      break;
+    case 9:
+      s.ReadSize();
+      break;
+    case 10:
+      s.ReadRect();
+      break;
+    case 11:
+      s.ReadString();
+      break;
     default: {
       uint8_t r, g, b;
       s.ReadColorComponents(r, g, b);

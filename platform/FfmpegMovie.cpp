@@ -33,7 +33,8 @@ class FfmpegDecoder final : public MovieDecoder {
   bool Open(const std::string& hostPath, std::string& error) override {
     AVFormatContext* format = nullptr;
     // The library's own open would wait for ever on a FIFO.
-    if (!IsRegularHostFile(hostPath) || avformat_open_input(&format, hostPath.c_str(), nullptr, nullptr) < 0) {
+    if (!IsRegularHostFile(hostPath) ||
+        avformat_open_input(&format, hostPath.c_str(), nullptr, nullptr) < 0) {
       error = "The movie cannot be opened.";
       return false;
     }

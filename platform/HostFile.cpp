@@ -103,7 +103,8 @@ int OpenRegularHostFile(const std::string& hostPath, int flags, unsigned mode) {
   if (fd < 0) return -1;
   int err = ::fstat(fd, &st) == 0 ? 0 : errno;
   if (!err && !S_ISREG(st.st_mode)) err = NotRegularError(st.st_mode);
-  if (!err && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
+  if (!err && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    err = errno;
   if (err) {
     ::close(fd);
     errno = err;

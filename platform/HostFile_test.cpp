@@ -26,7 +26,9 @@ class HostFileTest : public ::testing::Test {
   std::string Contents(const std::string& rel) { return temp.Contents(rel); }
   void Put(const std::string& rel, const std::string& text) { temp.Put(rel, text); }
   template <typename F>
-  int CauseOf(F f) { return platform::FileCauseOf(f); }
+  int CauseOf(F f) {
+    return platform::FileCauseOf(f);
+  }
   platform::TempFolder temp;
 };
 

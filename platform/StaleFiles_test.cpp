@@ -21,9 +21,9 @@ TEST(StaleFiles, LeftoversOfSavesAndPrintsGoAndNothingElse) {
     bool removed;
   };
   const Case cases[] = {
-      {"~br1A2B.TMP", true},        {"Kid00001/~brFF.tmp", true},   {"Temp/~br0.TMP", true},
+      {"~br1A2B.TMP", true},           {"Kid00001/~brFF.tmp", true}, {"Temp/~br0.TMP", true},
       {"Temp/print-a1B2c3.pdf", true}, {"Other/print-x.pdf", false}, {"Prefs.ini", false},
-      {"~br1.TMP.keep", false},     {"br1.TMP", false},             {"Kid00001/Kid Prefs.INI", false},
+      {"~br1.TMP.keep", false},        {"br1.TMP", false},           {"Kid00001/Kid Prefs.INI", false},
       {"Cache/a.vrk", false},
   };
   for (const Case& c : cases) temp.Put(c.path, "x");

@@ -1,9 +1,9 @@
 #include "platform/Trace.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <mutex>
 #include <sstream>
 
@@ -138,7 +138,9 @@ bool TraceCapture::Contains(const std::string& fragment) const {
   return false;
 }
 
-size_t TraceCapture::Count() const { return Lines().size(); }
+size_t TraceCapture::Count() const {
+  return Lines().size();
+}
 
 void TraceCapture::Clear() {
   TraceState& s = State();

@@ -10,11 +10,17 @@ namespace {
 WinApp* g_app = nullptr;
 }  // namespace
 
-WinApp::WinApp() : m_previous(g_app) { g_app = this; }
+WinApp::WinApp() : m_previous(g_app) {
+  g_app = this;
+}
 
-WinApp::~WinApp() { g_app = m_previous; }
+WinApp::~WinApp() {
+  g_app = m_previous;
+}
 
-WinApp* WinApp::Current() { return g_app; }
+WinApp* WinApp::Current() {
+  return g_app;
+}
 
 bool WinApp::PumpMessage() {
   GetMessage(m_message);

@@ -18,7 +18,8 @@ constexpr const char* kTempPrefix = "~br";
 
 }  // namespace
 
-XAtomicFile::XAtomicFile(const XFilePath& target) : m_target(target), m_unwinding(std::uncaught_exceptions()) {
+XAtomicFile::XAtomicFile(const XFilePath& target)
+    : m_target(target), m_unwinding(std::uncaught_exceptions()) {
   const bool hasFolder = target.rfind('\\') != XString::npos;
   const XString folder = hasFolder ? XString(target.GetDirectory()) : XString(".");
   std::string temp;

@@ -28,7 +28,9 @@ class XAtomicFileTest : public ::testing::Test {
     return entries.size() - 2;
   }
   template <typename F>
-  int CauseOf(F f) { return platform::FileCauseOf(f); }
+  int CauseOf(F f) {
+    return platform::FileCauseOf(f);
+  }
   platform::TempFolder temp;
 };
 

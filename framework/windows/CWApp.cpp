@@ -74,10 +74,14 @@ void ShowStartFailure(const std::string& text) {
 std::string CauseText(int cause) {
   switch (cause) {
     case CFileException::fileNotFound:
-    case CFileException::badPath: return "its folder is missing";
-    case CFileException::accessDenied: return "access is denied";
-    case CFileException::diskFull: return "the disk is full";
-    default: return "file error " + std::to_string(cause);
+    case CFileException::badPath:
+      return "its folder is missing";
+    case CFileException::accessDenied:
+      return "access is denied";
+    case CFileException::diskFull:
+      return "the disk is full";
+    default:
+      return "file error " + std::to_string(cause);
   }
 }
 
@@ -195,7 +199,8 @@ bool CWApp::InitInstance() {
       return false;
     }
     if (!CheckDiskSpace()) {
-      XReportFailure("there is not enough free disk space in %s to start.", platform::ApplicationFolder().c_str());
+      XReportFailure("there is not enough free disk space in %s to start.",
+                     platform::ApplicationFolder().c_str());
       return false;
     }
     if (!FindDataFolder()) {

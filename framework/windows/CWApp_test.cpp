@@ -9,10 +9,10 @@
 #include "framework/windows/CWPrefs.h"
 #include "framework/windows/CWView.h"
 #include "framework/windows/WindowsTesting.h"
+#include "platform/HostFileSystem.h"
 #include "platform/HostPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
-#include "platform/HostFileSystem.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/Trace.h"
 
@@ -229,7 +229,8 @@ TEST_F(CWAppTest, MemoryIsCheckedUnlessIgnoredDiskSpaceAlways) {
     platform::ScopedFakeVolume full(volume);
     platform::TraceCapture trace;
     EXPECT_FALSE(MakeApp().InitInstance());
-    EXPECT_TRUE(trace.Contains("not enough free disk space in " + platform::ApplicationFolder())) << temp.Path();
+    EXPECT_TRUE(trace.Contains("not enough free disk space in " + platform::ApplicationFolder()))
+        << temp.Path();
     app->ExitInstance();
     app.reset();
   }
