@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,7 +73,9 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
     for (const std::string& change : env) replaced = replaced || change.substr(0, change.find('=')) == name;
     if (!replaced) environment.push_back(entry);
   }
-  environment.push_back("BRISKO_HOME=" + home.Path().string());
+  bool homeGiven = false;
+  for (const std::string& change : env) homeGiven = homeGiven || change.rfind("BRISKO_HOME=", 0) == 0;
+  if (!homeGiven) environment.push_back("BRISKO_HOME=" + home.Path().string());
   environment.push_back("BRISKO_TRACE=XFlow,XWarning,XException");
   for (const std::string& change : env)
     if (change.back() != '=') environment.push_back(change);
@@ -167,7 +170,9 @@ TEST(Brisko, AsksForTheCdRomWhenNoDataCanBeFoundAndEndsOnCancel) {
   fs::create_directories(home / "bin");
   fs::copy_file(kProgram, home / "bin" / "brisko");
   const Result r = RunHeadless(home, "answer retry\nanswer cancel\n", (home / "bin" / "brisko").string());
-  ASSERT_EQ(r.status, 0) << r.err;
+  // The program could not do its job: that is no success.
+  ASSERT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(Has(r.err, "brisko: the program's data (MainMenu.vrk) was not found")) << r.err;
   EXPECT_EQ(r.out,
             "message box \"Vindrel Pelmora\": Please insert the CD-ROM. [Retry]\n"
             "message box \"Vindrel Pelmora\": Please insert the CD-ROM. [Cancel]\n");
@@ -184,6 +189,61 @@ TEST(Brisko, ASecondCopyGivesWay) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Has(r.err, "another copy is running")) << r.err;
   EXPECT_FALSE(fs::exists(home / "Prefs.ini"));
+}
+
+TEST(Brisko, AnUnusableApplicationFolderIsNamedAndTheStartFails) {
+  Home home;
+  home.Write("plain", "x");
+  const std::string plain = (home / "plain").string();
+  struct Case {
+    std::string folder;
+    std::string named;
+  };
+  const Case cases[] = {
+      {plain, "\"" + plain + "\" cannot hold the program's files: it is not a folder."},
+      {plain + "/below", "\"" + plain + "/below\" cannot hold the program's files"},
+      {(home / "a\\b").string(),
+       "\"" + (home / "a\\b").string() + "\" cannot hold the program's files: its name holds a backslash."},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunProgram(kProgram, {"--headless"}, home, {"BRISKO_HOME=" + c.folder});
+    EXPECT_EQ(r.status, 1) << c.folder;
+    EXPECT_TRUE(Has(r.err, "brisko: The folder " + c.named)) << r.err;
+    EXPECT_TRUE(Has(r.out, "message box \"Vindrel Pelmora\": The folder " + c.named)) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(home / "a\\b"));
+}
+
+TEST(Brisko, ARelativeApplicationFolderIsFixedOnceAtStart) {
+  Home home;
+  fs::create_directories(home / "cwd");
+  home.Write("cwd/Prefs.ini",
+             "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  // The program makes its own folder current during the start; the
+  // preferences must still be saved where they were read.
+  const std::string before = fs::current_path().string();
+  fs::current_path(home / "cwd");
+  const Result r = RunProgram(kProgram, {"--headless"}, home, {"BRISKO_HOME=."});
+  fs::current_path(before);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(ReadAll(home / "cwd" / "Prefs.ini"), "ResourceDirectory"));
+  EXPECT_FALSE(fs::exists(fs::path(kProgram).parent_path() / "Prefs.ini"));
+}
+
+TEST(Brisko, AFifoInTheVideosPlaceIsAnErrorAndNeverHangs) {
+  Home home;
+  // A copy of the program and its data, with a FIFO for the start-up video.
+  fs::create_directories(home / "bin");
+  fs::copy_file(kProgram, home / "bin" / "brisko");
+  fs::copy(fs::path(kProgram).parent_path() / "Data", home / "bin" / "Data", fs::copy_options::recursive);
+  fs::remove(home / "bin" / "Data" / "Logo.avi");
+  ASSERT_EQ(::mkfifo((home / "bin" / "Data" / "Logo.avi").c_str(), 0666), 0);
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\n");
+  const Result r = RunHeadless(home, "", (home / "bin" / "brisko").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "brisko: the start-up video")) << r.err;
+  EXPECT_TRUE(Has(r.err, "Logo.avi cannot be played.")) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::HandleOpen()")) << r.err;
 }
 
 TEST(Brisko, ABadCommandLineOrScriptIsRefused) {

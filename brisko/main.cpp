@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MovieWindow.h"
 #include "platform/Session.h"
+#include "platform/Trace.h"
 #include "platform/WinApp.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/HeadlessScript.h"
@@ -118,6 +119,8 @@ int Run(const Options& options) {
     status = platform::RunApplication(shell);
   }
   XPrefs::DeleteSingletons();
+  // A save that failed on the way (the preferences at exit among them).
+  if (status == 0 && platform::WasWorkLost()) status = 1;
   if (headless)
     for (const auto& box : headless->MessageBoxes())
       std::printf("message box \"%s\": %s [%s]\n", box.caption.c_str(), box.text.c_str(),

@@ -26,8 +26,6 @@ void CheckBitmap(const uint8_t* data, int32_t size) {
     surface.LoadBitmap(data, size, palette);
   } catch (const CResourceException&) {
     return;
-  } catch (const CMemoryException&) {
-    return;
   }
   if (!surface.IsValid() || !palette.IsValid()) __builtin_trap();
   if (surface.GetImageSize() > size) __builtin_trap();

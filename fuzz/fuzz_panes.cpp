@@ -1,20 +1,29 @@
 // Reads an input as a streamed pane tree, as a saved work or a resource
-// would hold one. Every failure must be one of the framework's exceptions,
-// never a crash, a leak or a runaway loop; a tree that reads must write and
-// read again to the same shape.
+// would hold one. Pictures 128 to 131 exist (small PCX images), so the
+// sliders' pictures load; any other id is missing. Every failure must be a
+// refusal of the stream or a missing resource, never a crash, a leak, a
+// memory exception or a runaway loop; a tree that reads must write and read
+// again to the same shape.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "content/kit/ImageWriter.h"
+#include "content/kit/MemoryFetcher.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XLockable.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XOutHandleStream.h"
+#include "framework/core/XResourceMgr.h"
+#include "framework/graphics/XImageResource.h"
 #include "framework/panes/XPane.h"
 #include "framework/panes/XReanimator.h"
 #include "platform/Exceptions.h"
+#include "platform/headless/HeadlessSession.h"
 
 namespace {
+
+constexpr uint32_t kFirstPicture = 128;
 
 // A streamed class that is not a pane: a child record of it must be refused.
 class NotAPane : public XStreamable {
@@ -31,6 +40,22 @@ int32_t CountPanes(XBasicPane& pane) {
   return n;
 }
 
+// Serves the pictures the seeds name: sizes from 1 x 1 to 40 x 24.
+void ServePictures() {
+  RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+  auto* fetcher = new kit::MemoryFetcher();
+  const int32_t sides[][2] = {{16, 16}, {40, 24}, {1, 1}, {7, 33}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    kit::Picture picture;
+    picture.width = sides[i][0];
+    picture.height = sides[i][1];
+    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+    for (size_t p = 0; p < picture.pixels.size(); ++p) picture.pixels[p] = uint8_t(p * 7 + i);
+    fetcher->Add(XPcxResource::kType, XResId(kFirstPicture + i), kit::WritePcx(picture));
+  }
+  AddResourceFetcher(fetcher);
+}
+
 std::unique_ptr<XStreamable> ReadTree(const XMemHandle& handle) {
   XInHandleStream s(handle);
   return std::unique_ptr<XStreamable>(XReanimator::GetInstance().ReadObject(s));
@@ -39,9 +64,12 @@ std::unique_ptr<XStreamable> ReadTree(const XMemHandle& handle) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Pictures are mapped to the system palette of a display.
+  static platform::HeadlessSession session;
   static const bool registered = [] {
     XReanimator::GetInstance().RegisterPaneClasses();
     XReanimator::GetInstance().RegisterCreator(0x4E6F7450, new XClassCreator<NotAPane>);
+    ServePictures();
     return true;
   }();
   (void)registered;
@@ -60,7 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<XStreamable> again = ReadTree(out.GetHandle());
     auto* copy = dynamic_cast<XBasicPane*>(again.get());
     if (!copy || CountPanes(*copy) != CountPanes(*pane)) __builtin_trap();
-  } catch (const CException&) {
+  } catch (const CFileException&) {
+    // The stream ended early or holds a record of the wrong kind.
+  } catch (const XRangeException&) {
+  } catch (const XDomainException&) {
+    // A class tag that is unknown or names no pane.
+  } catch (const CResourceException&) {
+    // A picture that does not exist.
   }
   return 0;
 }

@@ -1,7 +1,7 @@
 // Reads an input as a stream of typed values, through a memory stream and a
 // file stream, in the order a script at its start gives. Every failure must
-// be one of the framework's exceptions, never a crash or a runaway
-// allocation.
+// be the end-of-file or past-the-end refusal of a stream, never a crash, a
+// memory exception or a runaway allocation.
 //
 // Input: byte 0 low bits = script length k (0..15), bit 4 = no header; the
 // next k bytes are the script (one read kind per byte), the rest the stream.
@@ -22,18 +22,42 @@ namespace {
 
 void ReadOne(XInStream& s, uint8_t kind) {
   switch (kind % 13) {
-    case 0: s.ReadBool(); break;
-    case 1: s.ReadChar(); break;
-    case 2: s.ReadSChar(); break;
-    case 3: s.ReadUChar(); break;
-    case 4: s.ReadShort(); break;
-    case 5: s.ReadUShort(); break;
-    case 6: s.ReadLong(); break;
-    case 7: s.ReadULong(); break;
-    case 8: s.ReadPoint(); break;
-    case 9: s.ReadSize(); break;
-    case 10: s.ReadRect(); break;
-    case 11: s.ReadString(); break;
+    case 0:
+      s.ReadBool();
+      break;
+    case 1:
+      s.ReadChar();
+      break;
+    case 2:
+      s.ReadSChar();
+      break;
+    case 3:
+      s.ReadUChar();
+      break;
+    case 4:
+      s.ReadShort();
+      break;
+    case 5:
+      s.ReadUShort();
+      break;
+    case 6:
+      s.ReadLong();
+      break;
+    case 7:
+      s.ReadULong();
+      break;
+    case 8:
+      s.ReadPoint();
+      break;
+    case 9:
+      s.ReadSize();
+      break;
+    case 10:
+      s.ReadRect();
+      break;
+    case 11:
+      s.ReadString();
+      break;
     default: {
       uint8_t r, g, b;
       s.ReadColorComponents(r, g, b);
@@ -46,7 +70,8 @@ void Play(XInStream& s, const uint8_t* script, size_t k) {
   try {
     for (int round = 0; round < 64 && !s.AtEnd(); ++round)
       for (size_t i = 0; i < (k ? k : 1); ++i) ReadOne(s, k ? script[i] : 11);
-  } catch (const CException&) {
+  } catch (const CFileException&) {
+  } catch (const XRangeException&) {
   }
 }
 
@@ -78,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     XInFileStream file(XDirPath(folder.Path().c_str()), "input.bin", noHeader);
     Play(file, script, k);
-  } catch (const CException&) {
+  } catch (const CFileException&) {
+    // The file could not be opened.
   }
   return 0;
 }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XVrkFetcher* fetcher = nullptr;
   try {
     fetcher = XVrkFetcher::Create(std::make_unique<ZMemoryResourceFile>(data, size));
-  } catch (const CException&) {
+  } catch (const CFileException&) {
     return 0;
   }
   // The keys of the directory as the reader sees it, and a neighbour of each.
@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       Touch(*fetcher, e.type, e.id);
       Touch(*fetcher, e.type, XResId(uint32_t(e.id) + 1));
-    } catch (const CException&) {
+    } catch (const CFileException&) {
+      // A damaged entry refuses only itself.
     }
   }
   fetcher->RemoveReference();

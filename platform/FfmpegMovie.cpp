@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 
 #include "platform/FfmpegHandles.h"
+#include "platform/HostFile.h"
 #include "platform/MovieWindow.h"
 #include "platform/Palette.h"
 #include "platform/Session.h"
@@ -31,7 +32,9 @@ class FfmpegDecoder final : public MovieDecoder {
  public:
   bool Open(const std::string& hostPath, std::string& error) override {
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, hostPath.c_str(), nullptr, nullptr) < 0) {
+    // The library's own open would wait for ever on a FIFO.
+    if (!IsRegularHostFile(hostPath) ||
+        avformat_open_input(&format, hostPath.c_str(), nullptr, nullptr) < 0) {
       error = "The movie cannot be opened.";
       return false;
     }

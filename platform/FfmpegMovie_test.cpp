@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <vector>
 
@@ -76,6 +78,9 @@ TEST_F(LibraryMovieTest, FilesThatAreNoMoviesAreRefused) {
   std::ofstream(temp.HostPath() + "/bad.avi", std::ios::binary)
       << "RIFF\x10\0\0\0AVI LIST garbage that is no movie";
   EXPECT_FALSE(platform::CreateLibraryMovieDecoder()->Open(temp.HostPath() + "/bad.avi", error));
+  // A FIFO in the movie's place would block the library's open for ever.
+  ASSERT_EQ(::mkfifo((temp.HostPath() + "/pipe.avi").c_str(), 0666), 0);
+  EXPECT_FALSE(platform::CreateLibraryMovieDecoder()->Open(temp.HostPath() + "/pipe.avi", error));
   // A movie cut short still shows what it holds, or is refused; it never hangs.
   const std::string path = WriteMovie();
   std::ifstream in(path, std::ios::binary);

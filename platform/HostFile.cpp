@@ -82,7 +82,41 @@ size_t WriteAllowance(size_t n) {
   return allowed;
 }
 
+// The errno of a file that is not regular.
+int NotRegularError(mode_t mode) {
+  return S_ISDIR(mode) ? EISDIR : EACCES;
+}
+
 }  // namespace
+
+int OpenRegularHostFile(const std::string& hostPath, int flags, unsigned mode) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = NotRegularError(st.st_mode);
+    return -1;
+  }
+  // Non-blocking, in case a FIFO took the name since the look.
+  int fd;
+  do {
+    fd = ::open(hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (!err && !S_ISREG(st.st_mode)) err = NotRegularError(st.st_mode);
+  if (!err && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    err = errno;
+  if (err) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+bool IsRegularHostFile(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 HostFile::~HostFile() {
   Close();
@@ -102,21 +136,16 @@ void HostFile::Open(const std::string& path, Access access, Share share, bool cr
   std::string host;
   if (int err = ToHostPath(path, host)) ThrowErrno(err);
 
-  int flags = O_CLOEXEC;
-  flags |= access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
+  int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
   if (createIfMissing) flags |= O_CREAT;
 
   std::lock_guard<std::mutex> lock(g_registryMutex);
-  int fd;
-  do {
-    fd = ::open(host.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenRegularHostFile(host, flags);
   if (fd < 0) ThrowErrno(errno);
 
   struct stat st;
-  int statErr = ::fstat(fd, &st) == 0 ? 0 : errno;
-  if (!statErr && S_ISDIR(st.st_mode)) statErr = EISDIR;
-  if (statErr) {
+  if (::fstat(fd, &st) != 0) {
+    const int statErr = errno;
     ::close(fd);
     ThrowErrno(statErr);
   }

@@ -29,7 +29,9 @@ class HostFile {
   HostFile& operator=(const HostFile&) = delete;
 
   // Opens an existing file, or creates a missing one when asked. An existing
-  // file is emptied only with `truncate`. A folder cannot be opened.
+  // file is emptied only with `truncate`. Only a regular file opens: a
+  // folder, FIFO, socket or device raises access denied (5) without
+  // waiting (see OpenRegularHostFile).
   void Open(const std::string& path, Access access, Share share, bool createIfMissing, bool truncate = false);
   bool IsOpen() const { return m_fd >= 0; }
   // Closes; never throws. Answers 0 or the errno of the close.
@@ -61,6 +63,15 @@ class HostFile {
   Access m_access = Access::read;
   std::string m_path;
 };
+
+// open(2) of a host path that takes only a regular file (a missing one is
+// created with O_CREAT): anything else fails with EISDIR for a folder and
+// EACCES for a FIFO, socket or device, checked before the open and again on
+// the open descriptor, so the open never blocks on a FIFO nor touches a
+// device. Answers the descriptor (close-on-exec) or -1 with errno set.
+int OpenRegularHostFile(const std::string& hostPath, int flags, unsigned mode = 0666);
+// True when the host path names a regular file (after symbolic links).
+bool IsRegularHostFile(const std::string& hostPath);
 
 // True when the host file (a host path) is open through a HostFile of this
 // process.

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -19,7 +26,9 @@ class HostFileTest : public ::testing::Test {
   std::string Contents(const std::string& rel) { return temp.Contents(rel); }
   void Put(const std::string& rel, const std::string& text) { temp.Put(rel, text); }
   template <typename F>
-  int CauseOf(F f) { return platform::FileCauseOf(f); }
+  int CauseOf(F f) {
+    return platform::FileCauseOf(f);
+  }
   platform::TempFolder temp;
 };
 
@@ -67,6 +76,54 @@ TEST_F(HostFileTest, OpenFailuresCarryTheirCauseAndName) {
   EXPECT_EQ(CauseOf([&] { f.Open(temp / "no\\such\\x", Access::write, Share::denyRead, true); }),
             CFileException::fileNotFound);
   EXPECT_FALSE(f.IsOpen());
+}
+
+TEST_F(HostFileTest, OnlyARegularFileOpensAndNothingElseBlocks) {
+  // A FIFO would block an ordinary open for ever (for reading) or until a
+  // reader comes (for writing); a device would be read or written.
+  ASSERT_EQ(::mkfifo((temp.HostPath() + "/pipe").c_str(), 0666), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = temp.HostPath() + "/sock";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    std::string path;
+    Access access;
+    bool create;
+  };
+  const Case cases[] = {
+      {temp / "pipe", Access::read, false},     {temp / "pipe", Access::write, false},
+      {temp / "pipe", Access::readWrite, true}, {temp / "sock", Access::read, false},
+      {"C:\\dev\\null", Access::read, false},   {"C:\\dev\\zero", Access::write, true},
+  };
+  for (const Case& c : cases) {
+    HostFile f;
+    try {
+      f.Open(c.path, c.access, Share::denyNone, c.create, true);
+      ADD_FAILURE() << c.path << " opened";
+    } catch (const CFileException& e) {
+      EXPECT_EQ(e.m_cause, CFileException::accessDenied) << c.path;
+      EXPECT_EQ(e.m_strFileName, c.path);
+    }
+    EXPECT_FALSE(f.IsOpen());
+  }
+  ::close(listener);
+  EXPECT_EQ(platform::OpenRegularHostFile(temp.HostPath() + "/pipe", O_RDONLY), -1);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(platform::OpenRegularHostFile(temp.HostPath(), O_RDONLY), -1);
+  EXPECT_EQ(errno, EISDIR);
+  // A regular file opens blocking, as it always did.
+  Put("plain.txt", "x");
+  const int fd = platform::OpenRegularHostFile(temp.HostPath() + "/plain.txt", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+  ::close(fd);
+  EXPECT_TRUE(platform::IsRegularHostFile(temp.HostPath() + "/plain.txt"));
+  EXPECT_FALSE(platform::IsRegularHostFile(temp.HostPath() + "/pipe"));
 }
 
 TEST_F(HostFileTest, ShareModesFollowTheWindowsRule) {

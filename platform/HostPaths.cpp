@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -184,7 +185,10 @@ std::string ExecutablePath() {
   return FromHostPath(std::string(buf.data(), static_cast<size_t>(n)));
 }
 
-std::string ApplicationFolder() {
+namespace {
+
+// The application folder as an absolute host path, without a trailing slash.
+std::string ApplicationHostFolder() {
   std::string folder;
   if (const char* home = std::getenv("BRISKO_HOME"); home && *home) {
     folder = home;
@@ -199,15 +203,47 @@ std::string ApplicationFolder() {
     folder = std::string(user) + "/.local/share/brisko";
   }
   if (folder[0] != '/') folder = WithTrailingSlash(CurrentHostFolder()) + folder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
 
-  // Make the missing levels; a failure shows when the folder is used.
+// Makes the missing levels; a failure shows when the folder is used.
+void MakeLevels(const std::string& folder) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     ::mkdir(folder.substr(0, slash).c_str(), 0777);
     if (slash == std::string::npos) break;
   }
+}
+
+}  // namespace
+
+std::string ApplicationFolder() {
+  const std::string folder = ApplicationHostFolder();
+  MakeLevels(folder);
   std::string result = FromHostPath(folder);
   if (result.back() != '\\') result += '\\';
   return result;
+}
+
+std::string SettleApplicationFolder() {
+  const std::string folder = ApplicationHostFolder();
+  const std::string named = "The folder \"" + folder + "\" cannot hold the program's files: ";
+  // The program's paths take a backslash for a separator.
+  if (folder.find('\\') != std::string::npos) return named + "its name holds a backslash.";
+  MakeLevels(folder);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return named + std::strerror(errno) + ".";
+  if (!S_ISDIR(st.st_mode)) return named + "it is not a folder.";
+  // A file made and removed again: the one test that a read-only file
+  // system, a read-only folder and a missing right all fail.
+  std::string probe = folder + "/.brisko-probe-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return named + std::strerror(errno) + ".";
+  ::close(fd);
+  ::unlink(probe.c_str());
+  // Fixed once, so that a change of the current folder cannot move it.
+  ::setenv("BRISKO_HOME", folder.c_str(), 1);
+  return {};
 }
 
 }  // namespace platform

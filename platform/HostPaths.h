@@ -38,6 +38,12 @@ std::string ExecutablePath();
 // path with a trailing backslash: $BRISKO_HOME, else $XDG_DATA_HOME/brisko,
 // else ~/.local/share/brisko. Missing levels are created.
 std::string ApplicationFolder();
+// Fixes the application folder at start: made absolute once (BRISKO_HOME is
+// set to it, so a relative setting cannot move with the current folder) and
+// made when missing. Answers an empty text, or the message that names the
+// folder and says why it cannot be used (read-only, not a folder, a name
+// holding a backslash).
+std::string SettleApplicationFolder();
 
 // True for '\\' and '/', the separators the program's paths may use.
 inline bool IsPathSeparator(char c) {

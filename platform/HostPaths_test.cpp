@@ -1,11 +1,15 @@
 #include "platform/HostPaths.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/TempFolder.h"
 
@@ -70,6 +74,42 @@ TEST_F(HostPathsTest, ApplicationFolderIsTheUsersFolderWithItsMissingLevels) {
   const std::string exe = platform::ExecutablePath();
   EXPECT_EQ(exe.substr(0, 3), "C:\\");
   EXPECT_NE(exe.find("platform_tests"), std::string::npos);
+}
+
+TEST_F(HostPathsTest, SettlingMakesTheFolderAbsoluteOnce) {
+  const std::string before = std::filesystem::current_path().string();
+  ASSERT_EQ(::chdir(temp.HostPath().c_str()), 0);
+  ::setenv("BRISKO_HOME", "rel/home", 1);
+  EXPECT_EQ(platform::SettleApplicationFolder(), "");
+  EXPECT_STREQ(std::getenv("BRISKO_HOME"), (temp.HostPath() + "/rel/home").c_str());
+  // Another current folder no longer moves it.
+  ASSERT_EQ(::chdir("rel"), 0);
+  EXPECT_EQ(platform::ApplicationFolder(), temp / "rel\\home\\");
+  ASSERT_EQ(::chdir(before.c_str()), 0);
+}
+
+TEST_F(HostPathsTest, AFolderThatCannotBeUsedIsNamedWithTheReason) {
+  temp.Put("plain", "x");
+  ASSERT_EQ(::mkdir((temp.HostPath() + "/locked").c_str(), 0555), 0);
+  struct Case {
+    std::string folder;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {temp.HostPath() + "/plain", "it is not a folder."},
+      {temp.HostPath() + "/plain/below", "Not a directory."},
+      {temp.HostPath() + "/back\\slash", "its name holds a backslash."},
+  };
+  // Rights do not bind the superuser.
+  if (::geteuid() != 0) cases.push_back({temp.HostPath() + "/locked", "Permission denied."});
+  for (const Case& c : cases) {
+    ::setenv("BRISKO_HOME", c.folder.c_str(), 1);
+    const std::string message = platform::SettleApplicationFolder();
+    EXPECT_NE(message.find("\"" + c.folder + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_STREQ(std::getenv("BRISKO_HOME"), c.folder.c_str());
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.HostPath() + "/back\\slash"));
 }
 
 }  // namespace

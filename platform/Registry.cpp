@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "platform/HostFile.h"
 #include "platform/HostPaths.h"
 
 namespace platform {
@@ -47,7 +48,7 @@ std::string KeyName(const std::string& s) {
 
 // The whole file, or false when it cannot be read or is too large.
 bool ReadHostFile(const std::string& host, std::string& text) {
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularHostFile(host, O_RDONLY);
   if (fd < 0) return false;
   text.clear();
   char buffer[4096];

@@ -1,5 +1,6 @@
 #include "platform/Trace.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -45,19 +46,13 @@ bool Enabled(TraceState& s, const char* category) {
 
 }  // namespace
 
-void XTrace(const char* category, const char* format, ...) {
-  TraceState& s = State();
-  std::lock_guard lock(s.mutex);
-  if (!category) category = "";
-  bool enabled = Enabled(s, category);
-  if (!enabled && !s.capture) return;
+namespace {
 
-  va_list args;
-  va_start(args, format);
+std::string Format(const char* format, va_list args) {
   char small[512];
   va_list copy;
   va_copy(copy, args);
-  int n = std::vsnprintf(small, sizeof small, format, copy);
+  const int n = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
   std::string text;
   if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
@@ -67,14 +62,56 @@ void XTrace(const char* category, const char* format, ...) {
     std::vsnprintf(text.data(), text.size(), format, args);
     text.resize(n);
   }
+  return text;
+}
+
+const char* LineEnd(const std::string& text) {
+  return (!text.empty() && text.back() == '\n') ? "" : "\n";
+}
+
+}  // namespace
+
+void XTrace(const char* category, const char* format, ...) {
+  TraceState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!category) category = "";
+  bool enabled = Enabled(s, category);
+  if (!enabled && !s.capture) return;
+
+  va_list args;
+  va_start(args, format);
+  const std::string text = Format(format, args);
   va_end(args);
 
   if (s.capture) s.capture->push_back({category, text});
-  if (enabled) std::fprintf(stderr, "[%s] %s%s", category, text.c_str(),
-                            (!text.empty() && text.back() == '\n') ? "" : "\n");
+  if (enabled) std::fprintf(stderr, "[%s] %s%s", category, text.c_str(), LineEnd(text));
+}
+
+void XReportFailure(const char* format, ...) {
+  TraceState& s = State();
+  std::lock_guard lock(s.mutex);
+  va_list args;
+  va_start(args, format);
+  const std::string text = Format(format, args);
+  va_end(args);
+
+  if (s.capture) s.capture->push_back({"XFailure", text});
+  std::fprintf(stderr, "brisko: %s%s", text.c_str(), LineEnd(text));
 }
 
 namespace platform {
+
+namespace {
+std::atomic<bool> g_workLost{false};
+}  // namespace
+
+void NoteLostWork() {
+  g_workLost = true;
+}
+
+bool WasWorkLost() {
+  return g_workLost;
+}
 
 TraceCapture::TraceCapture() {
   TraceState& s = State();
@@ -101,7 +138,9 @@ bool TraceCapture::Contains(const std::string& fragment) const {
   return false;
 }
 
-size_t TraceCapture::Count() const { return Lines().size(); }
+size_t TraceCapture::Count() const {
+  return Lines().size();
+}
 
 void TraceCapture::Clear() {
   TraceState& s = State();

@@ -14,6 +14,18 @@
 
 void XTrace(const char* category, const char* format, ...) BRISKO_PRINTF(2, 3);
 
+// A failure the user must hear of (a save that failed, data that cannot be
+// read, a start that cannot go on): one line "brisko: ..." on standard error
+// whatever BRISKO_TRACE says, recorded by a TraceCapture as "XFailure".
+void XReportFailure(const char* format, ...) BRISKO_PRINTF(1, 2);
+
+namespace platform {
+// Work the user would miss was lost (a save failed): the program then ends
+// with a non-zero status.
+void NoteLostWork();
+bool WasWorkLost();
+}  // namespace platform
+
 namespace platform {
 
 struct TraceLine {

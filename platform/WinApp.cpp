@@ -10,11 +10,17 @@ namespace {
 WinApp* g_app = nullptr;
 }  // namespace
 
-WinApp::WinApp() : m_previous(g_app) { g_app = this; }
+WinApp::WinApp() : m_previous(g_app) {
+  g_app = this;
+}
 
-WinApp::~WinApp() { g_app = m_previous; }
+WinApp::~WinApp() {
+  g_app = m_previous;
+}
 
-WinApp* WinApp::Current() { return g_app; }
+WinApp* WinApp::Current() {
+  return g_app;
+}
 
 bool WinApp::PumpMessage() {
   GetMessage(m_message);
@@ -61,10 +67,11 @@ LResult WinApp::ProcessWndProcException(CException& e, const Message& message) {
 }
 
 int RunApplication(WinApp& app) {
-  if (!app.InitApplication()) return 0;
+  if (!app.InitApplication()) return app.GetStartFailureCode();
   if (!app.InitInstance()) {
     if (WindowHandle main = GetMainWindow()) DestroyWindow(main);
-    return app.ExitInstance();
+    const int code = app.ExitInstance();
+    return code != 0 ? code : app.GetStartFailureCode();
   }
   return app.Run();
 }

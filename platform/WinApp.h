@@ -42,16 +42,26 @@ class WinApp {
   // The message taken last by the loop.
   const Message& CurrentLoopMessage() const { return m_message; }
 
+  // The exit code of a start that failed: 1 unless the application said
+  // otherwise (a second copy that gives way to the first ends with 0).
+  int GetStartFailureCode() const { return m_startFailureCode; }
+
+ protected:
+  void SetStartFailureCode(int code) { m_startFailureCode = code; }
+
  private:
   Message m_message;
   Point m_lastMovePoint{-1, -1};
   int m_exitCode = 0;
+  int m_startFailureCode = 1;
   WinApp* m_previous;
 };
 
 // The program's course: InitApplication, then InitInstance, then the loop.
 // A failed InitApplication ends at once; a failed InitInstance destroys the
-// main window and ends through ExitInstance. Answers the exit code.
+// main window and ends through ExitInstance. Answers the exit code; a failed
+// start answers ExitInstance's code when it is not 0, else the start
+// failure code.
 int RunApplication(WinApp& app);
 
 }  // namespace platform

@@ -109,6 +109,33 @@ TEST(WinApp, AFailedStartDestroysTheWindowAndExits) {
   EXPECT_FALSE(IsWindow(main));
 }
 
+// A start that fails in one of its two steps, with the code it sets.
+class FailingApp : public WinApp {
+ public:
+  FailingApp(bool failApplication, int code) : m_failApplication(failApplication) {
+    if (code >= 0) SetStartFailureCode(code);
+  }
+  bool InitApplication() override { return !m_failApplication; }
+  bool InitInstance() override { return false; }
+
+ private:
+  bool m_failApplication;
+};
+
+TEST(WinApp, AFailedStartEndsWithAFailureCodeUnlessToldOtherwise) {
+  HeadlessSession session;
+  struct Case {
+    bool failApplication;
+    int code;  // -1: left as it is
+    int status;
+  };
+  const Case cases[] = {{true, -1, 1}, {false, -1, 1}, {true, 0, 0}, {false, 3, 3}};
+  for (const Case& c : cases) {
+    FailingApp app(c.failApplication, c.code);
+    EXPECT_EQ(RunApplication(app), c.status) << c.failApplication << " " << c.code;
+  }
+}
+
 TEST(WinApp, ClosingTheWindowEndsTheProgram) {
   HeadlessSession session;
   LoggingApp app;

@@ -1,9 +1,11 @@
 #include "framework/core/XAtomicFile.h"
 
+#include <exception>
 #include <string>
 
 #include "platform/Exceptions.h"
 #include "platform/HostFileSystem.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -16,23 +18,37 @@ constexpr const char* kTempPrefix = "~br";
 
 }  // namespace
 
-XAtomicFile::XAtomicFile(const XFilePath& target) : m_target(target) {
+XAtomicFile::XAtomicFile(const XFilePath& target)
+    : m_target(target), m_unwinding(std::uncaught_exceptions()) {
   const bool hasFolder = target.rfind('\\') != XString::npos;
   const XString folder = hasFolder ? XString(target.GetDirectory()) : XString(".");
   std::string temp;
-  if (int err = platform::CreateUniqueFile(Host(folder), kTempPrefix, temp))
+  if (int err = platform::CreateUniqueFile(Host(folder), kTempPrefix, temp)) {
+    ReportFailure();
     CFileException::ThrowErrno(err, Host(target));
+  }
   m_file = std::make_unique<XFile>(XString(temp.c_str(), static_cast<uint32_t>(temp.size())));
   try {
     m_file->Open(XFile::modeWrite);
   } catch (...) {
+    ReportFailure();
     Discard();
     throw;
   }
 }
 
 XAtomicFile::~XAtomicFile() {
-  if (!m_committed) Discard();
+  if (m_committed) return;
+  // Ended by an exception (a write that failed): the save did not happen.
+  if (std::uncaught_exceptions() > m_unwinding) ReportFailure();
+  Discard();
+}
+
+void XAtomicFile::ReportFailure() noexcept {
+  if (m_reported) return;
+  m_reported = true;
+  XReportFailure("%s could not be saved; the file stays as it was.", Host(m_target).c_str());
+  platform::NoteLostWork();
 }
 
 void XAtomicFile::Discard() noexcept {
@@ -46,6 +62,7 @@ void XAtomicFile::Commit() {
   try {
     m_file->Flush();
   } catch (...) {
+    ReportFailure();
     Discard();
     m_file.reset();
     throw;
@@ -53,6 +70,7 @@ void XAtomicFile::Commit() {
   m_file->Close();
   const int err = platform::ReplaceFile(Host(m_file->GetPath()), Host(m_target));
   if (err) {
+    ReportFailure();
     Discard();
     m_file.reset();
     CFileException::ThrowErrno(err, Host(m_target));

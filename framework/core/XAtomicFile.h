@@ -4,7 +4,9 @@
 // or not at all. The bytes go to a new temporary file in the target's
 // folder; Commit flushes it to the disk and renames it over the target in
 // one step. Until then, and whenever anything fails, the old file stays as
-// it was and the temporary file is removed.
+// it was and the temporary file is removed. A failed save (an open, write or
+// commit that raised) is reported once on standard error and marks the
+// program's work as lost (platform/Trace.h), whatever the caller does next.
 //
 //   XAtomicFile save(path);
 //   XOutFileStream out(save.GetFile());
@@ -35,8 +37,11 @@ class XAtomicFile {
 
  private:
   void Discard() noexcept;
+  void ReportFailure() noexcept;
 
   XFilePath m_target;
   std::unique_ptr<XFile> m_file;
   bool m_committed = false;
+  bool m_reported = false;
+  int m_unwinding;  // exceptions in flight when the save began
 };

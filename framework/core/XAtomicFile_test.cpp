@@ -12,6 +12,7 @@
 #include "platform/HostFile.h"
 #include "platform/HostFileSystem.h"
 #include "platform/TempFolder.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ class XAtomicFileTest : public ::testing::Test {
     return entries.size() - 2;
   }
   template <typename F>
-  int CauseOf(F f) { return platform::FileCauseOf(f); }
+  int CauseOf(F f) {
+    return platform::FileCauseOf(f);
+  }
   platform::TempFolder temp;
 };
 
@@ -95,6 +98,43 @@ TEST_F(XAtomicFileTest, ATargetThatIsOpenOrAMissingFolderFailsTheSave) {
   EXPECT_EQ(Entries(), 1u);
 
   EXPECT_EQ(CauseOf([&] { XAtomicFile(Path("none\\x.ini")); }), CFileException::fileNotFound);
+}
+
+TEST_F(XAtomicFileTest, AFailedSaveIsReportedOnceAndAGoodOneNot) {
+  platform::TraceCapture trace;
+  auto failures = [&] {
+    size_t n = 0;
+    for (const auto& line : trace.Lines()) n += line.category == "XFailure";
+    return n;
+  };
+  XAtomicFile(Path("fine.ini")).Commit();
+  { XAtomicFile(Path("dropped.ini")); }  // given up without a failure
+  EXPECT_EQ(failures(), 0u);
+
+  // A write that fails on the way out of the save.
+  EXPECT_EQ(CauseOf([&] {
+              XAtomicFile save(Path("work.kso"));
+              platform::ScopedWriteFailure full(0);
+              save.GetFile().Write("x", 1);
+            }),
+            CFileException::diskFull);
+  EXPECT_EQ(failures(), 1u);
+  EXPECT_TRUE(trace.Contains(temp / "work.kso could not be saved")) << trace.Lines().back().text;
+  EXPECT_TRUE(platform::WasWorkLost());
+
+  // A commit that fails, then the object's end: still one line.
+  Put("open.ini", "keep");
+  platform::HostFile reader;
+  reader.Open(temp / "open.ini", platform::HostFile::Access::read, platform::HostFile::Share::denyWrite,
+              false);
+  EXPECT_EQ(CauseOf([&] {
+              XAtomicFile save(Path("open.ini"));
+              save.Commit();
+            }),
+            CFileException::sharingViolation);
+  EXPECT_EQ(failures(), 2u);
+  EXPECT_EQ(CauseOf([&] { XAtomicFile(Path("none\\x.ini")); }), CFileException::fileNotFound);
+  EXPECT_EQ(failures(), 3u);
 }
 
 }  // namespace

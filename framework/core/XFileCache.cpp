@@ -63,7 +63,10 @@ bool XFileCache::ReadListFile(const XDirPath& folder, XMemHandle& block) {
   XFile file(path);
   file.Open(XFile::modeRead);
   const uint32_t length = file.GetLength();
-  if (length > 0x7FFFFFFFu) throw CFileException(CFileException::genericException, -1, path.c_str());
+  if (length > kMaxListFileBytes) {
+    XTrace("XWarning", "XFileCache: the module list %s is too large (%u bytes)\n", path.c_str(), length);
+    throw CFileException(CFileException::genericException, -1, path.c_str());
+  }
   block.SetSize(static_cast<int32_t>(length));
   XLockGuard lock(block);
   file.Read(block.GetData(), static_cast<int32_t>(length));

@@ -25,6 +25,9 @@ class XFileCache {
  public:
   // The room a copy needs beyond its files.
   static constexpr uint32_t kSpareBytes = 102400;
+  // A module list is a few lines per module; a longer file is refused
+  // before anything is read.
+  static constexpr uint32_t kMaxListFileBytes = 1u << 20;
 
   XFileCache(const XDirPath& sourceFolder, const XDirPath& cacheFolder);
   virtual ~XFileCache() = default;
@@ -45,6 +48,7 @@ class XFileCache {
   // The progress display for a copy, or none (the base has none).
   virtual std::unique_ptr<XFileListCopyProgress> CreateCopyProgress(XFileListCopier& copier);
   // The whole list file of the folder into the block; false without one.
+  // A file over kMaxListFileBytes raises CFileException (generic).
   virtual bool ReadListFile(const XDirPath& folder, XMemHandle& block);
   // Makes room, then copies the source paths into the cache; a failed copy
   // raises the exception of its error code (XThrowOsError).

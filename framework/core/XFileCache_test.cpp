@@ -158,6 +158,14 @@ TEST_F(XFileCacheTest, TheCachesListComesFirstAndNoListChangesNothing) {
   EXPECT_EQ(NamesOf(fresh), Names{"from cache"});
 }
 
+TEST_F(XFileCacheTest, AnOversizedListIsRefusedBeforeItIsRead) {
+  std::string list = R"(<qmz module="A" files="a">)";
+  list.resize(XFileCache::kMaxListFileBytes, ' ');
+  EXPECT_EQ(FilesOf(list, "A"), Names{"a"});  // exactly the cap reads
+  list += ' ';
+  EXPECT_EQ(platform::FileCauseOf([&] { FilesOf(list, "A"); }), CFileException::genericException);
+}
+
 TEST_F(XFileCacheTest, RefreshingNeverFailsVisibly) {
   cache->RefreshResourceList();  // no list in the source
   EXPECT_FALSE(Exists(Cached("ModRList")));

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "content/kit/MemoryFetcher.h"
 #include "content/kit/TextRecords.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/XFontFaces.h"
 #include "platform/Exceptions.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -107,6 +111,30 @@ TEST_F(FontTest, AMissingFaceFallsBackToTheDefaultFace) {
   EXPECT_THROW(XFont("Broken", 12, 0), CResourceException);
   XFontFaces::Register("NotAFont", {"/etc/passwd", ""});
   EXPECT_THROW(XFont("NotAFont", 12, XFont::kBold), CResourceException);
+}
+
+TEST_F(FontTest, AFontFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  platform::TempFolder temp;
+  const std::string pipe = temp.HostPath() + "/pipe.ttf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  XFontFaces::Register("Pipe", {pipe, ""});
+  EXPECT_THROW(XFont("Pipe", 12, 0), CResourceException);
+  XFontFaces::Register("Device", {"/dev/zero", ""});
+  EXPECT_THROW(XFont("Device", 12, 0), CResourceException);
+}
+
+TEST_F(FontTest, ClosedFacesAreReadAgain) {
+  platform::TempFolder temp;
+  const std::string file = temp.HostPath() + "/face.ttf";
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", file);
+  XFontFaces::Register("Copied", {file, ""});
+  const int32_t wide = XFont("Copied", 12, 0).GetTextWidth("il");
+  ZFontObject::CloseFaces();
+  EXPECT_EQ(ZFontObject::CountOpenFaces(), 0);
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", file,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_NE(XFont("Copied", 12, 0).GetTextWidth("il"), wide);
+  ZFontObject::CloseFaces();
 }
 
 TEST_F(FontTest, SizeAndStyleChangesReplaceTheFontObjectOnlyWhenNeeded) {

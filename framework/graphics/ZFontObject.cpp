@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/XString.h"
 #include "framework/graphics/XFontFaces.h"
 #include "platform/Exceptions.h"
+#include "platform/HostFile.h"
+#include "platform/HostPaths.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -40,6 +44,35 @@ int32_t CeilDiv(int64_t a, int64_t b) {
   return static_cast<int32_t>((a + b - 1) / b);
 }
 
+// A font file larger than this is refused before it is read; the largest
+// TrueType fonts of a system are a few megabytes.
+constexpr uint64_t kMaxFontFileBytes = 64u << 20;
+
+// The whole font file, read as every other file is (only a regular file,
+// never a FIFO or device that would block); false when it cannot be read.
+bool ReadFontFile(const std::string& hostPath, std::vector<uint8_t>& bytes) {
+  try {
+    platform::HostFile file;
+    file.Open(platform::FromHostPath(hostPath), platform::HostFile::Access::read,
+              platform::HostFile::Share::denyWrite, false);
+    const uint64_t length = file.GetLength();
+    if (length == 0 || length > kMaxFontFileBytes) return false;
+    bytes.resize(static_cast<size_t>(length));
+    return file.Read(bytes.data(), bytes.size()) == bytes.size();
+  } catch (const CFileException&) {
+    return false;
+  }
+}
+
+// A face and the file bytes it reads from, which live as long as it does.
+struct ZOpenFace {
+  std::vector<uint8_t> bytes;
+  FT_Face face = nullptr;
+  ~ZOpenFace() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
 // The one FreeType library of the program and its open faces, by file.
 // Never destroyed: fonts in static objects may outlive any order of
 // destruction at exit.
@@ -50,24 +83,26 @@ class ZFreeType {
     return *instance;
   }
 
-  // Null when the file cannot be opened as a face.
+  // Null when the file cannot be opened as a scalable face.
   FT_Face Open(const std::string& path) {
     if (!m_library || path.empty()) return nullptr;
     auto it = m_faces.find(path);
-    if (it != m_faces.end()) return it->second;
-    FT_Face face = nullptr;
-    if (FT_New_Face(m_library, path.c_str(), 0, &face) != 0) {
+    if (it != m_faces.end()) return it->second->face;
+    auto open = std::make_unique<ZOpenFace>();
+    if (!ReadFontFile(path, open->bytes) ||
+        FT_New_Memory_Face(m_library, open->bytes.data(), static_cast<FT_Long>(open->bytes.size()), 0,
+                           &open->face) != 0) {
+      open->face = nullptr;
       XTrace("XWarning", "Cannot open the font file %s", path.c_str());
       return nullptr;
     }
-    if (!FT_IS_SCALABLE(face)) {
-      FT_Done_Face(face);
-      return nullptr;
-    }
-    m_faces[path] = face;
+    if (!FT_IS_SCALABLE(open->face)) return nullptr;
+    FT_Face face = open->face;
+    m_faces[path] = std::move(open);
     return face;
   }
   int32_t CountFaces() const { return static_cast<int32_t>(m_faces.size()); }
+  void CloseAll() { m_faces.clear(); }
 
  private:
   ZFreeType() {
@@ -75,7 +110,7 @@ class ZFreeType {
   }
 
   FT_Library m_library = nullptr;
-  std::map<std::string, FT_Face> m_faces;
+  std::map<std::string, std::unique_ptr<ZOpenFace>> m_faces;
 };
 
 const ZGlyph kNoGlyph;
@@ -225,4 +260,8 @@ int32_t ZFontObject::MeasureText(const char* text, int32_t n, bool expandTabs) {
 
 int32_t ZFontObject::CountOpenFaces() {
   return ZFreeType::Get().CountFaces();
+}
+
+void ZFontObject::CloseFaces() {
+  ZFreeType::Get().CloseAll();
 }

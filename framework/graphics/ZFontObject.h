@@ -83,6 +83,9 @@ class ZFontObject {
 
   // How many faces are open (each file is opened once for all fonts).
   static int32_t CountOpenFaces();
+  // Closes every open face, so that a changed file is read again; no font
+  // object may be alive.
+  static void CloseFaces();
 
  private:
   struct Impl;

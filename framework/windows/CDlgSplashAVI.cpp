@@ -28,7 +28,7 @@ bool CDlgSplashAVI::OnInitDialog() {
   // Without a video that opens and starts, nothing would ever end the
   // dialog: it ends at once instead.
   if (!m_player->HasMovieWindow() || !m_player->Open(m_videoPath) || !m_player->Play()) {
-    XTrace("XFlow", "The start-up video '%s' does not play.\n", m_videoPath.c_str());
+    XReportFailure("the start-up video %s cannot be played.", m_videoPath.c_str());
     EndDialog(0);
     return false;
   }

@@ -17,9 +17,11 @@
 #include "platform/DeviceContext.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFileSystem.h"
+#include "platform/HostPaths.h"
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/StaleFiles.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 
@@ -60,6 +62,37 @@ XString WithoutDrive(const XString& path) {
   return XString(path.c_str() + 2);
 }
 
+// A start that cannot go on and that the user should see: a message box
+// and a line on standard error.
+void ShowStartFailure(const std::string& text) {
+  XReportFailure("%s", text.c_str());
+  platform::MessageBox(platform::kNoWindow, text.c_str(), CWApp::GetTitle().c_str(),
+                       platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// A file exception's cause in words, for a message.
+std::string CauseText(int cause) {
+  switch (cause) {
+    case CFileException::fileNotFound:
+    case CFileException::badPath:
+      return "its folder is missing";
+    case CFileException::accessDenied:
+      return "access is denied";
+    case CFileException::diskFull:
+      return "the disk is full";
+    default:
+      return "file error " + std::to_string(cause);
+  }
+}
+
+// The application folder as a host path, without a trailing slash.
+std::string HostApplicationFolder() {
+  std::string host;
+  if (platform::ToHostPath(platform::ApplicationFolder(), host) != 0) return {};
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return host;
+}
+
 // The first line of a document string: the main window's title.
 XString FirstPart(const XString& text) {
   const std::string s = text.c_str();
@@ -86,25 +119,50 @@ XString CWApp::GetTitle() {
 }
 
 bool CWApp::InitApplication() {
-  try {
-    // There are no system error boxes to turn off here.
-    m_instanceLock = std::make_unique<platform::SingleInstanceLock>(kInstanceName);
-    if (!m_instanceLock->Acquired()) {
-      // The copy that runs keeps its window; this one gives way.
-      XTrace("XFlow", "CWApp: another copy is running (%s); this one ends.\n",
-             m_instanceLock->Path().c_str());
-      m_instanceLock.reset();
-      return false;
-    }
-    if (!CheckVersion()) return false;
-    if (!platform::WinApp::InitApplication()) return false;
-    platform::ScopedDC screen(platform::kNoWindow);
-    if (!screen.get() || screen->GetDeviceCaps(platform::BITSPIXEL) < 8) return false;
-    return true;
-  } catch (const CException& e) {
-    XTrace("XFlow", "CWApp::InitApplication failed (%s).\n", e.what());
+  // There are no system error boxes to turn off here.
+  const std::string folderProblem = platform::SettleApplicationFolder();
+  if (!folderProblem.empty()) {
+    ShowStartFailure(folderProblem);
     return false;
   }
+  if (!TakeInstanceLock()) return false;
+  // With the lock held no other copy runs, so what interrupted saves and
+  // prints left behind is nobody's.
+  if (const int removed = platform::RemoveStaleTemporaryFiles(HostApplicationFolder()))
+    XTrace("XFlow", "CWApp: %d temporary files of interrupted work were removed.\n", removed);
+  try {
+    if (!CheckVersion()) {
+      XReportFailure("this version of the system is not supported.");
+      return false;
+    }
+    if (!platform::WinApp::InitApplication()) return false;
+    platform::ScopedDC screen(platform::kNoWindow);
+    if (!screen.get() || screen->GetDeviceCaps(platform::BITSPIXEL) < 8) {
+      XReportFailure("the display needs at least 256 colours.");
+      return false;
+    }
+    return true;
+  } catch (const CException& e) {
+    XReportFailure("the program could not start (%s).", e.what());
+    return false;
+  }
+}
+
+bool CWApp::TakeInstanceLock() {
+  try {
+    m_instanceLock = std::make_unique<platform::SingleInstanceLock>(kInstanceName);
+  } catch (const CFileException& e) {
+    ShowStartFailure("The program cannot start: its lock file \"" + e.m_strFileName + "\" cannot be used (" +
+                     CauseText(e.m_cause) + ").");
+    return false;
+  }
+  if (m_instanceLock->Acquired()) return true;
+  // The copy that runs keeps its window; this one gives way, and that is no
+  // failure.
+  XTrace("XFlow", "CWApp: another copy is running (%s); this one ends.\n", m_instanceLock->Path().c_str());
+  m_instanceLock.reset();
+  SetStartFailureCode(0);
+  return false;
 }
 
 bool CWApp::CheckVersion() const {
@@ -123,11 +181,10 @@ bool CWApp::CheckMemory() const {
 }
 
 bool CWApp::CheckDiskSpace() const {
-  const XString program = CWPrefs::GetProgramPath();
-  if (!HasDrive(program)) return true;
-  uint64_t freeBytes = 0, totalBytes = 0;
-  if (!CSysInfo().GetDiskSpace(program[0], freeBytes, totalBytes)) return true;
-  return freeBytes >= kRequiredDiskSpace;
+  // The folder the program writes, wherever its own file lies.
+  platform::HostVolumeInfo volume;
+  if (platform::GetVolumeInfo(platform::ApplicationFolder(), volume) != 0) return true;
+  return volume.freeBytes >= kRequiredDiskSpace;
 }
 
 bool CWApp::InitInstance() {
@@ -138,14 +195,17 @@ bool CWApp::InitInstance() {
     m_prefs->SetDefaults();
     m_prefs->Load();
     if (!m_prefs->IgnoreMemoryRequirements() && !CheckMemory()) {
-      XTrace("XFlow", "CWApp: there is not enough memory.\n");
+      XReportFailure("there is not enough memory to start.");
       return false;
     }
     if (!CheckDiskSpace()) {
-      XTrace("XFlow", "CWApp: there is not enough free disk space.\n");
+      XReportFailure("there is not enough free disk space in %s to start.",
+                     platform::ApplicationFolder().c_str());
       return false;
     }
     if (!FindDataFolder()) {
+      XReportFailure("the program's data (%s) was not found; the program ends.",
+                     XLoadString(kMainMenuFileString).c_str());
       m_prefs->Save();
       return false;
     }
@@ -153,20 +213,25 @@ bool CWApp::InitInstance() {
     m_previousResources = XSetBitmapResources(&m_resources);
     if (int err = platform::SetCurrentDirectory(m_prefs->GetProgramFolder().c_str()))
       XTrace("XWarning", "CWApp: the program folder cannot be made current (error %d).\n", err);
-    if (!CreateMainWindow()) return false;
+    if (!CreateMainWindow()) {
+      XReportFailure("the main window could not be made.");
+      return false;
+    }
     platform::UpdateWindow(platform::GetMainWindow());
     CSoundDevice::SetMainWindowShown(true);
     CreateSoundDevice();
   } catch (const CException& e) {
-    XTrace("XFlow", "CWApp::InitInstance failed (%s).\n", e.what());
+    XReportFailure("the program could not start (%s).", e.what());
     if (m_prefs) m_prefs->Save();
     return false;
   }
   PlayStartupVideo();
   try {
-    return CWXApp::InitInstance();
+    if (CWXApp::InitInstance()) return true;
+    XReportFailure("the program could not start.");
+    return false;
   } catch (const CException& e) {
-    XTrace("XFlow", "CWApp::InitInstance failed (%s).\n", e.what());
+    XReportFailure("the program could not start (%s).", e.what());
     m_prefs->Save();
     return false;
   }

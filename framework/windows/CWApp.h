@@ -67,6 +67,9 @@ class CWApp : public CWXApp {
   static XString GetTitle();
 
  private:
+  // Takes the single-instance lock; false (after a message when it cannot
+  // be had) when this copy must end.
+  bool TakeInstanceLock();
   bool CheckVersion() const;
   bool CheckMemory() const;
   bool CheckDiskSpace() const;

@@ -9,10 +9,12 @@
 #include "framework/windows/CWPrefs.h"
 #include "framework/windows/CWView.h"
 #include "framework/windows/WindowsTesting.h"
+#include "platform/HostFileSystem.h"
 #include "platform/HostPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -57,11 +59,55 @@ class CWAppTest : public ::testing::Test, public ShellFixture {
   std::unique_ptr<CWApp> app;
 };
 
-TEST_F(CWAppTest, ASecondCopyGivesWay) {
+TEST_F(CWAppTest, ASecondCopyGivesWayWithoutFailing) {
   platform::SingleInstanceLock first(CWApp::kInstanceName);
   ASSERT_TRUE(first.Acquired());
+  temp.Put("~br12.TMP", "the running copy's save");
   CWApp second(&framework);
   EXPECT_FALSE(second.InitApplication());
+  EXPECT_EQ(second.GetStartFailureCode(), 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(fs::exists(temp.HostPath() + "/~br12.TMP"));  // not ours to remove
+}
+
+TEST_F(CWAppTest, TheFirstCopyRemovesWhatInterruptedWorkLeft) {
+  fs::create_directories(temp.HostPath() + "/Kid00001");
+  fs::create_directories(temp.HostPath() + "/Temp");
+  temp.Put("~br12.TMP", "a save cut short");
+  temp.Put("Kid00001/~brAB.TMP", "another");
+  temp.Put("Temp/print-x1y2z3.pdf", "a print cut short");
+  temp.Put("Prefs.ini", "[Special]\r\n");
+  MakeApp();
+  EXPECT_FALSE(fs::exists(temp.HostPath() + "/~br12.TMP"));
+  EXPECT_FALSE(fs::exists(temp.HostPath() + "/Kid00001/~brAB.TMP"));
+  EXPECT_FALSE(fs::exists(temp.HostPath() + "/Temp/print-x1y2z3.pdf"));
+  EXPECT_TRUE(fs::exists(temp.HostPath() + "/Prefs.ini"));
+}
+
+TEST_F(CWAppTest, AnUnusableApplicationFolderOrLockIsNamedAndFails) {
+  temp.Put("plain", "x");
+  struct Case {
+    std::string home;
+    std::string named;
+  };
+  // A folder in the lock file's place: the lock cannot be opened.
+  fs::create_directories(temp.HostPath() + "/locked/Brsk.lock");
+  const Case cases[] = {
+      {temp.HostPath() + "/plain", "\"" + temp.HostPath() + "/plain\""},
+      {temp.HostPath() + "/a\\b", "holds a backslash"},
+      {temp.HostPath() + "/locked", "lock file \"" + temp.HostPath() + "/locked/Brsk.lock\""},
+  };
+  for (const Case& c : cases) {
+    ::setenv("BRISKO_HOME", c.home.c_str(), 1);
+    platform::TraceCapture trace;
+    CWApp a(&framework);
+    EXPECT_FALSE(a.InitApplication()) << c.home;
+    EXPECT_EQ(a.GetStartFailureCode(), 1) << c.home;
+    ASSERT_FALSE(Boxes().empty()) << c.home;
+    EXPECT_NE(Boxes().back().text.find(c.named), std::string::npos) << Boxes().back().text;
+    EXPECT_TRUE(trace.Contains(c.named)) << c.home;
+  }
+  ::setenv("BRISKO_HOME", temp.HostPath().c_str(), 1);
 }
 
 TEST_F(CWAppTest, SystemVersionsThatAreAccepted) {
@@ -174,16 +220,24 @@ TEST_F(CWAppTest, MemoryIsCheckedUnlessIgnoredDiskSpaceAlways) {
   app.reset();
   XPrefs::DeleteSingletons();
 
+  // The space is that of the application folder's volume, not of the
+  // program's drive.
   PutPrefs("[Special]\r\nIgnore Memory Requirements=true\r\n");
-  machine.disk = {100, 1000, 1, 512};  // 51,200 bytes free
-  EXPECT_FALSE(MakeApp().InitInstance());
-  EXPECT_EQ(machine.disksAsked, (std::vector<char>{'C'}));
-  app->ExitInstance();
-  app.reset();
-
-  // A drive whose free space cannot be read passes.
-  machine.diskKnown = false;
+  platform::HostVolumeInfo volume;
+  volume.freeBytes = CWApp::kRequiredDiskSpace - 1;
+  {
+    platform::ScopedFakeVolume full(volume);
+    platform::TraceCapture trace;
+    EXPECT_FALSE(MakeApp().InitInstance());
+    EXPECT_TRUE(trace.Contains("not enough free disk space in " + platform::ApplicationFolder()))
+        << temp.Path();
+    app->ExitInstance();
+    app.reset();
+  }
+  volume.freeBytes = CWApp::kRequiredDiskSpace;
+  platform::ScopedFakeVolume enough(volume);
   EXPECT_TRUE(MakeApp().InitInstance());
+  EXPECT_TRUE(machine.disksAsked.empty());
   app->ExitInstance();
 }
 
