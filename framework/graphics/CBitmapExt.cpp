@@ -1,5 +1,7 @@
 #include "framework/graphics/CBitmapExt.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "framework/graphics/CDibG.h"
@@ -149,6 +151,19 @@ XSize GetBitmapSize(const CBitmapExt& bitmap) {
   return bitmap.GetSize();
 }
 
+namespace {
+
+// The whole tile with its top-left at (x, y), the part beyond 32 bits cut.
+void BlitTile(platform::DeviceContext& dc, platform::DeviceContext& tile, int64_t x, int64_t y, int32_t bw,
+              int32_t bh) {
+  const int64_t left = std::max<int64_t>(x, INT32_MIN), top = std::max<int64_t>(y, INT32_MIN);
+  const int64_t right = std::min<int64_t>(x + bw, INT32_MAX), bottom = std::min<int64_t>(y + bh, INT32_MAX);
+  const platform::Rect dest{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+  dc.BitBlt(dest, tile, {int32_t(left - x), int32_t(top - y)}, platform::SRCCOPY);
+}
+
+}  // namespace
+
 int TileBitmap(platform::DeviceContext* dc, const XRect& rect, int32_t id, XPoint anchor) {
   if (!dc) return 0;
   CBitmapExt bitmap(id);
@@ -159,11 +174,15 @@ int TileBitmap(platform::DeviceContext* dc, const XRect& rect, int32_t id, XPoin
   const int32_t bh = pixels->Height();
   const int saved = dc->SaveDC();
   dc->IntersectClipRect(ToP(rect));
-  const int32_t x0 = rect.left - anchor.x % bw;
-  const int32_t y0 = rect.top - anchor.y % bh;
-  for (int32_t y = y0; y < rect.bottom; y += bh)
-    for (int32_t x = x0; x < rect.right; x += bw)
-      dc->BitBlt(platform::Rect{x, y, x + bw, y + bh}, *memory, {0, 0}, platform::SRCCOPY);
+  // The floor remainder: a window partly off the screen to the left or top
+  // has a negative anchor, and its first tile must still start at or before
+  // the rectangle's edge. In 64 bits, so that edges near the limits do not
+  // wrap.
+  auto floorMod = [](int32_t v, int32_t m) { return (int64_t(v) % m + m) % m; };
+  const int64_t x0 = rect.left - floorMod(anchor.x, bw);
+  const int64_t y0 = rect.top - floorMod(anchor.y, bh);
+  for (int64_t y = y0; y < rect.bottom; y += bh)
+    for (int64_t x = x0; x < rect.right; x += bw) BlitTile(*dc, *memory, x, y, bw, bh);
   dc->RestoreDC(saved);
   return 1;
 }

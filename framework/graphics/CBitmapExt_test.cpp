@@ -108,6 +108,25 @@ TEST_F(BitmapTest, TilesAnchoredToTheScreen) {
   EXPECT_EQ(TileBitmap(nullptr, rect, 1016, XPoint(0, 0)), 0);
 }
 
+TEST_F(BitmapTest, ANegativeAnchorStillCoversTheRectangle) {
+  // A window partly off the screen to the left and top: the tile edges stay
+  // on multiples of 16 in screen coordinates, and no strip is left bare.
+  bitmaps.m_bitmaps[1016] = kit::WriteBitmapResource(
+      MakeBitmap(16, 16, [](int x, int y) { return uint8_t((x == 0 && y == 0) ? 1 : 2); }));
+  const XRect rect(0, 0, 40, 20);
+  for (XPoint anchor : {XPoint(-4, -11), XPoint(-16, -32), XPoint(-100, 5), XPoint(7, -203)}) {
+    dc->FillRect({0, 0, 48, 32}, 0);
+    ASSERT_EQ(TileBitmap(dc.get(), rect, 1016, anchor), 1);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) {
+        // Screen point anchor + (x, y) is a tile's corner when both are multiples of 16.
+        const bool corner = (anchor.x + x) % 16 == 0 && (anchor.y + y) % 16 == 0;
+        ASSERT_EQ(dc->GetPixel({x, y}), corner ? 1 : 2)
+            << anchor.x << "," << anchor.y << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST_F(BitmapTest, MapsTheBitmapsColoursToTheDisplay) {
   // Colour 7 of this bitmap is pure blue, which the display has at 252.
   kit::Bitmap b = MakeBitmap(2, 1, [](int x, int) { return uint8_t(7 * x); });

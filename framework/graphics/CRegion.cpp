@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "framework/core/XWrapArith.h"
-#include "framework/graphics/XRasteriser.h"
+#include "framework/graphics/ZEllipseRows.h"
 
 namespace {
 
@@ -142,38 +142,36 @@ ZRegion ZRegion::Combine(const ZRegion& a, const ZRegion& b, int mode) {
 
 namespace {
 
-// Adds the row from x0 to x1 inclusive (either order), cut to within.
-void AddRow(ZRegion::Builder& builder, int32_t y, int32_t x0, int32_t x1, const XRect& within) {
-  if (y < within.top || y >= within.bottom) return;
-  int64_t left = std::max<int64_t>(std::min(x0, x1), within.left);
-  int64_t right = std::min<int64_t>(static_cast<int64_t>(std::max(x0, x1)) + 1, within.right);
-  if (left < right) builder.AddSpan(y, static_cast<int32_t>(left), static_cast<int32_t>(right));
+// The shape's rows that lie within, each cut to it.
+ZRegion ShapeRows(const XRect& rect, const ZEllipseRows& shape, const XRect& within) {
+  ZRegion::Builder builder;
+  const int32_t top = std::max(rect.top, within.top), bottom = std::min(rect.bottom, within.bottom);
+  for (int32_t row = top; row < bottom; ++row) {
+    int64_t x0 = 0, x1 = 0;
+    if (!shape.FillSpan(row, x0, x1)) continue;
+    const int64_t left = std::max<int64_t>(x0, within.left), right = std::min<int64_t>(x1 + 1, within.right);
+    if (left < right) builder.AddSpan(row, static_cast<int32_t>(left), static_cast<int32_t>(right));
+  }
+  return builder.Build();
 }
 
 }  // namespace
 
 ZRegion ZRegion::Ellipse(const XRect& rect, const XRect& within) {
-  Builder builder;
   if (rect.IsEmpty()) return {};
-  ZWalkEllipse(rect, rect.Width(), rect.Height(), false, [&](const ZEllipseStep& s) {
-    AddRow(builder, s.lowerY, s.leftX, s.rightX, within);
-    AddRow(builder, s.upperY, s.leftX, s.rightX, within);
-  });
-  return builder.Build();
+  const ZEllipseRows shape(rect, static_cast<int64_t>(rect.right) - rect.left,
+                           static_cast<int64_t>(rect.bottom) - rect.top);
+  return ShapeRows(rect, shape, within);
 }
 
 ZRegion ZRegion::RoundRect(const XRect& rect, int32_t cornerWidth, int32_t cornerHeight,
                            const XRect& within) {
-  Builder builder;
   if (rect.IsEmpty()) return {};
-  const int32_t d = std::clamp(cornerWidth, 1, rect.Width()), e = std::clamp(cornerHeight, 1, rect.Height());
-  ZWalkEllipse(rect, d, e, true, [&](const ZEllipseStep& s) {
-    AddRow(builder, s.lowerY, s.leftX, s.rightX, within);
-    AddRow(builder, s.upperY, s.leftX, s.rightX, within);
-  });
-  ZRegion shape = builder.Build();
-  const XRect band(rect.left, rect.top + (e >> 1), rect.right, rect.top + (e >> 1) + rect.Height() - e);
-  return Combine(shape, ZRegion(band & within), RGN_OR);
+  const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+  const int64_t height = static_cast<int64_t>(rect.bottom) - rect.top;
+  const int64_t d = std::clamp<int64_t>(cornerWidth, 1, width),
+                e = std::clamp<int64_t>(cornerHeight, 1, height);
+  return ShapeRows(rect, ZEllipseRows(rect, d, e), within);
 }
 
 ZRegion ZRegion::Frame(int32_t width, int32_t height) const {

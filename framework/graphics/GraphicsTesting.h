@@ -16,6 +16,24 @@
 #include "framework/graphics/XGamma.h"
 #include "framework/graphics/XImageResource.h"
 #include "framework/graphics/XPixelMap.h"
+#include "platform/Backend.h"
+
+// The headless back-end for one test, whatever the environment says (the
+// printer spools into memory there); the choice before comes back after.
+class ScopedHeadlessBackend {
+ public:
+  ScopedHeadlessBackend() : m_wasHeadless(platform::IsHeadless()) { Select(true); }
+  ~ScopedHeadlessBackend() { Select(m_wasHeadless); }
+  ScopedHeadlessBackend(const ScopedHeadlessBackend&) = delete;
+  ScopedHeadlessBackend& operator=(const ScopedHeadlessBackend&) = delete;
+
+ private:
+  static void Select(bool headless) {
+    const char* argv[] = {"test", headless ? "--headless" : "--"};
+    platform::SelectBackend(2, argv);
+  }
+  bool m_wasHeadless;
+};
 
 class GraphicsTest : public ::testing::Test {
  protected:

@@ -128,6 +128,7 @@ class FakeAnimation : public XLayerAnimation {
   bool HitTest(XPoint p) override { return bounds.Contains(p); }
   bool MouseDown(const XEvent&) override {
     if (m_log) m_log->push_back(name + " down");
+    if (onMouseDown) onMouseDown(*this);
     return takesClicks;
   }
   void UpdateChildLayers(XLayerAnimation* neighbour) override {
@@ -146,6 +147,7 @@ class FakeAnimation : public XLayerAnimation {
   int steps = 0;
   Rects drawnClips;
   void (*onAnimate)(FakeAnimation&) = nullptr;
+  void (*onMouseDown)(FakeAnimation&) = nullptr;
 
  private:
   int32_t m_layer;

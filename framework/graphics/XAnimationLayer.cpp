@@ -1,9 +1,8 @@
 #include "framework/graphics/XAnimationLayer.h"
 
-#include <vector>
-
 #include "framework/app/base/XEvent.h"
 #include "framework/graphics/XLayerAnimation.h"
+#include "framework/graphics/XListSnapshot.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/graphics/XRectFunctors.h"
 
@@ -95,10 +94,7 @@ void XAnimationLayer::RemoveAnimation(XLayerAnimation* animation) {
 void XAnimationLayer::RunAnimations() {
   // A step may add, remove or delete animations: each one still listed
   // when its turn comes is stepped, once.
-  std::vector<XLayerAnimation*> order;
-  order.reserve(size_t(m_animations.GetCount()));
-  for (XPosition p = m_animations.GetHeadPosition(); p;) order.push_back(m_animations.GetNext(p));
-  for (XLayerAnimation* animation : order) {
+  for (XLayerAnimation* animation : XListSnapshot(m_animations)) {
     if (!m_animations.Find(animation)) continue;
     if (animation->IsEnabled() && animation->IsDue()) animation->Animate();
   }
@@ -122,8 +118,9 @@ bool XAnimationLayer::HandleMouseDown(const XEvent& event) {
 
 XLayerAnimation* XAnimationLayer::FindAnimationAt(XPoint point, XAnimHitTestFilter* filter) {
   XAnimHitTestFilter& test = filter ? *filter : GetHitTestFilter();
-  for (XPosition p = m_animations.GetHeadPosition(); p;) {
-    XLayerAnimation* animation = m_animations.GetNext(p);
+  // A mouse-down handler may delete any animation, the ones behind too.
+  for (XLayerAnimation* animation : XListSnapshot(m_animations)) {
+    if (!m_animations.Find(animation)) continue;
     if (animation->GetLayer() <= m_hitFloor) break;
     if (animation->IsAttached() && animation->GetContainer() && test.Accept(*animation, point))
       return animation;

@@ -122,6 +122,19 @@ TEST_F(XAnimationLayerTest, ClicksGoFromTheFrontDownToTheFloorThenBelow) {
   EXPECT_EQ(m_layer->GetAnimationAt(0), loose);
 }
 
+TEST_F(XAnimationLayerTest, AClickHandlerMayDeleteTheAnimationBehindIt) {
+  Add("1", 1, XRect(0, 0, 10, 10));
+  FakeAnimation* middle = Add("3", 3, XRect(0, 0, 10, 10));
+  FakeAnimation* front = Add("5", 5, XRect(0, 0, 10, 10));
+  front->takesClicks = false;
+  front->onMouseDown = [](FakeAnimation& self) { delete self.GetContainer()->GetAnimationAt(1); };
+  m_owned.erase(std::find(m_owned.begin(), m_owned.end(), middle));
+  // The deleted one is skipped; the click still reaches the one behind it.
+  EXPECT_TRUE(m_layer->HandleMouseDown(ClickAt(3, 3)));
+  EXPECT_EQ(m_log, Log({"5 down", "3 deleted", "1 down"}));
+  EXPECT_EQ(Order(), "5 1");
+}
+
 TEST_F(XAnimationLayerTest, ThePriorityLimitDisablesWhatIsAtOrBelowIt) {
   FakeAnimation* one = Add("1", 1);
   FakeAnimation* three = Add("3", 3);

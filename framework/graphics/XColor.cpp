@@ -35,7 +35,9 @@ int XColor::GetLuminance() const {
 }
 
 void XColor::ApplyGamma(double gamma) {
-  if (gamma == 1.0) return;
+  // Only a positive finite gamma is one (the preference reader refuses the
+  // rest); anything else would turn black grey or white black.
+  if (gamma == 1.0 || !(gamma > 0.0) || !std::isfinite(gamma)) return;
   double scale = std::pow(255.0, gamma - 1.0);
   double exponent = 1.0 / gamma;
   m_red = GammaComponent(m_red, scale, exponent);

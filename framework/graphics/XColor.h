@@ -22,7 +22,8 @@ class XColor {
   }
   // The Windows colour reference 0x00BBGGRR.
   constexpr uint32_t ToColorRef() const {
-    return static_cast<uint32_t>(m_red) | static_cast<uint32_t>(m_green) << 8 | static_cast<uint32_t>(m_blue) << 16;
+    return static_cast<uint32_t>(m_red) | static_cast<uint32_t>(m_green) << 8 |
+           static_cast<uint32_t>(m_blue) << 16;
   }
 
   constexpr uint8_t GetRed() const { return m_red; }
@@ -50,7 +51,7 @@ class XColor {
   // (30 red + 59 green + 11 blue) / 100.
   int GetLuminance() const;
   // 255 x (x / 255)^(1 / gamma), rounded, for each component; nothing for
-  // a gamma of exactly 1.0.
+  // a gamma of exactly 1.0 or one that is not a positive finite number.
   void ApplyGamma(double gamma);
 
   XColor& operator+=(const XColor& c);

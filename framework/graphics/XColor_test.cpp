@@ -74,10 +74,23 @@ TEST(XColor, GammaFollowsThePowerLaw) {
 }
 
 TEST(XColor, StrangeGammasStayInRange) {
-  const double inf = std::numeric_limits<double>::infinity();
-  for (double g : {-1.0, 1e-9, 1e9, inf, std::nan("")}) {
+  // The extremes a preference can give: black and white stay, the middle
+  // goes to one end, and the order of the components holds.
+  struct Case {
+    double gamma;
+    XColor want;
+  } cases[] = {{1e-9, XColor(0, 0, 255)}, {1e9, XColor(0, 255, 255)}, {1e300, XColor(0, 255, 255)}};
+  for (const Case& k : cases) {
     XColor c(0, 128, 255);
-    c.ApplyGamma(g);  // under the sanitizer: no undefined conversion
+    c.ApplyGamma(k.gamma);  // under the sanitizer: no undefined conversion
+    EXPECT_EQ(c, k.want) << k.gamma;
+  }
+  // What is no gamma at all changes nothing.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double g : {-1.0, 0.0, -0.0, inf, -inf, std::nan("")}) {
+    XColor c(0, 128, 255);
+    c.ApplyGamma(g);
+    EXPECT_EQ(c, XColor(0, 128, 255)) << g;
   }
 }
 

@@ -101,6 +101,13 @@ void PaintGlyph(XTextCanvas& canvas, const ZGlyph& glyph, int64_t x, int64_t y) 
   }
 }
 
+// Whether a glyph with that ink box, its pen at (x, baseline), can set a
+// pixel inside the clip.
+bool InkTouches(const XRect& ink, int64_t x, int64_t baseline, const XRect& clip) {
+  return x + ink.right > clip.left && x + ink.left < clip.right && baseline + ink.bottom > clip.top &&
+         baseline + ink.top < clip.bottom;
+}
+
 }  // namespace
 
 std::vector<ZTextLine> ZLayoutText(ZFontObject& font, const char* text, int32_t n, int32_t width,
@@ -147,7 +154,8 @@ int32_t XDrawTextOnCanvas(XTextCanvas& canvas, ZFontObject& font, const char* te
   }
 
   ClippedCanvas clipped(canvas, rect);
-  XTextCanvas& out = (format & DT_NOCLIP) ? canvas : clipped;
+  const bool clipToRect = !(format & DT_NOCLIP);
+  XTextCanvas& out = clipToRect ? clipped : canvas;
   const bool underline = font.GetLogFont().lfUnderline != 0;
   int64_t y = top;
   for (const ZTextLine& line : lines) {
@@ -161,8 +169,11 @@ int32_t XDrawTextOnCanvas(XTextCanvas& canvas, ZFontObject& font, const char* te
     int64_t pen = 0;
     for (int32_t i = 0; i < line.length; ++i) {
       const char ch = text[line.start + i];
-      if (!(ch == '\t' && expandTabs)) {
-        const ZGlyph& glyph = font.GetGlyph(static_cast<uint8_t>(ch));
+      const auto code = static_cast<uint8_t>(ch);
+      // A glyph the clip hides is not rendered at all.
+      const bool shown = !clipToRect || InkTouches(font.GetInkBox(code), x + pen, baseline, rect);
+      if (shown && !(ch == '\t' && expandTabs)) {
+        const ZGlyph& glyph = font.GetGlyph(code);
         if (glyph.rows > 0) PaintGlyph(out, glyph, x + pen + glyph.left, baseline - glyph.top);
       }
       pen += Advance(font, ch, pen, expandTabs);

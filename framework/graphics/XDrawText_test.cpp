@@ -141,6 +141,33 @@ TEST_F(DrawTextTest, TextIsClippedToTheRectangle) {
   for (const auto& p : clipped.pixels) EXPECT_TRUE(free.pixels.count(p));
 }
 
+TEST_F(DrawTextTest, GlyphsTheClipHidesAreNotRendered) {
+  const char* text = "ab\ncdefgh\nijk";
+  for (int32_t style : {0, XFont::kItalic | XFont::kBold}) {
+    XFont fresh("DejaVu Sans", 14, style), other("DejaVu Sans", 14, style);
+    ZFontObject& shown = fresh.GetFontObject();
+    const int32_t height = shown.GetMetrics().height;
+    const XRect rect(3, 3, 3 + shown.MeasureText("cd", 2, false), 3 + 2 * height);
+    PixelCanvas clipped, free;
+    XDrawTextOnCanvas(clipped, shown, text, -1, rect, 0);
+    XDrawTextOnCanvas(free, other.GetFontObject(), text, -1, rect, DT_NOCLIP);
+    // The same pixels inside the rectangle as an unclipped drawing.
+    std::set<std::pair<int32_t, int32_t>> inside;
+    for (const auto& [x, y] : free.pixels)
+      if (rect.Contains(XPoint(x, y))) inside.insert({x, y});
+    EXPECT_EQ(clipped.pixels, inside) << style;
+    for (char ch : {'a', 'b', 'c', 'd'}) EXPECT_TRUE(shown.IsGlyphRendered(uint8_t(ch))) << ch;
+    // Past the right edge, and the line below the rectangle.
+    for (char ch : {'g', 'h', 'i', 'j', 'k'}) EXPECT_FALSE(shown.IsGlyphRendered(uint8_t(ch))) << ch;
+  }
+  // A glyph of the largest size far below a small box renders nothing.
+  XFont huge("DejaVu Sans", 30000, 0);
+  PixelCanvas none;
+  XDrawTextOnCanvas(none, huge.GetFontObject(), "W", -1, XRect(0, 0, 100, 20), 0);
+  EXPECT_TRUE(none.pixels.empty());
+  EXPECT_FALSE(huge.GetFontObject().IsGlyphRendered('W'));
+}
+
 TEST_F(DrawTextTest, UnderlineRunsUnderTheWholeLine) {
   XFont underlined("DejaVu Sans Mono", 12, XFont::kUnderline);
   ZFontObject& u = underlined.GetFontObject();

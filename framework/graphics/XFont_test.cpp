@@ -12,6 +12,7 @@
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/XFontFaces.h"
 #include "platform/Exceptions.h"
+#include "platform/MulDiv.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -80,6 +81,28 @@ TEST_F(FontTest, MetricsGrowWithTheSize) {
   // The em height at 96 dots per inch: the cell is a little taller.
   EXPECT_EQ(XFont("system", 12, 0).GetFontObject().GetPixelSize(), 16);
   EXPECT_GE(XFont("system", 12, 0).GetHeight(), 16);
+}
+
+TEST_F(FontTest, HostileSizesRenderAtTheLargestPixelSize) {
+  // Sizes come from resources: the largest a record can hold, and beyond.
+  for (int32_t size : {32767, 24000, 1 << 24}) {
+    XFont font("system", size, 0);
+    LOGFONT lf;
+    font.GetLogFont(lf);
+    EXPECT_EQ(lf.lfHeight, -platform::MulDiv(size, 96, 72)) << size;
+    EXPECT_EQ(font.GetFontObject().GetPixelSize(), ZFontObject::kMaxPixelSize) << size;
+    const ZGlyph& glyph = font.GetFontObject().GetGlyph('W');
+    EXPECT_GT(glyph.rows, ZFontObject::kMaxPixelSize / 2);
+    EXPECT_LE(glyph.rows, ZFontObject::kMaxPixelSize);
+  }
+  // A cell height is bounded the same way.
+  LOGFONT cell = XFont::MakeLogFont("system", 12, 0);
+  cell.lfHeight = INT32_MAX;
+  EXPECT_EQ(ZFontObject(cell).GetPixelSize(), ZFontObject::kMaxPixelSize);
+  cell.lfHeight = INT32_MIN;
+  EXPECT_EQ(ZFontObject(cell).GetPixelSize(), ZFontObject::kMaxPixelSize);
+  EXPECT_EQ(XFont("system", ZFontObject::kMaxPixelSize * 72 / 96, 0).GetFontObject().GetPixelSize(),
+            ZFontObject::kMaxPixelSize);
 }
 
 TEST_F(FontTest, StylesChangeTheGlyphs) {

@@ -45,6 +45,7 @@ platform::PrinterSettings Sheet(int width, int height, int ox, int oy, int dpi =
 
 class PrinterFixture : public GraphicsTest {
  protected:
+  ScopedHeadlessBackend headless;
   void SetUp() override {
     GraphicsTest::SetUp();
     XPrefs::DeleteSingletons();
@@ -188,9 +189,22 @@ class ScriptedDialogs : public platform::PrintDialogHandler {
   std::string chosenPrinter = "Hall";
 };
 
+// Puts a dialog handler in place for a scope, however the scope ends.
+class ScopedDialogHandler {
+ public:
+  explicit ScopedDialogHandler(platform::PrintDialogHandler* handler)
+      : m_previous(platform::SetPrintDialogHandler(handler)) {}
+  ~ScopedDialogHandler() { platform::SetPrintDialogHandler(m_previous); }
+  ScopedDialogHandler(const ScopedDialogHandler&) = delete;
+  ScopedDialogHandler& operator=(const ScopedDialogHandler&) = delete;
+
+ private:
+  platform::PrintDialogHandler* m_previous;
+};
+
 TEST_F(PrinterFixture, TheDialogsChooseThePrinter) {
   ScriptedDialogs dialogs;
-  platform::PrintDialogHandler* previous = platform::SetPrintDialogHandler(&dialogs);
+  ScopedDialogHandler handler(&dialogs);
   TestPrinter printer;
   dialogs.answer = false;
   EXPECT_FALSE(printer.DoPrintSetup());
@@ -212,7 +226,6 @@ TEST_F(PrinterFixture, TheDialogsChooseThePrinter) {
   EXPECT_EQ(printer.GetPrinterDC(), chosen);
   EXPECT_TRUE(printer.Print());
   EXPECT_EQ(platform::TakeHeadlessSpooledDocuments().at(0).printerName, "Library");
-  platform::SetPrintDialogHandler(previous);
   EXPECT_EQ(dialogs.kinds, (std::vector<platform::PrintDialogKind>{
                                platform::PrintDialogKind::setup, platform::PrintDialogKind::print,
                                platform::PrintDialogKind::setup, platform::PrintDialogKind::print,

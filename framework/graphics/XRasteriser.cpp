@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/graphics/ZEllipseRows.h"
+
 namespace {
 
 bool DrawsAnything(int mode) {
@@ -60,7 +62,11 @@ int OutCode(int64_t x, int64_t y, const XRect& c) {
 }  // namespace
 
 XSize ZLimitCorners(const XRect& rect, int16_t cornerWidth, int16_t cornerHeight) {
-  return {std::min<int32_t>(cornerWidth, rect.Width()), std::min<int32_t>(cornerHeight, rect.Height())};
+  // The size in 64 bits: a rectangle may be wider than 32 bits hold.
+  const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+  const int64_t height = static_cast<int64_t>(rect.bottom) - rect.top;
+  return {static_cast<int32_t>(std::min<int64_t>(cornerWidth, width)),
+          static_cast<int32_t>(std::min<int64_t>(cornerHeight, height))};
 }
 
 XRasteriser::XRasteriser(const XRasterTarget& target, const XRect& clip) : m_target(target) {
@@ -74,12 +80,18 @@ bool XRasteriser::OutsideClip(const XRect& r) const {
 }
 
 void XRasteriser::FillBlock(XPoint point, XSize size, uint8_t index, int mode) {
-  if (size.width < 1 || size.height < 1 || !DrawsAnything(mode)) return;
-  // In 64 bits: a block near the coordinate limits must not wrap around.
-  int64_t left = std::max<int64_t>(point.x, m_clip.left);
-  int64_t top = std::max<int64_t>(point.y, m_clip.top);
-  int64_t right = std::min<int64_t>(static_cast<int64_t>(point.x) + size.width, m_clip.right);
-  int64_t bottom = std::min<int64_t>(static_cast<int64_t>(point.y) + size.height, m_clip.bottom);
+  if (size.width < 1 || size.height < 1) return;
+  FillArea(point.x, point.y, static_cast<int64_t>(point.x) + size.width,
+           static_cast<int64_t>(point.y) + size.height, index, mode);
+}
+
+void XRasteriser::FillArea(int64_t left, int64_t top, int64_t right, int64_t bottom, uint8_t index,
+                           int mode) {
+  if (!DrawsAnything(mode)) return;
+  left = std::max<int64_t>(left, m_clip.left);
+  top = std::max<int64_t>(top, m_clip.top);
+  right = std::min<int64_t>(right, m_clip.right);
+  bottom = std::min<int64_t>(bottom, m_clip.bottom);
   if (left >= right || top >= bottom) return;
   auto x = static_cast<int32_t>(left);
   auto width = static_cast<int32_t>(right - left);
@@ -136,8 +148,44 @@ void XRasteriser::DrawLine(XPoint from, XPoint to, uint8_t index, int mode) {
   ZWalkLine(from, to, [&](int32_t x, int32_t y) { Put(Pixel(x, y), index, mode); });
 }
 
-void XRasteriser::Span(int32_t x0, int32_t x1, int32_t y, uint8_t index, int mode) {
-  DrawLine(XPoint(x0, y), XPoint(x1, y), index, mode);
+void XRasteriser::FillShape(const XRect& r, const ZEllipseRows& shape, uint8_t index, int mode) {
+  // Only the rows the clip shows, each once: exclusive-or inverts every
+  // pixel of the shape exactly once.
+  const int64_t top = std::max(r.top, m_clip.top), bottom = std::min(r.bottom, m_clip.bottom);
+  for (int64_t row = top; row < bottom; ++row) {
+    int64_t x0 = 0, x1 = 0;
+    if (shape.FillSpan(row, x0, x1)) FillArea(x0, row, x1 + 1, row + 1, index, mode);
+  }
+}
+
+void XRasteriser::FrameShape(const ZEllipseRows& shape, XPoint pen, uint8_t index, int mode) {
+  if (m_clip.IsEmpty() || !DrawsAnything(mode)) return;
+  // A block hangs right and down from its point: the points that matter
+  // lie up to a pen's size above and left of the clip box.
+  const int64_t firstRow = static_cast<int64_t>(m_clip.top) - pen.y + 1, lastRow = m_clip.bottom - 1;
+  const int64_t firstCol = static_cast<int64_t>(m_clip.left) - pen.x + 1, lastCol = m_clip.right - 1;
+  // Blocks at the points from x0 to x1 of a row: one block in copy mode;
+  // one each in exclusive-or, where overlaps cancel as they always have.
+  auto blocks = [&](int64_t x0, int64_t x1, int64_t row) {
+    if (x0 > x1) return;
+    if (mode == 0) {
+      FillArea(x0, row, x1 + pen.x, row + pen.y, index, mode);
+      return;
+    }
+    for (int64_t x = x0; x <= x1; ++x) FillArea(x, row, x + pen.x, row + pen.y, index, mode);
+  };
+  auto plotRow = [&](int64_t row, int64_t y) {
+    const ZEllipseRows::Run run = shape.At(y);
+    const int64_t right = shape.RightX(0), left = shape.LeftX(0);
+    blocks(right + std::max(run.lo, firstCol - right), right + std::min(run.hi, lastCol - right), row);
+    blocks(left - std::min(run.hi, left - firstCol), left - std::max(run.lo, left - lastCol), row);
+  };
+  const int64_t ry = shape.GetRadiusY();
+  const int64_t upper = shape.UpperRow(0), lower = shape.LowerRow(0);
+  for (int64_t y = std::max<int64_t>(0, upper - lastRow); y <= std::min(ry, upper - firstRow); ++y)
+    plotRow(upper - y, y);
+  for (int64_t y = std::max<int64_t>(0, firstRow - lower); y <= std::min(ry, lastRow - lower); ++y)
+    plotRow(lower + y, y);
 }
 
 void XRasteriser::FrameRect(const XRect& r, uint8_t index, XPoint pen, int mode) {
@@ -167,35 +215,37 @@ void XRasteriser::FillRect(const XRect& r, uint8_t index, int mode) {
 void XRasteriser::FrameRoundRect(const XRect& r, int16_t cornerWidth, int16_t cornerHeight, uint8_t index,
                                  XPoint pen, int mode) {
   if (r.IsEmpty() || !DrawsAnything(mode) || pen.x < 1 || pen.y < 1) return;
-  if (OutsideClip(XRect(r.left, r.top, r.right + pen.x, r.bottom + pen.y))) return;
   const XSize corners = ZLimitCorners(r, cornerWidth, cornerHeight);
   const int32_t d = std::max(corners.width, 1), e = std::max(corners.height, 1);
-  const XSize block(pen.x, pen.y);
-  ZWalkEllipse(r, d, e, true, [&](const ZEllipseStep& s) {
-    FillBlock(XPoint(s.rightX, s.lowerY), block, index, mode);
-    FillBlock(XPoint(s.leftX, s.lowerY), block, index, mode);
-    FillBlock(XPoint(s.rightX, s.upperY), block, index, mode);
-    FillBlock(XPoint(s.leftX, s.upperY), block, index, mode);
-  });
+  FrameShape(ZEllipseRows(r, d, e), pen, index, mode);
   // The straight sides, cut to the outline's own box: with the smallest
-  // corners they would reach one pixel past the rectangle.
-  const int32_t w = d >> 1, h = e >> 1;
-  const int32_t width = r.Width(), height = r.Height();
-  const int32_t sideBottom = std::min(r.top + h + height - e + 1, r.bottom - 1);
-  const int32_t sideRight = std::min(r.left + w + width - d + 1, r.right - 1);
-  const int64_t columns =
-      std::min<int64_t>(pen.x, std::max<int64_t>(static_cast<int64_t>(m_clip.right) - r.left, 0));
-  for (int64_t i = 0; i < columns; ++i) {
-    auto k = static_cast<int32_t>(i);
-    DrawLine(XPoint(r.left + k, r.top + h), XPoint(r.left + k, sideBottom), index, mode);
-    DrawLine(XPoint(r.right - 1 + k, r.top + h), XPoint(r.right - 1 + k, sideBottom), index, mode);
+  // corners they would reach one pixel past the rectangle. Each lies inside
+  // the rectangle, so it fits 32 bits; a pen's further lines stop at the
+  // clip's far edge.
+  const int64_t w = d >> 1, h = e >> 1;
+  const int64_t width = static_cast<int64_t>(r.right) - r.left,
+                height = static_cast<int64_t>(r.bottom) - r.top;
+  const auto sideTop = static_cast<int32_t>(r.top + h);
+  const auto sideBottom = static_cast<int32_t>(std::min<int64_t>(r.top + h + height - e + 1, r.bottom - 1));
+  const auto sideLeft = static_cast<int32_t>(r.left + w);
+  const auto sideRight = static_cast<int32_t>(std::min<int64_t>(r.left + w + width - d + 1, r.right - 1));
+  for (int64_t i = 0; i < pen.x; ++i) {
+    const int64_t near = r.left + i, far = static_cast<int64_t>(r.right) - 1 + i;
+    if (near >= m_clip.right) break;
+    DrawLine(XPoint(static_cast<int32_t>(near), sideTop), XPoint(static_cast<int32_t>(near), sideBottom),
+             index, mode);
+    if (far < m_clip.right)
+      DrawLine(XPoint(static_cast<int32_t>(far), sideTop), XPoint(static_cast<int32_t>(far), sideBottom),
+               index, mode);
   }
-  const int64_t rows =
-      std::min<int64_t>(pen.y, std::max<int64_t>(static_cast<int64_t>(m_clip.bottom) - r.top, 0));
-  for (int64_t i = 0; i < rows; ++i) {
-    auto k = static_cast<int32_t>(i);
-    DrawLine(XPoint(r.left + w, r.top + k), XPoint(sideRight, r.top + k), index, mode);
-    DrawLine(XPoint(r.left + w, r.bottom - 1 + k), XPoint(sideRight, r.bottom - 1 + k), index, mode);
+  for (int64_t i = 0; i < pen.y; ++i) {
+    const int64_t near = r.top + i, far = static_cast<int64_t>(r.bottom) - 1 + i;
+    if (near >= m_clip.bottom) break;
+    DrawLine(XPoint(sideLeft, static_cast<int32_t>(near)), XPoint(sideRight, static_cast<int32_t>(near)),
+             index, mode);
+    if (far < m_clip.bottom)
+      DrawLine(XPoint(sideLeft, static_cast<int32_t>(far)), XPoint(sideRight, static_cast<int32_t>(far)),
+               index, mode);
   }
 }
 
@@ -204,34 +254,26 @@ void XRasteriser::FillRoundRect(const XRect& r, int16_t cornerWidth, int16_t cor
   if (r.IsEmpty() || !DrawsAnything(mode) || OutsideClip(r)) return;
   const XSize corners = ZLimitCorners(r, cornerWidth, cornerHeight);
   const int32_t d = std::max(corners.width, 1), e = std::max(corners.height, 1);
-  // The arcs' rows run from their left x to their right x, and the middle
-  // band spans the whole width, so that the fill covers exactly what its
-  // outline encloses.
-  ZWalkEllipse(r, d, e, true, [&](const ZEllipseStep& s) {
-    Span(s.leftX, s.rightX, s.lowerY, index, mode);
-    Span(s.leftX, s.rightX, s.upperY, index, mode);
-  });
-  FillBlock(XPoint(r.left, r.top + (e >> 1)), XSize(r.Width(), r.Height() - e), index, mode);
+  // The symmetric fill: each arc row runs from the walk's left point to its
+  // right point, and the band between the arcs spans the whole width, so
+  // the fill covers exactly what FrameRoundRect encloses. (Starting each
+  // arc row one pixel in, with the band one pixel in on both sides, would
+  // keep the right column and drop the left: lopsided, and apart from the
+  // outline.)
+  FillShape(r, ZEllipseRows(r, d, e), index, mode);
 }
 
 void XRasteriser::FrameOval(const XRect& r, uint8_t index, XPoint pen, int mode) {
   if (r.IsEmpty() || !DrawsAnything(mode) || pen.x < 1 || pen.y < 1) return;
-  if (OutsideClip(XRect(r.left, r.top, r.right + pen.x, r.bottom + pen.y))) return;
-  const XSize block(pen.x, pen.y);
-  ZWalkEllipse(r, r.Width(), r.Height(), false, [&](const ZEllipseStep& s) {
-    FillBlock(XPoint(s.rightX, s.lowerY), block, index, mode);
-    FillBlock(XPoint(s.leftX, s.lowerY), block, index, mode);
-    FillBlock(XPoint(s.rightX, s.upperY), block, index, mode);
-    FillBlock(XPoint(s.leftX, s.upperY), block, index, mode);
-  });
+  FrameShape(ZEllipseRows(r, static_cast<int64_t>(r.right) - r.left, static_cast<int64_t>(r.bottom) - r.top),
+             pen, index, mode);
 }
 
 void XRasteriser::FillOval(const XRect& r, uint8_t index, int mode) {
   if (r.IsEmpty() || !DrawsAnything(mode) || OutsideClip(r)) return;
-  ZWalkEllipse(r, r.Width(), r.Height(), false, [&](const ZEllipseStep& s) {
-    Span(s.leftX, s.rightX, s.lowerY, index, mode);
-    Span(s.leftX, s.rightX, s.upperY, index, mode);
-  });
+  FillShape(r,
+            ZEllipseRows(r, static_cast<int64_t>(r.right) - r.left, static_cast<int64_t>(r.bottom) - r.top),
+            index, mode);
 }
 
 void XRasteriser::FillMask(const XRect& area, XPoint maskAt, const uint8_t* mask, int32_t rowBytes,

@@ -19,63 +19,6 @@ struct XRasterTarget {
   XSize size;
 };
 
-// The four points of one step of the ellipse walk: the right and left x
-// and the lower and upper y of the quarter arcs.
-struct ZEllipseStep {
-  int32_t rightX = 0;
-  int32_t leftX = 0;
-  int32_t lowerY = 0;
-  int32_t upperY = 0;
-};
-
-// The midpoint walk shared by ovals and round rectangles. rect is the
-// shape's rectangle; d and e the ellipse's width and height (for a round
-// rectangle the corner sizes, already limited to the rectangle); the arcs
-// of a round rectangle are pushed apart by the rectangle's extra width and
-// height. Calls visit (ZEllipseStep) once per step. Sizes below 1 give no
-// steps.
-template <class Visit>
-void ZWalkEllipse(const XRect& rect, int32_t d, int32_t e, bool roundRect, Visit&& visit) {
-  if (d < 1 || e < 1) return;
-  // 64 bits, so that large ellipses do not overflow the recurrences.
-  const int64_t rx = (d - 1) >> 1, ry = (e - 1) >> 1;
-  const int64_t ex = (d - 1) & 1, ey = (e - 1) & 1;
-  const int64_t cx = static_cast<int64_t>(rect.left) + rx, cy = static_cast<int64_t>(rect.top) + ry;
-  const int64_t extraW = roundRect ? static_cast<int64_t>(rect.Width()) - d : 0;
-  const int64_t extraH = roundRect ? static_cast<int64_t>(rect.Height()) - e : 0;
-  const int64_t a2 = rx * rx, b2 = ry * ry;
-  int64_t x = 0, y = ry;
-  int64_t dx = 0, dy = 2 * a2 * ry;
-  int64_t p = b2 - a2 * ry + (a2 >> 2);
-  auto plot = [&] {
-    visit(ZEllipseStep{static_cast<int32_t>(cx + x + ex + extraW), static_cast<int32_t>(cx - x),
-                       static_cast<int32_t>(cy + y + ey + extraH), static_cast<int32_t>(cy - y)});
-  };
-  while (dx < dy) {
-    plot();
-    if (p > 0) {
-      --y;
-      dy -= 2 * a2;
-      p -= dy;
-    }
-    ++x;
-    dx += 2 * b2;
-    p += b2 + dx;
-  }
-  p += ((3 * (a2 - b2) >> 1) - (dx + dy)) >> 1;
-  while (y >= 0) {
-    plot();
-    if (p < 0) {
-      ++x;
-      dx += 2 * b2;
-      p += dx;
-    }
-    --y;
-    dy -= 2 * a2;
-    p += a2 - dy;
-  }
-}
-
 // Cuts a line to the box (right and bottom edges excluded) by
 // Cohen-Sutherland; false when nothing of it is left.
 bool ZClipLine(XPoint& a, XPoint& b, const XRect& clip);
@@ -119,6 +62,8 @@ void ZWalkLine(XPoint a, XPoint b, Visit&& visit) {
 // The corner sizes of a round rectangle limited to its width and height.
 XSize ZLimitCorners(const XRect& rect, int16_t cornerWidth, int16_t cornerHeight);
 
+class ZEllipseRows;
+
 class XRasteriser {
  public:
   // clip: the box drawing is confined to, in target coordinates; it is cut
@@ -152,8 +97,13 @@ class XRasteriser {
   uint8_t* Pixel(int32_t x, int32_t y) const {
     return m_target.pixels + static_cast<ptrdiff_t>(y) * m_target.rowStep + x;
   }
-  // A horizontal run from x0 to x1 inclusive (either order) at y.
-  void Span(int32_t x0, int32_t x1, int32_t y, uint8_t index, int mode);
+  // The block from (left, top) to (right, bottom), edges excluded, cut to
+  // the clip box; 64 bits, so that a shape's far edges do not wrap.
+  void FillArea(int64_t left, int64_t top, int64_t right, int64_t bottom, uint8_t index, int mode);
+  // Each clipped row of the shape filled once.
+  void FillShape(const XRect& r, const ZEllipseRows& shape, uint8_t index, int mode);
+  // A pen block at each point of the walk whose block can reach the clip.
+  void FrameShape(const ZEllipseRows& shape, XPoint pen, uint8_t index, int mode);
   bool OutsideClip(const XRect& r) const;
 
   XRasterTarget m_target;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -316,27 +319,51 @@ TEST(XRasteriserRoundRect, GoldenShapes) {
                               "..#########..",
                               ".............",
                           }));
-  Canvas fill(13, 11);
-  fill.Raster().FillRoundRect(XRect(1, 1, 12, 10), 7, 5, 1, 0);
-  EXPECT_EQ(fill.Rows(), (Rows{
-                             ".............",
-                             "..#########..",
-                             ".###########.",
-                             ".###########.",
-                             ".###########.",
-                             ".###########.",
-                             ".###########.",
-                             ".###########.",
-                             ".###########.",
-                             "..#########..",
-                             ".............",
-                         }));
   // The straight sides run one pixel past the lower arcs, as drawn.
   Canvas odd(12, 10);
   odd.Raster().FrameRoundRect(XRect(1, 1, 11, 9), 5, 3, 1, XPoint(1, 1), 0);
   EXPECT_EQ(odd.Rows().front(), "............");
   EXPECT_EQ(odd.Rows()[1], "..########..");
   EXPECT_EQ(odd.Rows()[8], ".##########.");
+}
+
+TEST(XRasteriserRoundRect, TheFillIsItsCornerOvalPushedApart) {
+  // The rule: the oval of the corner size, cut through its centre row and
+  // column, its halves pushed apart by the rectangle's extra width and
+  // height, and the rows between them full. Each row runs from the arcs'
+  // left point to their right point, so the fill is symmetric.
+  struct Case {
+    XSize size;
+    int16_t cornerWidth, cornerHeight;
+  } cases[] = {{{11, 9}, 7, 5}, {{12, 10}, 6, 4}, {{9, 12}, 4, 7}, {{15, 6}, 9, 6},
+               {{7, 7}, 3, 3},  {{20, 5}, 8, 2},  {{6, 14}, 1, 9}, {{10, 10}, 10, 10}};
+  for (const Case& k : cases) {
+    const XRect rect(XPoint(1, 1), k.size);
+    const int32_t d = k.cornerWidth, e = k.cornerHeight, ry = (e - 1) >> 1;
+    const int32_t extraW = k.size.width - d, extraH = k.size.height - e;
+    Canvas oval(k.size.width + 2, k.size.height + 2);
+    oval.Raster().FillOval(XRect(XPoint(1, 1), XSize(d, e)), 1, 0);
+    Canvas want(k.size.width + 2, k.size.height + 2);
+    XRasteriser w = want.Raster();
+    auto ovalRow = [&](int32_t row, int32_t to) {
+      int32_t left = -1, right = -1;
+      for (int32_t x = 0; x < d + 2; ++x)
+        if (oval.At(x, row)) (left < 0 ? left : right) = x, right = x;
+      if (left >= 0) w.FillRect(XRect(left, to, right + extraW + 1, to + 1), 1, 0);
+    };
+    for (int32_t j = 0; j <= ry; ++j) ovalRow(1 + j, 1 + j);
+    for (int32_t j = e - 1 - ry; j < e; ++j) ovalRow(1 + j, 1 + j + extraH);
+    w.FillRect(XRect(1, 1 + (e >> 1), 1 + k.size.width, 1 + (e >> 1) + extraH), 1, 0);
+
+    Canvas fill(k.size.width + 2, k.size.height + 2);
+    fill.Raster().FillRoundRect(rect, k.cornerWidth, k.cornerHeight, 1, 0);
+    EXPECT_EQ(fill.Rows(), want.Rows()) << k.size.width << "x" << k.size.height;
+    Rows mirrored = fill.Rows();
+    for (std::string& row : mirrored) std::reverse(row.begin(), row.end());
+    EXPECT_EQ(mirrored, fill.Rows());
+    std::reverse(mirrored.begin(), mirrored.end());
+    EXPECT_EQ(mirrored, fill.Rows());
+  }
 }
 
 TEST(XRasteriserRoundRect, OversizeAndTinyCorners) {
@@ -370,6 +397,92 @@ TEST(XRasteriserRoundRect, OversizeAndTinyCorners) {
     r.Raster().FillRect(XRect(1, 1, 9, 7), 1, 0);
     EXPECT_EQ(f.Rows(), r.Rows()) << corner;
   }
+}
+
+// One shape drawn by each of the four ellipse operations.
+using Shape = void (*)(XRasteriser&, const XRect&, int mode);
+const Shape kShapes[] = {
+    [](XRasteriser& r, const XRect& rect, int mode) { r.FillOval(rect, 1, mode); },
+    [](XRasteriser& r, const XRect& rect, int mode) { r.FillRoundRect(rect, 6, 5, 1, mode); },
+    [](XRasteriser& r, const XRect& rect, int mode) { r.FrameOval(rect, 1, XPoint(3, 2), mode); },
+    [](XRasteriser& r, const XRect& rect, int mode) { r.FrameRoundRect(rect, 7, 4, 1, XPoint(2, 3), mode); },
+};
+
+TEST(XRasteriserEllipse, ExclusiveOrFillsInvertEachPixelOnce) {
+  // Odd heights have a centre row that both arcs reach; round rectangles
+  // have a band that meets an arc row.
+  for (XSize size : {XSize(9, 7), XSize(8, 6), XSize(5, 5), XSize(12, 3), XSize(3, 12), XSize(1, 1)}) {
+    const XRect rect(XPoint(1, 1), size);
+    for (int16_t corner : {int16_t(3), int16_t(4), int16_t(300)}) {
+      Canvas copied(14, 14), inverted(14, 14);
+      copied.Raster().FillRoundRect(rect, corner, corner, 1, 0);
+      inverted.Raster().FillRoundRect(rect, corner, corner, 1, 1);
+      EXPECT_EQ(inverted.Rows(), copied.Rows()) << size.width << "x" << size.height << " corner " << corner;
+    }
+    Canvas copied(14, 14), inverted(14, 14);
+    copied.Raster().FillOval(rect, 1, 0);
+    inverted.Raster().FillOval(rect, 1, 1);
+    EXPECT_EQ(inverted.Rows(), copied.Rows()) << size.width << "x" << size.height;
+  }
+}
+
+TEST(XRasteriserEllipse, TheClipCutsOnlyThePixels) {
+  const XRect rect(2, 3, 19, 15);
+  const XRect clips[] = {{0, 0, 24, 20}, {5, 4, 9, 8}, {0, 7, 24, 8}, {11, 0, 12, 20}, {17, 12, 24, 20}};
+  for (int mode : {0, 1}) {
+    for (size_t s = 0; s < std::size(kShapes); ++s) {
+      Canvas whole(24, 20);
+      XRasteriser all = whole.Raster();
+      kShapes[s](all, rect, mode);
+      for (const XRect& clip : clips) {
+        Canvas cut(24, 20);
+        XRasteriser part = cut.Raster(clip);
+        kShapes[s](part, rect, mode);
+        for (int y = 0; y < 20; ++y)
+          for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(cut.At(x, y), clip.Contains(XPoint(x, y)) ? whole.At(x, y) : 0)
+                << "shape " << s << " mode " << mode << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(XRasteriserEllipse, TheLargestShapesAreDrawnWhereTheClipIs) {
+  // A circle of radius 10^9 whose arc crosses a 64 x 64 map through its
+  // centre at 45 degrees: each row's fill starts within a pixel of the true
+  // circle (row 0 meets it just right of the map).
+  const int64_t radius = 1000000000, centre = 32 + 707106781;
+  const XRect circle(int32_t(centre - radius), int32_t(centre - radius), int32_t(centre + radius + 1),
+                     int32_t(centre + radius + 1));
+  Canvas fill(64, 64), frame(64, 64);
+  fill.Raster().FillOval(circle, 1, 0);
+  frame.Raster().FrameOval(circle, 1, XPoint(1, 1), 0);
+  EXPECT_EQ(fill.At(63, 0), 0);
+  for (int y = 1; y < 64; ++y) {
+    const long double dy = static_cast<long double>(centre - y);
+    const long double edge = centre - std::sqrt(static_cast<long double>(radius) * radius - dy * dy);
+    int first = 64;
+    for (int x = 63; x >= 0; --x)
+      if (fill.At(x, y)) first = x;
+    ASSERT_LT(first, 64) << y;
+    EXPECT_NEAR(first, edge, 1.0) << y;
+    for (int x = first; x < 64; ++x) EXPECT_EQ(fill.At(x, y), 1) << x << "," << y;
+    EXPECT_EQ(frame.At(first, y), 1) << y;
+  }
+  // The whole 32-bit plane: the fill covers the map, the outline misses it.
+  const XRect everything(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  for (size_t s = 0; s < std::size(kShapes); ++s) {
+    Canvas c(64, 64);
+    XRasteriser r = c.Raster();
+    kShapes[s](r, everything, 0);
+    EXPECT_EQ(c.SetPixels().size(), s < 2 ? 64u * 64u : 0u) << s;
+  }
+  // The left edge of a plane-wide oval passes through the map's column 0.
+  const XRect wide(0, INT32_MIN, INT32_MAX, INT32_MAX);
+  Canvas edge(64, 64);
+  edge.Raster().FrameOval(wide, 1, XPoint(1, 1), 0);
+  for (int y = 0; y < 64; ++y) EXPECT_EQ(edge.At(0, y), 1) << y;
+  EXPECT_EQ(edge.SetPixels().size(), 64u);
 }
 
 TEST(XRasteriserMask, SetBitsStoreTheIndexInsideTheClip) {

@@ -1,6 +1,7 @@
 #include "framework/graphics/XStaticLayer.h"
 
 #include "framework/app/base/XEvent.h"
+#include "framework/graphics/XListSnapshot.h"
 #include "framework/graphics/XRectFunctors.h"
 #include "framework/graphics/XStaticSprite.h"
 
@@ -71,8 +72,9 @@ bool XStaticLayer::HandleMouseDown(const XEvent& event) {
 
 XStaticSprite* XStaticLayer::FindSpriteAt(XPoint point, XStaticHitTestFilter* filter) {
   XStaticHitTestFilter& test = filter ? *filter : GetHitTestFilter();
-  for (XPosition p = m_sprites.GetHeadPosition(); p;) {
-    XStaticSprite* sprite = m_sprites.GetNext(p);
+  // A mouse-down handler may delete any sprite, the ones behind too.
+  for (XStaticSprite* sprite : XListSnapshot(m_sprites)) {
+    if (!m_sprites.Find(sprite)) continue;
     if (test.Accept(*sprite, point)) return sprite;
   }
   return nullptr;

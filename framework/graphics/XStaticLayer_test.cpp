@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "framework/app/base/XEvent.h"
 #include "framework/graphics/GraphicsTesting.h"
@@ -13,15 +14,17 @@ using namespace layer_testing;
 
 namespace {
 
-// Takes clicks when told to.
+// Takes clicks when told to; may delete another sprite when clicked.
 class ClickSprite : public XStaticSprite {
  public:
   ClickSprite(XStaticLayer* layer, bool takes) : XStaticSprite(layer), m_takes(takes) {}
   bool MouseDown(const XEvent&) override {
     ++downs;
+    delete std::exchange(victim, nullptr);
     return m_takes;
   }
   int downs = 0;
+  XStaticSprite* victim = nullptr;
 
  private:
   bool m_takes;
@@ -123,6 +126,20 @@ TEST_F(XStaticLayerTest, ClicksGoToTheFrontSpriteThatTakesThem) {
   plain->SetSpriteID(30);
   EXPECT_TRUE(m_layer->HandleMouseDown(ClickAt(5, 5)));
   EXPECT_EQ(back->downs, 2);
+}
+
+TEST_F(XStaticLayerTest, AClickHandlerMayDeleteTheSpriteBehindIt) {
+  auto* back = new ClickSprite(m_layer.get(), true);
+  back->SetSpriteID(10);
+  auto* middle = new ClickSprite(m_layer.get(), true);
+  middle->SetSpriteID(10);
+  auto* front = new ClickSprite(m_layer.get(), false);
+  front->SetSpriteID(10);
+  front->victim = middle;
+  // The deleted one is skipped; the click still reaches the one behind it.
+  EXPECT_TRUE(m_layer->HandleMouseDown(ClickAt(5, 5)));
+  EXPECT_EQ(back->downs, 1);
+  EXPECT_EQ(m_layer->GetSpriteCount(), 2);
 }
 
 TEST_F(XStaticLayerTest, WithoutASpriteMakerNothingHasAPicture) {

@@ -115,6 +115,21 @@ class ZFreeType {
 
 const ZGlyph kNoGlyph;
 
+// A box holding every pixel the mono renderer sets for the loaded glyph,
+// from the pen on the baseline, y downward.
+XRect InkBoxOfSlot(const FT_GlyphSlot slot) {
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
+    // Not an outline: a box larger than any glyph of the largest size.
+    const int32_t far = ZFontObject::kMaxPixelSize * 4;
+    return XRect(-far, -far, far, far);
+  }
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  // The renderer's pixel box, and a pixel more each way for its rounding.
+  return XRect(static_cast<int32_t>(box.xMin >> 6) - 1, -static_cast<int32_t>((box.yMax + 63) >> 6) - 1,
+               static_cast<int32_t>((box.xMax + 63) >> 6) + 1, -static_cast<int32_t>(box.yMin >> 6) + 1);
+}
+
 }  // namespace
 
 struct ZFontObject::Impl {
@@ -149,7 +164,7 @@ ZFontObject::ZFontObject(const LOGFONT& logFont) : m_logFont(logFont), m_impl(st
   int64_t pixels = 16;
   if (m_logFont.lfHeight < 0) pixels = -static_cast<int64_t>(m_logFont.lfHeight);
   if (m_logFont.lfHeight > 0 && cell > 0) pixels = std::max<int64_t>(1, m_logFont.lfHeight * units / cell);
-  m_pixelSize = static_cast<int32_t>(std::min<int64_t>(pixels, 0xFFFF));
+  m_pixelSize = static_cast<int32_t>(std::min<int64_t>(pixels, kMaxPixelSize));
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_pixelSize)) != 0) throw CResourceException();
   ComputeMetrics();
 }
@@ -210,9 +225,17 @@ int32_t ZFontObject::GetAdvance(uint8_t ch) {
   int32_t& advance = m_advances[ch];
   if (advance >= 0) return advance;
   advance = 0;
+  m_inkBoxes[ch] = XRect();
   if (!LoadGlyph(ch)) return advance;
-  advance = std::max(0, Round26(m_impl->face->glyph->advance.x)) + (m_impl->embolden ? 1 : 0);
+  const FT_GlyphSlot slot = m_impl->face->glyph;
+  advance = std::max(0, Round26(slot->advance.x)) + (m_impl->embolden ? 1 : 0);
+  m_inkBoxes[ch] = InkBoxOfSlot(slot);
   return advance;
+}
+
+const XRect& ZFontObject::GetInkBox(uint8_t ch) {
+  GetAdvance(ch);
+  return m_inkBoxes[ch];
 }
 
 const ZGlyph& ZFontObject::GetGlyph(uint8_t ch) {

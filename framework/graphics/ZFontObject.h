@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/XGeometry.h"
+
 // The system's font description, 60 bytes.
 struct LOGFONT {
   int32_t lfHeight = 0;  // negative: the character (em) height in pixels; positive: the cell height
@@ -56,6 +58,11 @@ struct ZGlyph {
 
 class ZFontObject {
  public:
+  // The largest em height rendered, taller than any screen we drive: sizes
+  // come from resources, and one glyph of an unbounded size can take
+  // hundreds of megabytes.
+  static constexpr int32_t kMaxPixelSize = 1024;
+
   // Opens the face named in the description (or the default face) at its
   // height; throws CResourceException when no face file can be opened.
   explicit ZFontObject(const LOGFONT& logFont);
@@ -65,13 +72,18 @@ class ZFontObject {
 
   const LOGFONT& GetLogFont() const { return m_logFont; }
   const XTextMetrics& GetMetrics() const { return m_metrics; }
-  // The em height FreeType renders at, in pixels.
+  // The em height FreeType renders at, in pixels, at most kMaxPixelSize.
   int32_t GetPixelSize() const { return m_pixelSize; }
 
   // The advance of one character; control characters have none.
   int32_t GetAdvance(uint8_t ch);
   // The rendered glyph of a character (empty for control characters).
   const ZGlyph& GetGlyph(uint8_t ch);
+  // A box holding every pixel the glyph of a character can set, from the
+  // pen position on the baseline (y grows downward); found without
+  // rendering the glyph, so text can pass over glyphs it will not show.
+  const XRect& GetInkBox(uint8_t ch);
+  bool IsGlyphRendered(uint8_t ch) const { return m_glyphs[ch] != nullptr; }
   // Default tab stops: every eight average character widths.
   int32_t GetTabStep() const;
   // The width of n bytes of text; with expandTabs a tab moves to the next
@@ -99,7 +111,8 @@ class ZFontObject {
   XTextMetrics m_metrics;
   int32_t m_underlineOffset = 0;
   int32_t m_underlineThickness = 1;
-  // -1 until measured.
+  // -1 until measured; the ink boxes are found with the advances.
   std::array<int32_t, 256> m_advances;
+  std::array<XRect, 256> m_inkBoxes;
   std::array<std::unique_ptr<ZGlyph>, 256> m_glyphs;
 };

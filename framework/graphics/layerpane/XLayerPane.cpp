@@ -3,9 +3,9 @@
 #include "framework/graphics/XBufferedLayer.h"
 #include "framework/graphics/XDamage.h"
 #include "framework/graphics/XDrawer.h"
+#include "framework/graphics/XPaneHost.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/graphics/layerpane/XPaneLayer.h"
-#include "framework/graphics/XPaneHost.h"
 
 XLayerPane::XLayerPane(XPane* parent, const XRect& frame)
     : XPane(kDefaultID, parent, frame), m_paneLayer(std::make_unique<XPaneLayer>(*this)) {}
@@ -34,13 +34,15 @@ void XLayerPane::Update() {
 }
 
 void XLayerPane::DrawContent(XDrawer& d, const XRect* update) {
+  const XRectDamage area(update ? *update : GetLocalRect());
   if (m_contentLayer && m_contentLayer->GetBuffer()) {
     XPixelMapDrawer buffer(*m_contentLayer->GetBuffer());
     m_paneLayer->DrawChildren(buffer);
   } else {
-    m_paneLayer->DrawChildren(d);
+    // No buffer keeps the children between draws: each draw paints them.
+    DrawChildrenInDamage(d, area);
   }
-  m_paneLayer->Draw(d, XRectDamage(update ? *update : GetLocalRect()));
+  m_paneLayer->Draw(d, area);
 }
 
 void XLayerPane::Draw(XDrawer& d, const XRect* update) {

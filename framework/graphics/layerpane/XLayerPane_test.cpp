@@ -154,6 +154,27 @@ TEST_F(XLayerPaneTest, ChildPanesAreCompositedIntoTheTopBuffer) {
   EXPECT_EQ(PixelAt(window, 13, 14), 44);
 }
 
+TEST_F(XLayerPaneTest, WithoutAContentLayerTheChildrenAreDrawnOnEveryDraw) {
+  auto* plain = new XLayerPane(&m_root, XRect(60, 50, 90, 70));
+  auto* child = new SolidPane(plain, XRect(2, 3, 6, 7), 44);
+  for (int pass = 1; pass <= 3; ++pass) {
+    XPixelMap window(XSize(100, 80));
+    {
+      XPixelMapDrawer drawer(window);
+      m_root.Draw(drawer, nullptr);
+    }
+    EXPECT_EQ(child->draws, pass);
+    EXPECT_EQ(PixelAt(window, 63, 54), 44) << pass;
+    EXPECT_EQ(PixelAt(window, 61, 51), 0) << pass;
+  }
+  // Only where the draw asks.
+  XPixelMap window(XSize(100, 80));
+  XPixelMapDrawer drawer(window);
+  const XRect elsewhere(20, 10, 30, 20);
+  plain->DrawContent(drawer, &elsewhere);
+  EXPECT_EQ(child->draws, 3);
+}
+
 TEST_F(XLayerPaneTest, AClickBringsTheStackUpToDateThenGoesDownItsLayers) {
   auto* button = new FakeAnimation("b", 10);
   button->bounds = XRect(0, 0, 10, 10);

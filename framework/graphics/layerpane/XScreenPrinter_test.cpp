@@ -40,6 +40,7 @@ class StripesLayer : public XBufferedLayer {
 
 class ScreenPrinterTest : public GraphicsTest {
  protected:
+  ScopedHeadlessBackend headless;
   void SetUp() override {
     GraphicsTest::SetUp();
     previous = platform::GetAppPrinter();
