@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/core/XResource.h"
-#include "framework/graphics/XCreatorRegistry.h"
+#include "framework/graphics/XRefCreatorRegistry.h"
 #include "framework/graphics/XPcxBits.h"
 #include "framework/graphics/XPixelMap.h"
 #include "platform/Exceptions.h"
@@ -12,8 +12,8 @@
 
 namespace {
 
-XCreatorRegistry<XImageResource>& Registry() {
-  static XCreatorRegistry<XImageResource> registry;
+XRefCreatorRegistry<XImageResource>& Registry() {
+  static XRefCreatorRegistry<XImageResource> registry;
   return registry;
 }
 
@@ -210,11 +210,11 @@ const uint8_t* XGcdImageResource::GetRemapTable(XPixelMap& target) {
 
 // The creator registry
 
-void RegisterImageCreator(XResType type, XImageCreator creator) {
+void XRegisterImageCreator(XResType type, XImageCreator creator) {
   Registry().Register(type, creator);
 }
 
-bool IsImageCreatorRegistered(XResType type) {
+bool XIsImageTypeRegistered(XResType type) {
   return Registry().IsRegistered(type);
 }
 
@@ -225,5 +225,5 @@ XImageResource* XMakeImageRef(XResId id) {
 }
 
 void ClearImageCreators() {
-  Registry() = XCreatorRegistry<XImageResource>();
+  Registry() = XRefCreatorRegistry<XImageResource>();
 }

@@ -16,7 +16,7 @@
 int ZFindRegisteredType(const std::vector<XResType>& types, XResId id);
 
 template <class Product>
-class XCreatorRegistry {
+class XRefCreatorRegistry {
  public:
   using Creator = Product* (*)(XResType type, XResId id);
 

@@ -1,0 +1,31 @@
+#include "framework/media/XSoundRegistry.h"
+
+#include "framework/graphics/XRefCreatorRegistry.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+XRefCreatorRegistry<XSoundRef>& Registry() {
+  static XRefCreatorRegistry<XSoundRef> registry;
+  return registry;
+}
+
+}  // namespace
+
+void XRegisterSoundCreator(XResType type, XSoundCreator creator) {
+  Registry().Register(type, creator);
+}
+
+bool XIsSoundTypeRegistered(XResType type) {
+  return Registry().IsRegistered(type);
+}
+
+XSoundRef* XMakeSoundRef(XResId id) {
+  XSoundRef* sound = Registry().Create(id);
+  if (!sound) throw CResourceException();
+  return sound;
+}
+
+void XClearSoundCreators() {
+  Registry() = XRefCreatorRegistry<XSoundRef>();
+}
