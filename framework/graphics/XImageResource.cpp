@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "framework/core/XResource.h"
-#include "framework/graphics/XRefCreatorRegistry.h"
 #include "framework/graphics/XPcxBits.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XRefCreatorRegistry.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
@@ -219,9 +219,7 @@ bool XIsImageTypeRegistered(XResType type) {
 }
 
 XImageResource* XMakeImageRef(XResId id) {
-  XImageResource* image = Registry().Create(id);
-  if (!image) throw CResourceException();
-  return image;
+  return Registry().Make(id);
 }
 
 void ClearImageCreators() {

@@ -1,7 +1,6 @@
 #include "framework/media/XSoundRegistry.h"
 
 #include "framework/graphics/XRefCreatorRegistry.h"
-#include "platform/Exceptions.h"
 
 namespace {
 
@@ -21,9 +20,7 @@ bool XIsSoundTypeRegistered(XResType type) {
 }
 
 XSoundRef* XMakeSoundRef(XResId id) {
-  XSoundRef* sound = Registry().Create(id);
-  if (!sound) throw CResourceException();
-  return sound;
+  return Registry().Make(id);
 }
 
 void XClearSoundCreators() {
