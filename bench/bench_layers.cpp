@@ -116,7 +116,7 @@ struct Stack {
   Stack() {
     fetcher = new kit::MemoryFetcher;
     AddResourceFetcher(fetcher);
-    RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+    XRegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
     fetcher->Add(XPcxResource::kType, 128, BackgroundPcx());
     pane = std::make_unique<XLayerPane>(nullptr, XRect(0, 0, kWidth, kHeight));
     auto* background = new XBackgroundLayer(nullptr, 128);

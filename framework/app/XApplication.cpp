@@ -24,6 +24,7 @@
 #include "framework/core/XVrkFetcher.h"
 #include "framework/graphics/XColorsInitter.h"
 #include "framework/graphics/XImageResource.h"
+#include "framework/media/XSpriteServices.h"
 #include "platform/Cursor.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
@@ -130,11 +131,13 @@ void XApplication::InstallHooks() {
   XSetResourceMessageHook(&ShowResourceMessage);
   XSetErrorBoxHandler(&ShowErrorBox);
   SetCallbackExceptionHandler(&ReportCallbackException);
+  XInstallSpriteServices();
   m_hooksInstalled = true;
 }
 
 void XApplication::RemoveHooks() {
   if (!m_hooksInstalled) return;
+  XRemoveSpriteServices();
   SetCallbackExceptionHandler(nullptr);
   XSetErrorBoxHandler(nullptr);
   XSetResourceMessageHook(nullptr);
@@ -299,10 +302,10 @@ void XApplication::OpenSharedResourceFile() {
 }
 
 void XApplication::RegisterImageDecoders() {
-  if (!IsImageCreatorRegistered(XPcxResource::kType))
-    RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
-  if (!IsImageCreatorRegistered(XGcdImageResource::kType))
-    RegisterImageCreator(XGcdImageResource::kType, &XGcdImageResource::Create);
+  if (!XIsImageTypeRegistered(XPcxResource::kType))
+    XRegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+  if (!XIsImageTypeRegistered(XGcdImageResource::kType))
+    XRegisterImageCreator(XGcdImageResource::kType, &XGcdImageResource::Create);
   if (!IsColorsInitterRegistered(XVrkColorsInitter::kType))
     RegisterColorsInitter(XVrkColorsInitter::kType, &XVrkColorsInitter::Create);
 }

@@ -47,8 +47,8 @@ TEST_F(AppTest, OpenSetsUpTheServicesAndCloseTakesThemDown) {
   EXPECT_EQ(app.GetAppFolder(), GetApplicationDirectory());
   ASSERT_NE(XScanMgr::Get(), nullptr);
   EXPECT_TRUE(XScanMgr::Get()->IsStopped());
-  EXPECT_TRUE(IsImageCreatorRegistered(XPcxResource::kType));
-  EXPECT_TRUE(IsImageCreatorRegistered(XGcdImageResource::kType));
+  EXPECT_TRUE(XIsImageTypeRegistered(XPcxResource::kType));
+  EXPECT_TRUE(XIsImageTypeRegistered(XGcdImageResource::kType));
   EXPECT_TRUE(IsColorsInitterRegistered(XVrkColorsInitter::kType));
   EXPECT_NE(XMainThreadPoster::Installed(), nullptr);
   EXPECT_NE(XGetResourceMessageHook(), nullptr);

@@ -1,7 +1,7 @@
 #pragma once
-// What the application and its modules ask of the sound and sprite code:
-// the number of static sound channels, the shared channel pool, and the
-// caches of sounds and sprites that a closing module empties. The sound
+// What the application and its modules ask of the sound code: the number
+// of static sound channels, the shared channel pool, and the cache of
+// sounds that a closing module empties. The sound
 // code installs its own services; until then, and whenever no sound device
 // could be set up, the silent device serves: the program runs without
 // sound, never ends for want of it.
@@ -21,9 +21,8 @@ class XMediaServices {
   virtual void SilencePool() = 0;
   // Deletes every pooled channel.
   virtual void DeletePool() = 0;
-  // Deletes every cached sound, and every cached sprite, that nobody holds.
+  // Deletes every cached sound that nobody holds.
   virtual void DumpAllSounds() = 0;
-  virtual void DumpAllSprites() = 0;
   // The silent device serves.
   virtual bool IsSilent() const = 0;
 
@@ -43,7 +42,6 @@ class ZSilentMedia : public XMediaServices {
   void SilencePool() override {}
   void DeletePool() override { m_poolSize = 0; }
   void DumpAllSounds() override {}
-  void DumpAllSprites() override {}
   bool IsSilent() const override { return true; }
 
   int32_t GetStaticNumChannels() const { return m_channels; }

@@ -28,6 +28,7 @@
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XStaticLayer.h"
 #include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/media/XSprite.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -295,7 +296,7 @@ void XModule::HandleClose() {
       XMediaServices& media = XMediaServices::Get();
       media.SilencePool();
       media.DumpAllSounds();
-      media.DumpAllSprites();
+      XSprite::DumpAllSprites();
       DeleteUnusedSets();
       DumpResourceCaches();
       CloseResourceFiles();

@@ -19,6 +19,8 @@
 #include "framework/graphics/XBackgroundLayer.h"
 #include "framework/graphics/XColorTable.h"
 #include "framework/graphics/XStaticLayer.h"
+#include "framework/media/XSprite.h"
+#include "framework/media/XSpriteRef.h"
 #include "platform/MessageLoop.h"
 #include "platform/Window.h"
 #include "platform/XCursor.h"
@@ -203,7 +205,10 @@ TEST_F(ModuleTest, TheCloseReleasesTheScreenAndLeavesTheWindowBare) {
   Switch(1);
   XModule* module = XApplication::GetCurrentModule();
   XCommandHistory::Get().Add(new NoOp);
+  { XSprite unheld(0); }
+  ASSERT_NE(XSpriteRef::Find(0), nullptr);
   module->HandleClose();
+  EXPECT_EQ(XSpriteRef::Find(0), nullptr) << "sprites nobody holds go with the screen";
   EXPECT_FALSE(module->IsOpen());
   EXPECT_EQ(module->GetTopPane(), nullptr);
   EXPECT_EQ(window->GetTopPane(), nullptr);

@@ -60,7 +60,7 @@ class XBackgroundLayerTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    RegisterImageCreator(kPCX, &XPcxResource::Create);
+    XRegisterImageCreator(kPCX, &XPcxResource::Create);
     m_fetcher = AddFetcher();
     m_fetcher->Add(kPCX, 128, kit::WritePcx(m_picture));
   }

@@ -5,7 +5,7 @@
 
 #include "framework/core/XResource.h"
 #include "framework/graphics/XColorTable.h"
-#include "framework/graphics/XCreatorRegistry.h"
+#include "framework/graphics/XRefCreatorRegistry.h"
 #include "framework/graphics/XGamma.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -16,8 +16,8 @@ constexpr int32_t kCountAt = 4;
 constexpr int32_t kLayoutAt = 6;
 constexpr int32_t kColorsAt = 18;
 
-XCreatorRegistry<XColorsInitter>& Registry() {
-  static XCreatorRegistry<XColorsInitter> registry;
+XRefCreatorRegistry<XColorsInitter>& Registry() {
+  static XRefCreatorRegistry<XColorsInitter> registry;
   return registry;
 }
 
@@ -66,7 +66,7 @@ XColorsInitter* CreateColorsInitter(XResId id) {
 }
 
 void ClearColorsInitters() {
-  Registry() = XCreatorRegistry<XColorsInitter>();
+  Registry() = XRefCreatorRegistry<XColorsInitter>();
 }
 
 int32_t XReadPaletteResource(const uint8_t* data, int32_t size, uint8_t* rgb) {

@@ -29,7 +29,7 @@ class XImageGroupTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    RegisterImageCreator(kPCX, &XPcxResource::Create);
+    XRegisterImageCreator(kPCX, &XPcxResource::Create);
     m_fetcher = AddFetcher();
     m_fetcher->Add(kPCX, 200, kit::WritePcx(Strip()));
   }

@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "framework/core/XResource.h"
-#include "framework/graphics/XCreatorRegistry.h"
 #include "framework/graphics/XPcxBits.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XRefCreatorRegistry.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
 namespace {
 
-XCreatorRegistry<XImageResource>& Registry() {
-  static XCreatorRegistry<XImageResource> registry;
+XRefCreatorRegistry<XImageResource>& Registry() {
+  static XRefCreatorRegistry<XImageResource> registry;
   return registry;
 }
 
@@ -210,20 +210,18 @@ const uint8_t* XGcdImageResource::GetRemapTable(XPixelMap& target) {
 
 // The creator registry
 
-void RegisterImageCreator(XResType type, XImageCreator creator) {
+void XRegisterImageCreator(XResType type, XImageCreator creator) {
   Registry().Register(type, creator);
 }
 
-bool IsImageCreatorRegistered(XResType type) {
+bool XIsImageTypeRegistered(XResType type) {
   return Registry().IsRegistered(type);
 }
 
 XImageResource* XMakeImageRef(XResId id) {
-  XImageResource* image = Registry().Create(id);
-  if (!image) throw CResourceException();
-  return image;
+  return Registry().Make(id);
 }
 
 void ClearImageCreators() {
-  Registry() = XCreatorRegistry<XImageResource>();
+  Registry() = XRefCreatorRegistry<XImageResource>();
 }

@@ -126,8 +126,8 @@ class XGcdImageResource : public XPcxBaseResource {
 using XImageCreator = XImageResource* (*)(XResType type, XResId id);
 
 // Appends the pair; a null creator is ignored.
-void RegisterImageCreator(XResType type, XImageCreator creator);
-bool IsImageCreatorRegistered(XResType type);
+void XRegisterImageCreator(XResType type, XImageCreator creator);
+bool XIsImageTypeRegistered(XResType type);
 // The image of the id with one reference for the caller;
 // CResourceException when nothing claims the id.
 XImageResource* XMakeImageRef(XResId id);

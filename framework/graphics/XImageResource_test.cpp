@@ -41,8 +41,8 @@ class XImageResourceTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    RegisterImageCreator(kPCX, &XPcxResource::Create);
-    RegisterImageCreator(kIMG, &XGcdImageResource::Create);
+    XRegisterImageCreator(kPCX, &XPcxResource::Create);
+    XRegisterImageCreator(kIMG, &XGcdImageResource::Create);
     RegisterColorsInitter(kPAL, &XVrkColorsInitter::Create);
     m_fetcher = AddFetcher();
   }

@@ -122,8 +122,8 @@ TEST_F(XPixelMapTest, ImagesUnpackIntoAMapOfTheirSize) {
   EXPECT_EQ(FakeImage::s_alive, 0);
 
   constexpr XResType kIMG = XMakeResType("IMG ");
-  RegisterImageCreator(kIMG, [](XResType, XResId id) -> XImageResource* { return new FakeImage(2, 2); });
-  EXPECT_TRUE(IsImageCreatorRegistered(kIMG));
+  XRegisterImageCreator(kIMG, [](XResType, XResId id) -> XImageResource* { return new FakeImage(2, 2); });
+  EXPECT_TRUE(XIsImageTypeRegistered(kIMG));
   kit::MemoryFetcher* fetcher = AddFetcher();
   fetcher->Add(kIMG, 4000, {1});
   XPixelMap byId(4000);

@@ -323,7 +323,7 @@ class ContainerTest : public ResourceTest {
   static void SetUpTestSuite() {
     if (!XReanimator::GetInstance().IsRegistered(XPane::kClassTag))
       XReanimator::GetInstance().RegisterPaneClasses();
-    if (!IsImageCreatorRegistered(kTestImage)) RegisterImageCreator(kTestImage, MakeTestImage);
+    if (!XIsImageTypeRegistered(kTestImage)) XRegisterImageCreator(kTestImage, MakeTestImage);
   }
   ContainerTest() : m_previous(XSetSizedHandleSource(&m_source)) {}
   ~ContainerTest() override { XSetSizedHandleSource(m_previous); }

@@ -114,7 +114,7 @@ TEST_F(XLayerPaneTest, AnimationsStepAndRedrawOnEachTick) {
 }
 
 TEST_F(XLayerPaneTest, ABackgroundChangeReportsItsBounds) {
-  RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+  XRegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
   kit::MemoryFetcher* fetcher = AddFetcher();
   fetcher->Add(XPcxResource::kType, 128, kit::WritePcx(kit::Picture{20, 10, kit::Bytes(200, 33)}));
   Tick();

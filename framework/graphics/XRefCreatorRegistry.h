@@ -3,20 +3,21 @@
 // resource id: the fetcher chain is walked in order, and within each
 // fetcher the types in registration order; the first type a fetcher holds
 // under the id has its creator called. One instance serves the images, one
-// the colour initialisers.
+// the colour initialisers, one (with the media) the sounds.
 
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "framework/core/XResType.h"
+#include "platform/Exceptions.h"
 
 // The position in types of the first registered type that a fetcher of the
 // chain holds under the id (fetchers first, then types), or -1.
 int ZFindRegisteredType(const std::vector<XResType>& types, XResId id);
 
 template <class Product>
-class XCreatorRegistry {
+class XRefCreatorRegistry {
  public:
   using Creator = Product* (*)(XResType type, XResId id);
 
@@ -37,6 +38,11 @@ class XCreatorRegistry {
     int k = ZFindRegisteredType(types, id);
     if (k < 0) return nullptr;
     return m_pairs[k].second(m_pairs[k].first, id);
+  }
+  // CResourceException when nothing is made.
+  Product* Make(XResId id) const {
+    if (Product* product = Create(id)) return product;
+    throw CResourceException();
   }
 
  private:

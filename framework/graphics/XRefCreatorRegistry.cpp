@@ -1,4 +1,4 @@
-#include "framework/graphics/XCreatorRegistry.h"
+#include "framework/graphics/XRefCreatorRegistry.h"
 
 #include "framework/core/XResourceFetcher.h"
 #include "framework/core/XResourceMgr.h"
