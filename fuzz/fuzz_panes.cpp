@@ -42,7 +42,7 @@ int32_t CountPanes(XBasicPane& pane) {
 
 // Serves the pictures the seeds name: sizes from 1 x 1 to 40 x 24.
 void ServePictures() {
-  RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+  XRegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
   auto* fetcher = new kit::MemoryFetcher();
   const int32_t sides[][2] = {{16, 16}, {40, 24}, {1, 1}, {7, 33}};
   for (uint32_t i = 0; i < 4; ++i) {
