@@ -66,8 +66,8 @@ bool T_TextTokenizer::FindChar(int32_t& pos, char ch, int32_t occurrence, bool c
 
 int32_t T_TextTokenizer::CountChar(char ch, int32_t start, int32_t count, bool caseSensitive) const {
   int32_t n = Length();
+  int32_t end = int32_t(std::clamp<int64_t>(int64_t(start) + std::max(count, 0), 0, n));
   start = std::clamp(start, 0, n);
-  int32_t end = int32_t(std::min<int64_t>(int64_t(start) + std::max(count, 0), n));
   int32_t found = 0;
   for (int32_t i = start; i < end; ++i) found += SameChar(m_source->GetChars()[i], ch, caseSensitive) ? 1 : 0;
   return found;
