@@ -18,17 +18,27 @@ void T_EmbedObj::Write(T_Text& out) {
   out += ' ';
 }
 
-void T_EmbedObj::GetSize(XSize& size, T_Text&, T_Font*) { size = XSize(0, 0); }
+void T_EmbedObj::GetSize(XSize& size, T_Text&, T_Font*) {
+  size = XSize(0, 0);
+}
 
-bool T_EmbedObj::HandleClick(const XEvent&) { return false; }
+bool T_EmbedObj::HandleClick(const XEvent&) {
+  return false;
+}
 
 void T_EmbedObj::Draw(XPixelMap&, T_Font*, XPoint, XPoint, const XRect&, T_Text&, int32_t&, int32_t) {}
 
-bool T_EmbedObj::ApplyToBox(T_Text&, int32_t) { return false; }
+bool T_EmbedObj::ApplyToBox(T_Text&, int32_t) {
+  return false;
+}
 
-T_ColorMapRef& T_EmbedObj::GetColorMap() { return EmptyColorMap(); }
+T_ColorMapRef& T_EmbedObj::GetColorMap() {
+  return EmptyColorMap();
+}
 
-XAnimation* T_EmbedObj::GetAnimation() { return nullptr; }
+XAnimation* T_EmbedObj::GetAnimation() {
+  return nullptr;
+}
 
 void T_EmbedObj::ResortAnimation() {}
 
@@ -36,7 +46,9 @@ void T_EmbedObj::SetAnimationLayer(int32_t) {}
 
 void T_EmbedObj::SetAnimationVisible(bool) {}
 
-bool T_EmbedObj::IsAnimation() { return false; }
+bool T_EmbedObj::IsAnimation() {
+  return false;
+}
 
 T_ColorMapRef& T_EmbedObj::EmptyColorMap() {
   static T_ColorMapRef empty;

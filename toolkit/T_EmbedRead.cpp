@@ -34,7 +34,9 @@ KindEntry* FindKind(uint32_t keyword) {
   return nullptr;
 }
 
-T_EmbedObj* NewPlaceholder() { return new T_EmbedObj; }
+T_EmbedObj* NewPlaceholder() {
+  return new T_EmbedObj;
+}
 
 T_EmbedRead* g_shared = nullptr;
 
@@ -49,15 +51,20 @@ const T_Text& CloseCommand() {
 
 }  // namespace
 
-T_EmbedRead::T_EmbedRead() : m_work(new T_TextNumber) { m_work->Reserve(); }
+T_EmbedRead::T_EmbedRead() : m_work(new T_TextNumber) {
+  m_work->Reserve();
+}
 
-T_EmbedRead::~T_EmbedRead() { delete m_work; }
+T_EmbedRead::~T_EmbedRead() {
+  delete m_work;
+}
 
 void T_EmbedRead::Scan(T_Text& text) {
   T_TextTokenizer tokenizer(&text);
   T_Text content;
   // Each pass removes at least "<<>>" and puts back at most one character.
-  for (int32_t pos = 0; tokenizer.FindGroup(pos, OpenCommand(), CloseCommand(), content, 1, true, true, true);) {
+  for (int32_t pos = 0;
+       tokenizer.FindGroup(pos, OpenCommand(), CloseCommand(), content, 1, true, true, true);) {
     if (!content.IsEmpty()) ReadCommand(text, pos, content);
   }
 }
@@ -80,7 +87,9 @@ bool T_EmbedRead::ReadCommand(T_Text& text, int32_t pos, T_Text& content) {
   return false;
 }
 
-bool T_EmbedRead::IsKnownKeyword(uint32_t keyword) { return keyword == kNone || FindKind(keyword); }
+bool T_EmbedRead::IsKnownKeyword(uint32_t keyword) {
+  return keyword == kNone || FindKind(keyword);
+}
 
 T_EmbedFactory T_EmbedRead::SetKindFactory(uint32_t keyword, T_EmbedFactory factory) {
   KindEntry* kind = FindKind(keyword);

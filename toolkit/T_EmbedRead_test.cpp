@@ -22,7 +22,10 @@ TEST_F(TextTest, CommandsBecomeObjectsOrVanish) {
   } cases[] = {
       {"a<<none>>b", "ab", {}},
       {"a<<>>b", "ab", {}},
-      {"a<<colr red>>b", "a\xFF" "b", {1}},
+      {"a<<colr red>>b",
+       "a\xFF"
+       "b",
+       {1}},
       {"a<<colr red", "a<<colr red", {}},
       {"a<<colr red<<none>>", "a<<colr red<<none>>", {}},
       {"a<<Colr red>>b", "ab", {}},
@@ -31,8 +34,8 @@ TEST_F(TextTest, CommandsBecomeObjectsOrVanish) {
       {"<<colr <<none>>>>x", "\xFFx", {0}},
       {"a\\q<<none>>b\\\\", "ab\\", {}},
       {"a\\<<none>>b", "a<none>>b", {}},  // the escape eats a "<"
-      {"<<undr>>u", "\xFFu", {0}},  // a known kind not yet registered: the placeholder
-      {"<<tab 5 kRight .>>t", "t", {}},  // no owner box
+      {"<<undr>>u", "\xFFu", {0}},        // a known kind not yet registered: the placeholder
+      {"<<tab 5 kRight .>>t", "t", {}},   // no owner box
   };
   for (const Case& c : cases) {
     T_Text t(c.in, true);
@@ -59,7 +62,9 @@ TEST_F(TextTest, TextParametersAreParsedRecursively) {
   auto* frac = ObjectAt<GroupsObj>(t, 0);
   ASSERT_NE(frac, nullptr);
   EXPECT_EQ(Chars(frac->top), "1");
-  EXPECT_EQ(Chars(frac->bottom), "\xFF" "2");
+  EXPECT_EQ(Chars(frac->bottom),
+            "\xFF"
+            "2");
   EXPECT_NE(ObjectAt<CountedObj>(frac->bottom, 0), nullptr);
   EXPECT_EQ(frac->a, 3);
   EXPECT_EQ(frac->b, 4);

@@ -16,7 +16,9 @@ T_EmbedCount* NewCount(T_EmbedObj* object) {
 }
 }  // namespace
 
-T_EmbedCount::~T_EmbedCount() { delete m_object; }
+T_EmbedCount::~T_EmbedCount() {
+  delete m_object;
+}
 
 T_EmbedRef::T_EmbedRef(T_EmbedObj* object, int32_t position, const T_EmbedBounds& bounds)
     : m_count(NewCount(object)), m_bounds(bounds), m_position(position) {}
@@ -44,7 +46,9 @@ T_EmbedRef& T_EmbedRef::operator=(const T_EmbedRef& other) {
   return *this;
 }
 
-T_EmbedRef::~T_EmbedRef() { m_count->RemoveReference(); }
+T_EmbedRef::~T_EmbedRef() {
+  m_count->RemoveReference();
+}
 
 bool T_EmbedRef::HandleClick(const XEvent& event, T_Text& text, T_Font* font) {
   T_EmbedObj* object = GetObject();

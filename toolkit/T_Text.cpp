@@ -37,9 +37,13 @@ class LoadingGuard {
   LoadingGuard& operator=(const LoadingGuard&) = delete;
 };
 
-int32_t Clamp0(int32_t n) { return n < 0 ? 0 : n; }
+int32_t Clamp0(int32_t n) {
+  return n < 0 ? 0 : n;
+}
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char Fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // Signed, as the text engine has always compared.
 int CompareChar(char a, char b, bool caseSensitive) {
@@ -56,9 +60,12 @@ int CompareChar(char a, char b, bool caseSensitive) {
 
 T_Text::T_Text() : m_chars(1, true) {}
 
-T_Text::T_Text(char ch) : T_Text() { SetChars(&ch, 1); }
+T_Text::T_Text(char ch) : T_Text() {
+  SetChars(&ch, 1);
+}
 
-T_Text::T_Text(const char* chars, bool parse) : T_Text(chars, chars ? int32_t(std::strlen(chars)) : 0, parse) {}
+T_Text::T_Text(const char* chars, bool parse)
+    : T_Text(chars, chars ? int32_t(std::strlen(chars)) : 0, parse) {}
 
 T_Text::T_Text(const char* chars, int32_t length, bool parse) : T_Text() {
   SetChars(chars, chars ? length : 0);
@@ -95,7 +102,9 @@ T_Text::T_Text(XResId resourceId, bool parse) : T_Text() {
   }
 }
 
-T_Text::~T_Text() { DeleteObjects(); }
+T_Text::~T_Text() {
+  DeleteObjects();
+}
 
 uint8_t T_Text::GetChar(int32_t pos) const {
   if (pos < 0 || pos >= m_length) return 0;
@@ -166,7 +175,9 @@ void T_Text::RemoveChar(char ch) {
     if (GetChars()[i] == ch) Delete(i, 1);
 }
 
-XString T_Text::ToXString() const { return XString(GetChars(), uint32_t(std::strlen(GetChars()))); }
+XString T_Text::ToXString() const {
+  return XString(GetChars(), uint32_t(std::strlen(GetChars())));
+}
 
 void T_Text::AssignRange(const T_Text& source, int32_t start, int32_t count) {
   if (&source == this) {
@@ -281,7 +292,8 @@ int16_t T_Text::Compare(const char* s, bool caseSensitive) const {
   return CompareBytes(s, int32_t(std::strlen(s)), caseSensitive);
 }
 
-int16_t T_Text::CompareAt(int32_t start, const char* s, int32_t offset, int32_t end, bool caseSensitive) const {
+int16_t T_Text::CompareAt(int32_t start, const char* s, int32_t offset, int32_t end,
+                          bool caseSensitive) const {
   if (!s) s = "";
   int64_t n = int64_t(std::strlen(s));
   for (int64_t i = std::max(start, 0); i < end; ++i) {
@@ -353,7 +365,8 @@ void T_Text::ShiftObjects(int32_t from, int32_t delta) {
   if (!m_objects || from > m_length) return;
   for (XPosition p = m_objects->GetHeadPosition(); p;) {
     T_EmbedRef* ref = m_objects->GetNext(p);
-    if (ref->GetPosition() >= from && ref->GetPosition() <= m_length) ref->SetPosition(ref->GetPosition() + delta);
+    if (ref->GetPosition() >= from && ref->GetPosition() <= m_length)
+      ref->SetPosition(ref->GetPosition() + delta);
   }
 }
 
@@ -389,9 +402,12 @@ void T_Text::Unescape() {
       continue;
     }
     if (++i >= m_length) break;
-    if (d[i] == '\\') d[out++] = '\\';
-    else if (d[i] == 'r') d[out++] = '\r';
-    else if (d[i] == 't') d[out++] = '\t';
+    if (d[i] == '\\')
+      d[out++] = '\\';
+    else if (d[i] == 'r')
+      d[out++] = '\r';
+    else if (d[i] == 't')
+      d[out++] = '\t';
   }
   m_length = out;
   Terminate();

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Optional sign and decimal digits after leading blanks, as the C readers
 // take them; the magnitude saturates instead of overflowing.
@@ -25,8 +27,10 @@ int64_t ScanDecimal(const char* s, int32_t n, bool allowMinus) {
 }  // namespace
 
 void T_TextNumber::Reserve() {
-  if (GetLength() <= 40) T_Text::Reserve(41);
-  else SetLength(40);
+  if (GetLength() <= 40)
+    T_Text::Reserve(41);
+  else
+    SetLength(40);
 }
 
 uint32_t T_TextNumber::ToFourCharCode() const {
@@ -68,7 +72,9 @@ void T_TextNumber::SetUnsigned(uint32_t value) {
   SetChars(buf, int32_t(std::strlen(buf)));
 }
 
-void T_TextNumber::SetCharCode(char value) { SetChars(&value, 1); }
+void T_TextNumber::SetCharCode(char value) {
+  SetChars(&value, 1);
+}
 
 int32_t T_TextNumber::GetLong() const {
   int64_t v = ScanDecimal(GetChars(), GetLength(), true);
@@ -77,7 +83,9 @@ int32_t T_TextNumber::GetLong() const {
   return int32_t(v);
 }
 
-int16_t T_TextNumber::GetShort() const { return int16_t(uint16_t(uint32_t(GetLong()))); }
+int16_t T_TextNumber::GetShort() const {
+  return int16_t(uint16_t(uint32_t(GetLong())));
+}
 
 uint32_t T_TextNumber::GetUnsigned() const {
   int64_t v = ScanDecimal(GetChars(), GetLength(), true);
@@ -85,4 +93,6 @@ uint32_t T_TextNumber::GetUnsigned() const {
   return uint32_t(v);  // a minus wraps, as "%u" reads it
 }
 
-char T_TextNumber::GetCharCode() const { return char(GetChar(0)); }
+char T_TextNumber::GetCharCode() const {
+  return char(GetChar(0));
+}

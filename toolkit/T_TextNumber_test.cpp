@@ -10,7 +10,8 @@ TEST(T_TextNumber, IsNumber) {
   struct Case {
     const char* text;
     bool number;
-  } cases[] = {{"", true}, {"0", true}, {"-12", true}, {"-", false}, {"1a", false}, {"+1", false}, {"1-", false}};
+  } cases[] = {{"", true},    {"0", true},   {"-12", true}, {"-", false},
+               {"1a", false}, {"+1", false}, {"1-", false}};
   for (const Case& c : cases) EXPECT_EQ(T_TextNumber(c.text).IsNumber(), c.number) << c.text;
 }
 
@@ -37,7 +38,8 @@ TEST(T_TextNumber, PrintsAndReadsNumbers) {
   struct Case {
     const char* text;
     int32_t value;
-  } reads[] = {{"  42x", 42}, {"", 0}, {"abc", 0}, {"-7", -7}, {"+5", 5}, {"99999999999", 2147483647}, {"-", 0}};
+  } reads[] = {{"  42x", 42}, {"", 0}, {"abc", 0}, {"-7", -7}, {"+5", 5}, {"99999999999", 2147483647},
+               {"-", 0}};
   for (const Case& c : reads) EXPECT_EQ(T_TextNumber(c.text).GetLong(), c.value) << c.text;
   EXPECT_EQ(T_TextNumber("70000").GetShort(), int16_t(70000 & 0xFFFF));
   EXPECT_EQ(T_TextNumber("").GetCharCode(), 0);

@@ -12,9 +12,13 @@ constexpr uint32_t kRight = 0x72697465;       // 'rite'
 constexpr uint32_t kCentered = 0x63656E74;    // 'cent'
 constexpr uint32_t kCenteredOn = 0x20206F6E;  // '  on'
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char Fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
-bool SameChar(char a, char b, bool caseSensitive) { return caseSensitive ? a == b : Fold(a) == Fold(b); }
+bool SameChar(char a, char b, bool caseSensitive) {
+  return caseSensitive ? a == b : Fold(a) == Fold(b);
+}
 
 const T_Text& OpenBrace() {
   static const T_Text text("{");
@@ -31,15 +35,19 @@ const char T_TextTokenizer::kDefaultSeparators[6] = {'\t', '\n', '\r', ' ', ',',
 
 T_TextTokenizer::T_TextTokenizer(T_Text* source, const char* separators, int32_t count) : m_source(source) {
   m_work.Reserve();
-  if (separators) SetSeparators(separators, count);
-  else SetSeparators(kDefaultSeparators, 6);
+  if (separators)
+    SetSeparators(separators, count);
+  else
+    SetSeparators(kDefaultSeparators, 6);
 }
 
 void T_TextTokenizer::SetSeparators(const char* bytes, int32_t count) {
   m_separators.assign(bytes, size_t(std::max(count, 0)));
 }
 
-bool T_TextTokenizer::IsSeparator(char ch) const { return m_separators.find(ch) != std::string::npos; }
+bool T_TextTokenizer::IsSeparator(char ch) const {
+  return m_separators.find(ch) != std::string::npos;
+}
 
 bool T_TextTokenizer::SkipSeparators(int32_t& pos, int32_t step) const {
   int32_t n = Length();
@@ -122,7 +130,8 @@ bool T_TextTokenizer::NextLine(int32_t& pos, T_Text& out, int32_t occurrence, bo
   return got;
 }
 
-bool T_TextTokenizer::NextChar(int32_t& pos, char& out, int16_t separator, int32_t occurrence, bool allowRest) {
+bool T_TextTokenizer::NextChar(int32_t& pos, char& out, int16_t separator, int32_t occurrence,
+                               bool allowRest) {
   bool got = NextToken(pos, m_work, separator, occurrence, allowRest);
   out = m_work.GetCharCode();
   return got;
@@ -154,7 +163,8 @@ bool T_TextTokenizer::MatchAt(int32_t at, const T_Text& pattern, bool caseSensit
   return true;
 }
 
-bool T_TextTokenizer::Find(int32_t& pos, const T_Text& pattern, int32_t occurrence, bool caseSensitive) const {
+bool T_TextTokenizer::Find(int32_t& pos, const T_Text& pattern, int32_t occurrence,
+                           bool caseSensitive) const {
   int32_t n = Length();
   int32_t m = pattern.GetLength();
   int32_t left = std::max(occurrence, 1);
@@ -251,8 +261,10 @@ bool T_TextTokenizer::ReadGroup(int32_t& pos, T_Text& out) {
     number = out;
     XResId id = number.GetLong();
     // A resource that includes itself, however indirectly, is left out.
-    if (T_Text::IsLoadingResource(id)) out = "";
-    else out.LoadTextResource(id, true);
+    if (T_Text::IsLoadingResource(id))
+      out = "";
+    else
+      out.LoadTextResource(id, true);
     return true;
   }
   out.ParseMarkup();
@@ -269,9 +281,12 @@ bool T_TextTokenizer::ReadTabStopCommand(T_Text& text, T_Text& content, int32_t&
   NextShort(pos, stop.position, ' ', 1, true);
   T_TextNumber word;
   NextToken(pos, word, ' ', 1, true);
-  if (word.Compare("kRight") == T_Text::kEqual) stop.alignment = kRight;
-  else if (word.Compare("kCentered") == T_Text::kEqual) stop.alignment = kCentered;
-  else if (word.Compare("kCenteredOn") == T_Text::kEqual) stop.alignment = kCenteredOn;
+  if (word.Compare("kRight") == T_Text::kEqual)
+    stop.alignment = kRight;
+  else if (word.Compare("kCentered") == T_Text::kEqual)
+    stop.alignment = kCentered;
+  else if (word.Compare("kCenteredOn") == T_Text::kEqual)
+    stop.alignment = kCenteredOn;
   char fill = 0;
   NextChar(pos, fill, ' ', 1, true);
   stop.fill = (fill == 0 || fill == '\t') ? 255 : uint8_t(fill);

@@ -115,10 +115,14 @@ TEST_F(TextTest, FindAndReplaceAll) {
 }
 
 TEST_F(TextTest, AnObjectMatchesOnlyItself) {
-  T_Text source("a\xFF" "b");
+  T_Text source(
+      "a\xFF"
+      "b");
   source.InsertObject(NewRef(), 1, true);
   T_Text same(source);
-  T_Text other("a\xFF" "b");
+  T_Text other(
+      "a\xFF"
+      "b");
   other.InsertObject(NewRef(), 1, true);
   Tokenizer tok(&source);
   int32_t pos = 0;
@@ -126,7 +130,10 @@ TEST_F(TextTest, AnObjectMatchesOnlyItself) {
   pos = 0;
   EXPECT_FALSE(tok.Find(pos, other, 1, true));
   pos = 0;
-  EXPECT_FALSE(tok.Find(pos, T_Text("a\xFF" "b"), 1, true));
+  EXPECT_FALSE(tok.Find(pos,
+                        T_Text("a\xFF"
+                               "b"),
+                        1, true));
 }
 
 TEST_F(TextTest, FindGroupNestsAndRemovesAsAsked) {

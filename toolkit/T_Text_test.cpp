@@ -11,7 +11,8 @@ TEST_F(TextTest, UnescapeKeepsOnlyTheThreeEscapes) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"a\\qb", "ab"}, {"a\\\\b", "a\\b"}, {"x\\n", "x"}, {"a\\rb\\tc", "a\rb\tc"}, {"end\\", "end"}, {"", ""},
+      {"a\\qb", "ab"},          {"a\\\\b", "a\\b"}, {"x\\n", "x"},
+      {"a\\rb\\tc", "a\rb\tc"}, {"end\\", "end"},   {"", ""},
   };
   for (const Case& c : cases) {
     T_Text t(c.in.c_str());
@@ -51,10 +52,14 @@ TEST_F(TextTest, CompareCodes) {
     bool sensitive;
     int16_t code;
   } cases[] = {
-      {"abc", "ABC", false, T_Text::kEqual},     {"abc", "ABC", true, T_Text::kGreater},
-      {"abcd", "abc", true, T_Text::kLongerPrefix}, {"ab", "abc", true, T_Text::kSmaller},
-      {"\xC3", "a", true, T_Text::kSmaller},     {"a[", "A{", false, T_Text::kSmaller},
-      {"", "", true, T_Text::kEqual},            {"ab", "ab\xC3", true, T_Text::kSmaller},
+      {"abc", "ABC", false, T_Text::kEqual},
+      {"abc", "ABC", true, T_Text::kGreater},
+      {"abcd", "abc", true, T_Text::kLongerPrefix},
+      {"ab", "abc", true, T_Text::kSmaller},
+      {"\xC3", "a", true, T_Text::kSmaller},
+      {"a[", "A{", false, T_Text::kSmaller},
+      {"", "", true, T_Text::kEqual},
+      {"ab", "ab\xC3", true, T_Text::kSmaller},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(T_Text(c.a).Compare(c.b, c.sensitive), c.code) << c.a << " " << c.b;
@@ -91,7 +96,9 @@ TEST_F(TextTest, DeleteDropsObjectsInsideAndMovesTheRest) {
   t.InsertObject(NewRef(), 1, true);
   t.InsertObject(NewRef(), 4, true);
   t.Delete(1, 2);
-  EXPECT_EQ(Chars(t), "ad\xFF" "f");
+  EXPECT_EQ(Chars(t),
+            "ad\xFF"
+            "f");
   EXPECT_EQ(Positions(t), std::vector<int32_t>{2});
   EXPECT_EQ(CountedObj::s_alive, 1);
   t.Delete(2, 99);  // clipped to the end
@@ -107,7 +114,9 @@ TEST_F(TextTest, RangesAndConcatenationCarryObjects) {
   T_Text t("abcde");
   t.InsertObject(NewRef(), 3, true);
   EXPECT_EQ(Chars(T_Text("abc").Right(5)), "");
-  EXPECT_EQ(Chars(t.Mid(1, 99)), "bc\xFF" "e");
+  EXPECT_EQ(Chars(t.Mid(1, 99)),
+            "bc\xFF"
+            "e");
   EXPECT_EQ(Chars(t.Mid(-1, 2)), "");
   EXPECT_EQ(Chars(t.Mid(6, 1)), "");
   EXPECT_EQ(Positions(t.Mid(2, 2)), std::vector<int32_t>{1});
@@ -117,7 +126,9 @@ TEST_F(TextTest, RangesAndConcatenationCarryObjects) {
   EXPECT_TRUE(sum.SameObjectAt(t, 8, 3));
   sum += sum;
   EXPECT_EQ(Positions(sum), (std::vector<int32_t>{3, 8, 13, 18}));
-  EXPECT_EQ(Chars(t + "!" + '?'), "abc\xFF" "e!?");
+  EXPECT_EQ(Chars(t + "!" + '?'),
+            "abc\xFF"
+            "e!?");
 }
 
 TEST_F(TextTest, CopiesShareTheObjectUntilTheLastGoes) {

@@ -96,7 +96,8 @@ class TextTest : public ::testing::Test {
   static std::vector<int32_t> Positions(const T_Text& t) {
     std::vector<int32_t> out;
     if (!t.GetObjects()) return out;
-    for (XPosition p = t.GetObjects()->GetHeadPosition(); p;) out.push_back(t.GetObjects()->GetNext(p)->GetPosition());
+    for (XPosition p = t.GetObjects()->GetHeadPosition(); p;)
+      out.push_back(t.GetObjects()->GetNext(p)->GetPosition());
     return out;
   }
 

@@ -2,6 +2,8 @@
 
 namespace kit {
 
-Bytes TextResource(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes TextResource(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 }  // namespace kit
