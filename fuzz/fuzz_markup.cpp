@@ -1,0 +1,111 @@
+// The mark-up reader over any bytes: the input's first byte chooses whether
+// the text has an owner box and whether it comes as text resource 1; the
+// rest, cut at each byte 1, is the text and text resources 1 to 3 that
+// "XResID" groups may name. Parameters are read by stand-in kinds that take
+// text groups and numbers as the real kinds do. Afterwards every object
+// must sit on a 255 inside the text.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/core/XResourceFetcher.h"
+#include "framework/core/XResourceMgr.h"
+#include "platform/Exceptions.h"
+#include "toolkit/T_EmbedObj.h"
+#include "toolkit/T_EmbedRead.h"
+#include "toolkit/T_EmbedRef.h"
+#include "toolkit/T_Text.h"
+#include "toolkit/T_TextOwner.h"
+#include "toolkit/T_TextTokenizer.h"
+
+namespace {
+
+class PieceFetcher : public XResourceFetcher {
+ public:
+  std::vector<std::string> pieces;  // resource id n is pieces[n]
+  bool Has(XResType type, XResId id) override {
+    return type == T_Text::kTexType && id > 0 && size_t(id) < pieces.size();
+  }
+  int32_t GetSize(XResType type, XResId id) override {
+    if (!Has(type, id)) throw CResourceException();
+    return int32_t(pieces[size_t(id)].size());
+  }
+  void Read(XResType type, XResId id, void* buffer) override {
+    if (!Has(type, id)) throw CResourceException();
+    std::memcpy(buffer, pieces[size_t(id)].data(), pieces[size_t(id)].size());
+  }
+  XResourceRef* Load(XResType, XResId) override { throw CResourceException(); }
+};
+
+class GroupsKind : public T_EmbedObj {
+ public:
+  void Read(T_Text& content, int32_t& pos) override {
+    T_EmbedObj::Read(content, pos);
+    T_TextTokenizer tokenizer(&content);
+    T_Text top, bottom;
+    int32_t n = 0;
+    tokenizer.ReadGroup(pos, top);
+    tokenizer.ReadGroup(pos, bottom);
+    tokenizer.NextLong(pos, n, ' ', 1, true);
+    int16_t s = 0;
+    tokenizer.NextShort(pos, s, ' ', 1, true);
+  }
+};
+
+class OwnerBox : public T_TextOwner {
+ public:
+  XArray<T_TabStop>& GetTabStops() override { return stops; }
+  XArray<T_TabStop> stops;
+};
+
+void CheckObjects(const T_Text& text) {
+  const XPtrList<T_EmbedRef*>* objects = text.GetObjects();
+  if (!objects) return;
+  for (XPosition p = objects->GetHeadPosition(); p;) {
+    int32_t at = objects->GetNext(p)->GetPosition();
+    if (at < 0 || at >= text.GetLength() || text.GetChar(at) != T_Text::kObjectMark) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Parsing is quadratic in the number of commands by design; screen texts are short.
+  if (size == 0 || size > 8192) return 0;
+  static bool registered = [] {
+    for (XResType kind :
+         {XMakeResType("frac"), XMakeResType("link"), XMakeResType("sprt"), XMakeResType("font")})
+      T_EmbedRead::SetKindFactory(kind, [] { return static_cast<T_EmbedObj*>(new GroupsKind); });
+    return true;
+  }();
+  (void)registered;
+  auto* fetcher = new PieceFetcher;
+  std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  for (size_t start = 0;;) {
+    size_t cut = rest.find('\x01', start);
+    fetcher->pieces.push_back(rest.substr(start, cut == std::string::npos ? cut : cut - start));
+    if (cut == std::string::npos || fetcher->pieces.size() == 4) break;
+    start = cut + 1;
+  }
+  AddResourceFetcher(fetcher);
+  {
+    OwnerBox box;
+    T_Text text;
+    if (data[0] & 1) text.SetOwner(&box);
+    if (data[0] & 2) {
+      text.LoadTextResource(1, true);
+    } else {
+      text.SetChars(fetcher->pieces[0].data(), int32_t(fetcher->pieces[0].size()));
+      text.ParseMarkup();
+    }
+    CheckObjects(text);
+    T_Text copy(text);
+    copy.Insert(text, copy.GetLength() / 2);
+    copy.Delete(1, copy.GetLength() / 3);
+    CheckObjects(copy);
+  }
+  RemoveResourceFetcher(fetcher);
+  return 0;
+}
