@@ -15,6 +15,7 @@
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XOutHandleStream.h"
 #include "framework/core/XStringUtils.h"
+#include "framework/graphics/CPalId.h"
 #include "framework/graphics/GraphicsTesting.h"
 #include "framework/panes/PaneTesting.h"
 #include "framework/panes/XReanimator.h"
@@ -49,6 +50,11 @@ class ControlTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
+    // A grey ramp, so that every grey the controls draw has its own index.
+    std::vector<uint8_t> rgb(768);
+    for (int i = 0; i < 768; ++i) rgb[size_t(i)] = uint8_t(i / 3);
+    m_palette.CreateFromRGB(rgb.data());
+    XPixelMap::SetStaticPalette(&m_palette);
     XResetMilliseconds();
     RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
     m_fetcher = AddFetcher();
@@ -57,6 +63,7 @@ class ControlTest : public GraphicsTest {
   }
   void TearDown() override {
     delete XBaseTracker::GetCurrentBase();
+    XPixelMap::SetStaticPalette(nullptr);
     GraphicsTest::TearDown();
   }
 
@@ -104,6 +111,7 @@ class ControlTest : public GraphicsTest {
   }
 
   kit::MemoryFetcher* m_fetcher = nullptr;
+  CPalId m_palette;
 };
 
 }  // namespace panes_testing

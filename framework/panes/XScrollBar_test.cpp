@@ -175,6 +175,7 @@ TEST_F(ScrollBarTest, TheWindowsSliderDrawsTheTrackLightAndTheHeldSideDark) {
     return layer_testing::PixelAt(map, 8, 2);
   };
   EXPECT_EQ(trackPixel(), IndexOf(XColor(210, 210, 210)));
+  EXPECT_NE(IndexOf(XColor(210, 210, 210)), IndexOf(XColor(128, 128, 128)));
   Press(s, XPoint(8, 2));
   EXPECT_TRUE(s.IsPaging());
   EXPECT_EQ(trackPixel(), IndexOf(XColor(128, 128, 128)));
