@@ -75,8 +75,8 @@ Picture ReadPcxPicture(const Bytes& bytes, int32_t& originX, int32_t& originY) {
   }
 }
 
-// The words after "raw", "pcx" or "text" (a text picture, see TextArt.h): the picture, then "palette FILE" and
-// "origin X Y" options where allowed.
+// The words after "raw", "pcx" or "text" (a text picture, see TextArt.h): the picture, then "palette FILE"
+// and "origin X Y" options where allowed.
 struct Source {
   Picture picture;
   Palette palette = GreyPalette();

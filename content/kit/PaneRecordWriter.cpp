@@ -109,8 +109,8 @@ PaneRecord PixPaneRecord(uint32_t id, const XRect& frame, uint32_t imageId, bool
   return r;
 }
 
-PaneRecord ScrollBarRecord(uint32_t tag, uint32_t id, const XRect& frame, const RangedFields& f, bool horizontal,
-                           std::vector<PaneRecord> parts) {
+PaneRecord ScrollBarRecord(uint32_t tag, uint32_t id, const XRect& frame, const RangedFields& f,
+                           bool horizontal, std::vector<PaneRecord> parts) {
   PaneRecord r = Entry(tag, id, frame, [=](StreamWriter& w) {
     w.U32(uint32_t(f.value)).Bool(f.enabled).U32(uint32_t(f.minimum)).U32(uint32_t(f.maximum));
     w.Bool(horizontal);

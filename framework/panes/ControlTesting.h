@@ -28,7 +28,8 @@ class CommandRoot : public HostedRoot {
  public:
   CommandRoot(XPaneHost* host, Log* log) : HostedRoot(host, XRect(0, 0, 400, 400)), m_log(log) {}
   bool HandleCommand(uint32_t id, XCmdTarget* source) override {
-    m_log->push_back(std::string("command ") + XCodeToString(id) + " at " + std::to_string(XGetMilliseconds()));
+    m_log->push_back(std::string("command ") + XCodeToString(id) + " at " +
+                     std::to_string(XGetMilliseconds()));
     return true;
   }
 

@@ -126,7 +126,8 @@ class XRadioButton : public XButton {
  public:
   static constexpr uint32_t kClassTag = 0x5262746E;  // 'Rbtn'
 
-  XRadioButton(uint32_t id, XPane* parent, XPoint position, int32_t imageId, int32_t cellCount, int32_t group);
+  XRadioButton(uint32_t id, XPane* parent, XPoint position, int32_t imageId, int32_t cellCount,
+               int32_t group);
   XRadioButton(uint32_t id, XPane* parent, XPoint position, XImageGroup* pictures, int32_t group);
   explicit XRadioButton(XInStream& s);
   ~XRadioButton() override;

@@ -197,7 +197,8 @@ TEST_F(ButtonTest, ARepeaterWithoutIntervalRepeatsOnceAnEventAndDoesNotSpin) {
   f.imageId = kStrip;
   f.command = XMakeCode("Rpt ");
   f.tail = {0, 0};  // interval, delay
-  auto r = ReadRecord<XRepeaterButton>(kit::ButtonRecord(XRepeaterButton::kClassTag, XMakeCode("Rpt "), {}, f));
+  auto r =
+      ReadRecord<XRepeaterButton>(kit::ButtonRecord(XRepeaterButton::kClassTag, XMakeCode("Rpt "), {}, f));
   ASSERT_TRUE(r);
   root.AddChild(r.get(), false);
   Press(*r, XPoint(5, 5));

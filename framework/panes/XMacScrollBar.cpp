@@ -1,15 +1,9 @@
 #include "framework/panes/XMacScrollBar.h"
 
-#include <memory>
-
 #include "framework/graphics/XColor.h"
 #include "framework/graphics/XDrawer.h"
 
 namespace {
-
-constexpr int32_t kButtonCells = 3;
-constexpr int32_t kButtonInterval = 100;
-constexpr int32_t kButtonDelay = 300;
 
 const XColor kTrack(222, 222, 222);
 
@@ -32,24 +26,16 @@ void XMacScrollBar::DrawContent(XDrawer& d, const XRect* update) {
 }
 
 XRepeaterButton* XMacScrollBar::CreateUpButton(uint32_t id, XPoint position) {
-  return new XRepeaterButton(id, this, position, IsHorizontal() ? kLeftPicture : kUpPicture, kButtonCells,
-                             false, kButtonInterval, kButtonDelay);
+  return MakeArrowButton(id, position, IsHorizontal() ? kLeftPicture : kUpPicture);
 }
 
 XRepeaterButton* XMacScrollBar::CreateDownButton(uint32_t id, XPoint position) {
-  return new XRepeaterButton(id, this, position, IsHorizontal() ? kRightPicture : kDownPicture, kButtonCells,
-                             false, kButtonInterval, kButtonDelay);
+  return MakeArrowButton(id, position, IsHorizontal() ? kRightPicture : kDownPicture);
 }
 
 XScrollBarSlider* XMacScrollBar::CreateSlider(uint32_t id, XPoint position, XSize size) {
   return new XMacScrollBarSlider(id, this, position, size, IsHorizontal() ? kHorizontalThumb : kVerticalThumb,
                                  IsHorizontal());
-}
-
-XStreamable* MacScrollBarClassCreatorFunctor::Create(XInStream& s) {
-  auto bar = std::make_unique<XMacScrollBar>(s);
-  bar->CreateParts();
-  return bar.release();
 }
 
 // XMacScrollBarSlider

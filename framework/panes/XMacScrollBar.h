@@ -41,9 +41,5 @@ class XMacScrollBarSlider : public XScrollBarSlider {
   void DrawContent(XDrawer& d, const XRect* update) override;
 };
 
-// Builds a bar from a stream and makes the parts it lacks.
-class MacScrollBarClassCreatorFunctor : public ClassCreatorFunctor {
- public:
-  XStreamable* Create(XInStream& s) override;
-};
+class MacScrollBarClassCreatorFunctor : public ZScrollBarCreator<XMacScrollBar> {};
 class MacScrollBarSliderClassCreatorFunctor : public XClassCreator<XMacScrollBarSlider> {};

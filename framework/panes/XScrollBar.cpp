@@ -11,6 +11,9 @@
 namespace {
 
 const XSize kNewSliderSize(64, 64);
+constexpr int32_t kArrowCells = 3;
+constexpr int32_t kArrowInterval = 100;
+constexpr int32_t kArrowDelay = 300;
 
 // A page is the visible size less one line; below two lines, nothing.
 int64_t PageStep(int32_t visibleSize) {
@@ -137,6 +140,10 @@ void XScrollBar::CreateParts() {
     }
   }
   UpdateParts(false);
+}
+
+XRepeaterButton* XScrollBar::MakeArrowButton(uint32_t id, XPoint position, int32_t imageId) {
+  return new XRepeaterButton(id, this, position, imageId, kArrowCells, false, kArrowInterval, kArrowDelay);
 }
 
 void XScrollBar::LayOutParts(bool redraw) {

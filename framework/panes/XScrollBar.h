@@ -7,6 +7,7 @@
 // The looks derive from the bar and the slider and make the parts.
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/XBroadcaster.h"
 #include "framework/core/XSafePtr.h"
@@ -72,6 +73,11 @@ class XScrollBar : public XRangedControl, public XMsgBroadcaster<SScrollBarMesg>
   XRepeaterButton* GetUpButton() const { return m_up.Get(); }
   XRepeaterButton* GetDownButton() const { return m_down.Get(); }
   XScrollBarSlider* GetSlider() const;
+
+ protected:
+  // An arrow button as every look makes it: three cells, repeating every
+  // 100 ms after 300 ms.
+  XRepeaterButton* MakeArrowButton(uint32_t id, XPoint position, int32_t imageId);
 
  private:
   void FindParts();
@@ -139,4 +145,15 @@ class XScrollBarSlider : public XSlider {
   int32_t m_repeatInterval = 150;
   int32_t m_initialDelay = 0;
   bool m_automaticThumbLength = false;
+};
+
+// Builds a bar of a look from a stream and makes the parts it lacks.
+template <class Bar>
+class ZScrollBarCreator : public ClassCreatorFunctor {
+ public:
+  XStreamable* Create(XInStream& s) override {
+    auto bar = std::make_unique<Bar>(s);
+    bar->CreateParts();
+    return bar.release();
+  }
 };

@@ -104,14 +104,10 @@ struct PageCase {
 
 TEST_F(ScrollBarTest, PagingMovesByTheVisibleSizeLessOneAndNeverTheWrongWay) {
   const PageCase cases[] = {
-      {5, 2, XScrollBar::kPageDownId, 6, 3},
-      {5, 2, XScrollBar::kPageUpId, 0, 2},
-      {5, 19, XScrollBar::kPageDownId, 20, 3},
-      {1, 5, XScrollBar::kPageDownId, 5, -1},
-      {1, 5, XScrollBar::kPageUpId, 5, -1},
-      {0, 5, XScrollBar::kPageUpId, 5, -1},  // not a line down
-      {0, 5, XScrollBar::kPageDownId, 5, -1},
-      {-7, 5, XScrollBar::kPageDownId, 5, -1},
+      {5, 2, XScrollBar::kPageDownId, 6, 3},   {5, 2, XScrollBar::kPageUpId, 0, 2},
+      {5, 19, XScrollBar::kPageDownId, 20, 3}, {1, 5, XScrollBar::kPageDownId, 5, -1},
+      {1, 5, XScrollBar::kPageUpId, 5, -1},    {0, 5, XScrollBar::kPageUpId, 5, -1},  // not a line down
+      {0, 5, XScrollBar::kPageDownId, 5, -1},  {-7, 5, XScrollBar::kPageDownId, 5, -1},
   };
   for (const PageCase& c : cases) {
     XWinScrollBar* bar = MakeBar(0, 20, c.value);
@@ -185,8 +181,8 @@ TEST_F(ScrollBarTest, TheWindowsSliderDrawsTheTrackLightAndTheHeldSideDark) {
 
 TEST_F(ScrollBarTest, HoldingTheTrackPagesAtThePressAfter450msThenEvery150UntilTheThumbPassesThePointer) {
   XWinScrollBar* bar = MakeBar(0, 20, 20);
-  bar->SetVisibleSize(3);   // pages of 2
-  bar->SetTotalSize(23);    // a thumb 11 long on a track of 86
+  bar->SetVisibleSize(3);  // pages of 2
+  bar->SetTotalSize(23);   // a thumb 11 long on a track of 86
   XScrollBarSlider& s = *bar->GetSlider();
   Press(s, XPoint(8, 5));
   for (int t = 50; t <= 2500; t += 50) {
@@ -270,8 +266,8 @@ TEST_F(ScrollBarTest, ARecordWithoutPartsGetsThemMadeAndAWrongPartIsNotTaken) {
 TEST_F(ScrollBarTest, TheSliderRecordCarriesItsTimes) {
   kit::SliderFields f;
   f.horizontal = false;
-  auto s = ReadRecord<XScrollBarSlider>(
-      kit::ScrollBarSliderRecord(XMacScrollBarSlider::kClassTag, XMakeCode("ScTb"), XRect(0, 0, 16, 80), f, 77, 5));
+  auto s = ReadRecord<XScrollBarSlider>(kit::ScrollBarSliderRecord(
+      XMacScrollBarSlider::kClassTag, XMakeCode("ScTb"), XRect(0, 0, 16, 80), f, 77, 5));
   ASSERT_TRUE(s);
   EXPECT_EQ(s->GetRepeatInterval(), 77);
   EXPECT_EQ(s->GetInitialDelay(), 5);

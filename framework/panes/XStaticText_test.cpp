@@ -105,7 +105,8 @@ TEST_F(StaticPaneTest, APicturePaneRecordKeepsItsSizeWithoutAnImageAndTakesTheIm
   EXPECT_EQ(none->GetSize(), XSize(30, 40));
   EXPECT_TRUE(none->HasFrame());
   AddPicture(500, Strip(1, 4, 6));
-  auto one = ReadRecord<XPixPane>(kit::PixPaneRecord(XMakeCode("Pix "), XRect(0, 0, 30, 40), 500, false, false));
+  auto one =
+      ReadRecord<XPixPane>(kit::PixPaneRecord(XMakeCode("Pix "), XRect(0, 0, 30, 40), 500, false, false));
   ASSERT_TRUE(one);
   EXPECT_EQ(one->GetSize(), XSize(4, 6));
   auto copy = RoundTrip<XPixPane>(*one);

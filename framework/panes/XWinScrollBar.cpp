@@ -1,15 +1,9 @@
 #include "framework/panes/XWinScrollBar.h"
 
-#include <memory>
-
 #include "framework/graphics/XColor.h"
 #include "framework/graphics/XDrawer.h"
 
 namespace {
-
-constexpr int32_t kButtonCells = 3;
-constexpr int32_t kButtonInterval = 100;
-constexpr int32_t kButtonDelay = 300;
 
 const XColor kFace(192, 192, 192);
 const XColor kShadow(128, 128, 128);
@@ -29,23 +23,15 @@ XWinScrollBar::XWinScrollBar(XInStream& s) : XScrollBar(s) {
 }
 
 XRepeaterButton* XWinScrollBar::CreateUpButton(uint32_t id, XPoint position) {
-  return new XRepeaterButton(id, this, position, IsHorizontal() ? kLeftPicture : kUpPicture, kButtonCells,
-                             false, kButtonInterval, kButtonDelay);
+  return MakeArrowButton(id, position, IsHorizontal() ? kLeftPicture : kUpPicture);
 }
 
 XRepeaterButton* XWinScrollBar::CreateDownButton(uint32_t id, XPoint position) {
-  return new XRepeaterButton(id, this, position, IsHorizontal() ? kRightPicture : kDownPicture, kButtonCells,
-                             false, kButtonInterval, kButtonDelay);
+  return MakeArrowButton(id, position, IsHorizontal() ? kRightPicture : kDownPicture);
 }
 
 XScrollBarSlider* XWinScrollBar::CreateSlider(uint32_t id, XPoint position, XSize size) {
   return new XWinScrollBarSlider(id, this, position, size, 0, IsHorizontal());
-}
-
-XStreamable* WinScrollBarClassCreatorFunctor::Create(XInStream& s) {
-  auto bar = std::make_unique<XWinScrollBar>(s);
-  bar->CreateParts();
-  return bar.release();
 }
 
 // XWinScrollBarSlider

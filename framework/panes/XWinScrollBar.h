@@ -47,9 +47,5 @@ class XWinScrollBarSlider : public XScrollBarSlider {
   void DrawThumb(XDrawer& d);
 };
 
-// Builds a bar from a stream and makes the parts it lacks.
-class WinScrollBarClassCreatorFunctor : public ClassCreatorFunctor {
- public:
-  XStreamable* Create(XInStream& s) override;
-};
+class WinScrollBarClassCreatorFunctor : public ZScrollBarCreator<XWinScrollBar> {};
 class WinScrollBarSliderClassCreatorFunctor : public XClassCreator<XWinScrollBarSlider> {};
