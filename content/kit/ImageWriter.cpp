@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "content/kit/TextArt.h"
 #include "content/kit/VrkManifest.h"
 #include "framework/graphics/XPcxBits.h"
 #include "platform/Exceptions.h"
@@ -74,8 +75,8 @@ Picture ReadPcxPicture(const Bytes& bytes, int32_t& originX, int32_t& originY) {
   }
 }
 
-// The words after "raw" or "pcx": the picture, then "palette FILE" and
-// "origin X Y" options where allowed.
+// The words after "raw", "pcx" or "text" (a text picture, see TextArt.h): the picture, then "palette FILE"
+// and "origin X Y" options where allowed.
 struct Source {
   Picture picture;
   Palette palette = GreyPalette();
@@ -100,8 +101,21 @@ Source ReadSource(const std::vector<std::string>& args, size_t first, bool allow
     source.pcxBytes = ReadHostFile(Resolve(args[i], context));
     source.picture = ReadPcxPicture(source.pcxBytes, source.originX, source.originY);
     i += 1;
+  } else if (args[first] == "text") {
+    if (args.size() < i + 1) throw std::invalid_argument("usage: text FILE");
+    const std::filesystem::path path = Resolve(args[i], context);
+    const Bytes bytes = ReadHostFile(path.string());
+    const Bitmap art =
+        ReadTextPicture(std::string(bytes.begin(), bytes.end()), path.string(), path.parent_path().string());
+    source.picture = Picture{art.width, art.height, art.pixels};
+    for (size_t c = 0; c < art.colors.size() && c < 256; ++c) {
+      source.palette[3 * c] = art.colors[c].red;
+      source.palette[3 * c + 1] = art.colors[c].green;
+      source.palette[3 * c + 2] = art.colors[c].blue;
+    }
+    i += 1;
   } else {
-    throw std::invalid_argument("the source is raw or pcx, not \"" + args[first] + "\"");
+    throw std::invalid_argument("the source is raw, pcx or text, not \"" + args[first] + "\"");
   }
   while (i < args.size()) {
     if (args[i] == "palette" && allowPalette && i + 1 < args.size()) {
@@ -120,6 +134,7 @@ Source ReadSource(const std::vector<std::string>& args, size_t first, bool allow
 
 // pcx raw WIDTH HEIGHT FILE [palette FILE] [origin X Y]
 // pcx pcx FILE                      (checked, then copied as it is)
+// pcx text FILE [origin X Y]        (a text picture with its own colours)
 Bytes PcxGenerator(const std::vector<std::string>& args, const GeneratorContext& context) {
   if (!args.empty() && args[0] == "pcx") {
     if (args.size() != 2) throw std::invalid_argument("usage: pcx pcx FILE");

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "content/kit/VrkWriter.h"
@@ -23,6 +24,8 @@ class StreamWriter {
   StreamWriter& U32(uint32_t v);
   StreamWriter& Code(const char (&text)[5]);
   StreamWriter& Bool(bool v) { return U16(v ? 1 : 0); }
+  // The count with the NUL, the bytes, a NUL.
+  StreamWriter& String(const std::string& text);
   StreamWriter& Point(XPoint p);
   // Top, left, right, bottom.
   StreamWriter& Rect(const XRect& r);
@@ -47,6 +50,8 @@ struct PaneRecord {
   XRect frame;
   bool visible = true;
   bool opaque = false;
+  // Plain panes (static texts, picture panes) have no child count.
+  bool hasChildren = true;
   std::vector<PaneRecord> children;
   // The fields a subclass appends after the children.
   std::function<void(StreamWriter&)> extra;
@@ -66,6 +71,54 @@ struct SliderFields {
 
 // A slider entry ('Sldr'): the pane record, then control, range and slider fields.
 PaneRecord SliderRecord(uint32_t id, const XRect& frame, const SliderFields& fields);
+
+// A slider of a scroll bar ('WSld' or 'MSld'): the slider record, then the
+// repeat interval and the initial delay.
+PaneRecord ScrollBarSliderRecord(uint32_t tag, uint32_t id, const XRect& frame, const SliderFields& fields,
+                                 uint32_t repeatInterval, uint32_t initialDelay);
+
+struct ButtonFields {
+  int32_t value = 0;
+  bool enabled = true;
+  uint32_t imageId = 0;
+  uint16_t cellCount = 3;
+  uint32_t command = 0;
+  bool transparentHitTest = false;
+  bool tracking = false;
+  int32_t valueAtPress = 0;
+  bool pressed = false;
+  // What the kind adds: the check box's extra value, the radio button's
+  // group, the repeater's interval and delay.
+  std::vector<uint32_t> tail;
+};
+
+// A button entry ('Butn', 'Pbtn', 'CkBx', 'Rbtn' or 'RptB').
+PaneRecord ButtonRecord(uint32_t tag, uint32_t id, XPoint position, const ButtonFields& fields);
+
+struct TextStyleFields {
+  std::string face = "system";
+  int32_t size = 12;
+  int32_t style = 0;
+  uint32_t format = 4;
+  int32_t second = 0;
+  uint8_t red = 0, green = 0, blue = 0;
+};
+
+// A static text entry ('STxt').
+PaneRecord StaticTextRecord(uint32_t id, const XRect& frame, const std::string& text,
+                            const TextStyleFields& style);
+// A picture pane entry ('PxPn').
+PaneRecord PixPaneRecord(uint32_t id, const XRect& frame, uint32_t imageId, bool transparent, bool framed);
+
+struct RangedFields {
+  int32_t value = 0;
+  bool enabled = true;
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+};
+// A scroll bar entry ('WBar' or 'MBar'); its parts are ordinary children.
+PaneRecord ScrollBarRecord(uint32_t tag, uint32_t id, const XRect& frame, const RangedFields& fields,
+                           bool horizontal, std::vector<PaneRecord> parts);
 
 // The tag, then the record.
 void WritePaneRecord(StreamWriter& w, const PaneRecord& record);

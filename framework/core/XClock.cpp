@@ -24,10 +24,15 @@ int32_t XGetMilliseconds() {
 
 int32_t XDelay(int32_t n) {
   const int32_t start = XGetMilliseconds();
-  int32_t now;
-  do {
+  int32_t now = start;
+  int32_t previous = start;
+  while (XElapsed(now, start) < n) {
+    // A clock that stands still (a manual one in tests) is asked to wait
+    // out the rest, which moves it on instead of spinning for ever.
+    if (now == previous) platform::CurrentClock().SleepFor(static_cast<uint64_t>(n - XElapsed(now, start)));
+    previous = now;
     now = XGetMilliseconds();
-  } while (XElapsed(now, start) < n);
+  }
   return now;
 }
 

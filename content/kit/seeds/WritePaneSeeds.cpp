@@ -42,6 +42,38 @@ PaneRecord Slider() {
   return kit::SliderRecord(CodeOf("Sldr"), XRect(10, 10, 210, 30), f);
 }
 
+// A Windows-look bar with its three parts, whose pictures are missing.
+PaneRecord ScrollBar() {
+  kit::ButtonFields up, down;
+  up.imageId = 200;
+  up.command = CodeOf("ScUp");
+  up.tail = {100, 300};
+  down = up;
+  down.imageId = 201;
+  down.command = CodeOf("ScDn");
+  kit::SliderFields slider;
+  slider.horizontal = false;
+  slider.notifyWhileDragging = true;
+  kit::RangedFields range;
+  range.maximum = 20;
+  return kit::ScrollBarRecord(
+      CodeOf("WBar"), CodeOf("Bar "), XRect(0, 0, 18, 120), range, false,
+      {kit::ButtonRecord(CodeOf("RptB"), CodeOf("ScUp"), XPoint(1, 1), up),
+       kit::ButtonRecord(CodeOf("RptB"), CodeOf("ScDn"), XPoint(1, 103), down),
+       kit::ScrollBarSliderRecord(CodeOf("WSld"), CodeOf("ScTb"), XRect(1, 17, 17, 103), slider, 150, 300)});
+}
+
+PaneRecord StaticPanes() {
+  PaneRecord r;
+  r.id = CodeOf("Stat");
+  r.frame = XRect(0, 0, 200, 100);
+  kit::TextStyleFields style;
+  style.red = 255;
+  r.children = {kit::StaticTextRecord(CodeOf("Text"), XRect(0, 0, 100, 20), "Hello", style),
+                kit::PixPaneRecord(CodeOf("Pict"), XRect(0, 30, 40, 70), 0, true, true)};
+  return r;
+}
+
 Bytes Stream(const PaneRecord& r, ByteOrder order = ByteOrder::little) {
   return kit::PaneStream(r, order);
 }
@@ -98,6 +130,16 @@ int main(int argc, char** argv) {
        }()},
       {"slider-pictures", Stream(sliderWithPictures)},
       {"flag-two", flags},
+      {"scroll-bar", Stream(ScrollBar())},
+      {"scroll-bar-big", Stream(ScrollBar(), ByteOrder::big)},
+      {"static-panes", Stream(StaticPanes())},
+      {"check-box",
+       [] {
+         kit::ButtonFields f;
+         f.imageId = 300;
+         f.tail = {7};
+         return Stream(kit::ButtonRecord(CodeOf("CkBx"), CodeOf("Chk "), XPoint(), f));
+       }()},
       {"huge-count", huge},
       {"unknown-tag", Stream(unknown)},
       {"not-a-pane", Stream(notAPane)},
