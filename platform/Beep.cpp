@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/AudioOut.h"
+
 namespace platform {
 
 namespace {
@@ -18,7 +20,11 @@ void Beep() {
     std::lock_guard lock(g_mutex);
     handler = g_handler;
   }
-  if (handler) handler();
+  if (handler) {
+    handler();
+    return;
+  }
+  SoundBeepTone();
 }
 
 int BeepCount() { return g_beeps.load(); }
