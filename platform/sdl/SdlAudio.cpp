@@ -12,11 +12,14 @@ namespace {
 constexpr Uint16 kDeviceFrames = 512;  // about 12 ms at 44.1 kHz
 constexpr size_t kRenderFrames = 256;
 
-bool StartAudio(std::string& error) {
+// Starts SDL's audio; on failure the error is `missing` with SDL's reason.
+bool StartAudio(const char* missing, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
-  error = std::string("The sound system could not be started: ") + SDL_GetError();
+  error = std::string(missing) + " (" + SDL_GetError() + ")";
   return false;
 }
+
+constexpr const char* kNoOutputDevice = "No sound output device was found.";
 
 }  // namespace
 
@@ -44,7 +47,7 @@ SdlAudioOut::SdlAudioOut(int mixRate) : AudioOut(mixRate), m_impl(std::make_uniq
 }
 
 std::unique_ptr<SdlAudioOut> SdlAudioOut::Open(int mixRate, int deviceRate, std::string& error) {
-  if (!StartAudio(error)) return nullptr;
+  if (!StartAudio(kNoOutputDevice, error)) return nullptr;
   std::unique_ptr<SdlAudioOut> out(new SdlAudioOut(mixRate));
   Impl& impl = *out->m_impl;
   SDL_AudioSpec want{};
@@ -59,7 +62,7 @@ std::unique_ptr<SdlAudioOut> SdlAudioOut::Open(int mixRate, int deviceRate, std:
                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
                                         SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (impl.device == 0) {
-    error = std::string("No sound output device was found: ") + SDL_GetError();
+    error = std::string(kNoOutputDevice) + " (" + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
@@ -134,7 +137,7 @@ std::unique_ptr<AudioCapture> OpenSdlAudioCapture(int rate, int channels, std::s
     error = "Sound capture needs 1 or 2 channels at a positive rate.";
     return nullptr;
   }
-  if (!StartAudio(error)) return nullptr;
+  if (!StartAudio(kNoCaptureDevice, error)) return nullptr;
   SDL_AudioSpec want{};
   want.freq = rate;
   want.format = AUDIO_S16SYS;
