@@ -1,5 +1,6 @@
 #include "platform/RiffWave.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,26 +22,35 @@ void Write32(uint8_t* p, uint32_t v) {
 constexpr size_t kHeader = 8;
 
 // Walks the chunks of [begin, end) and finds `id` (with `form` for lists).
-bool FindChunk(const uint8_t* image, size_t begin, size_t end, const char* id, const char* form,
-               RiffChunk& out) {
-  size_t at = begin;
-  while (end - at >= kHeader) {
-    const uint64_t declared = Read32(image + at + 4);
-    const size_t contents = at + kHeader;
-    const uint64_t room = end - contents;
-    const size_t size = declared > room ? static_cast<size_t>(room) : static_cast<size_t>(declared);
-    const bool match = std::memcmp(image + at, id, 4) == 0 &&
-                       (!form || (size >= 4 && std::memcmp(image + contents, form, 4) == 0));
+// 0, kMmioErrChunkNotFound, or kMmioErrCannotRead when a read fails.
+int32_t FindChunk(const RiffReader& read, uint64_t begin, uint64_t end, const char* id, const char* form,
+                  RiffChunk& out) {
+  uint64_t at = begin;
+  while (end >= at + kHeader) {
+    uint8_t header[kHeader + 4];
+    if (!read(at, header, kHeader)) return kMmioErrCannotRead;
+    const uint64_t declared = Read32(header + 4);
+    const uint64_t contents = at + kHeader;
+    const uint64_t size = std::min(declared, end - contents);
+    bool match = std::memcmp(header, id, 4) == 0;
+    if (match && form) {
+      if (size < 4) {
+        match = false;
+      } else {
+        if (!read(contents, header + kHeader, 4)) return kMmioErrCannotRead;
+        match = std::memcmp(header + kHeader, form, 4) == 0;
+      }
+    }
     if (match) {
-      out = {contents, size, declared > room};
-      return true;
+      out = {static_cast<size_t>(contents), static_cast<size_t>(size), declared > size};
+      return 0;
     }
     // Chunks are word-aligned; a chunk running past the end ends the walk.
     const uint64_t next = contents + declared + (declared & 1);
-    if (next > end) return false;
-    at = static_cast<size_t>(next);
+    if (next > end) break;
+    at = next;
   }
-  return false;
+  return kMmioErrChunkNotFound;
 }
 
 }  // namespace
@@ -78,12 +88,19 @@ void EncodeWaveFormat(const WaveFormat& format, uint8_t* record) {
   Write16(record + 16, format.extraSize);
 }
 
+int32_t FindWaveChunk(const RiffReader& read, uint64_t size, const char* id, RiffChunk& out) {
+  RiffChunk form;
+  if (const int32_t error = FindChunk(read, 0, size, "RIFF", "WAVE", form)) return error;
+  return FindChunk(read, form.offset + 4, uint64_t{form.offset} + form.size, id, nullptr, out);
+}
+
 int32_t FindWaveChunk(const uint8_t* image, size_t size, const char* id, RiffChunk& out) {
   if (!image) return kMmioErrChunkNotFound;
-  RiffChunk form;
-  if (!FindChunk(image, 0, size, "RIFF", "WAVE", form)) return kMmioErrChunkNotFound;
-  if (!FindChunk(image, form.offset + 4, form.offset + form.size, id, nullptr, out)) return kMmioErrChunkNotFound;
-  return 0;
+  const RiffReader read = [image](uint64_t offset, uint8_t* bytes, size_t n) {
+    std::memcpy(bytes, image + offset, n);
+    return true;
+  };
+  return FindWaveChunk(read, size, id, out);
 }
 
 int32_t ParseWave(const uint8_t* image, size_t size, WaveFormat& format, RiffChunk& data) {

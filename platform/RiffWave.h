@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -52,6 +53,11 @@ struct RiffChunk {
 // of type 'WAVE'. 0, or kMmioErrChunkNotFound when the form or the chunk is
 // missing.
 int32_t FindWaveChunk(const uint8_t* image, size_t size, const char* id, RiffChunk& out);
+
+// The same over an image read piece by piece (a file): `read` fills n bytes
+// from an offset below `size`, false when it cannot (kMmioErrCannotRead).
+using RiffReader = std::function<bool(uint64_t offset, uint8_t* out, size_t n)>;
+int32_t FindWaveChunk(const RiffReader& read, uint64_t size, const char* id, RiffChunk& out);
 
 // The format and the samples of a whole image: the "fmt " chunk complete and
 // at least 16 bytes, the "data" chunk (clamped to the image). 0 or an error.
