@@ -13,12 +13,18 @@ constexpr int64_t kUnityGain = int64_t{kMaxSampleVolume} * kMaxSamplePan;
 constexpr int32_t kMaxRate = 384000;
 constexpr int32_t kToneAmplitude = 6000;
 
-bool IsAdpcm(int32_t type) { return type == kSampleAdpcmMono || type == kSampleAdpcmStereo; }
+bool IsAdpcm(int32_t type) {
+  return type == kSampleAdpcmMono || type == kSampleAdpcmStereo;
+}
 bool IsStereo(int32_t type) {
   return type == kSampleStereo8 || type == kSampleStereo16 || type == kSampleAdpcmStereo;
 }
-bool Is16(int32_t type) { return type == kSampleMono16 || type == kSampleStereo16; }
-int Channels(int32_t type) { return IsStereo(type) ? 2 : 1; }
+bool Is16(int32_t type) {
+  return type == kSampleMono16 || type == kSampleStereo16;
+}
+int Channels(int32_t type) {
+  return IsStereo(type) ? 2 : 1;
+}
 
 int32_t Sample8(uint8_t byte, bool isSigned) {
   return isSigned ? static_cast<int8_t>(byte) * 256 : (byte - 128) * 256;
@@ -300,8 +306,10 @@ bool AudioMixer::Advance(int sample, Voice& voice) {
 }
 
 void AudioMixer::MixVoice(int sample, Voice& voice, int32_t* mix, size_t frames) {
-  const int64_t gainLeft = int64_t{voice.volume} * (voice.pan > 0 ? kMaxSamplePan - voice.pan : kMaxSamplePan);
-  const int64_t gainRight = int64_t{voice.volume} * (voice.pan < 0 ? kMaxSamplePan + voice.pan : kMaxSamplePan);
+  const int64_t gainLeft =
+      int64_t{voice.volume} * (voice.pan > 0 ? kMaxSamplePan - voice.pan : kMaxSamplePan);
+  const int64_t gainRight =
+      int64_t{voice.volume} * (voice.pan < 0 ? kMaxSamplePan + voice.pan : kMaxSamplePan);
   const uint64_t step = (uint64_t(voice.rate) << 16) / uint64_t(m_rate);
   const uint8_t* data = nullptr;
   uint32_t bytes = 0;

@@ -32,8 +32,8 @@ constexpr int32_t kSampleAdpcmStereo = 7;
 constexpr uint32_t kSampleSigned = 1;
 
 // Sample status.
-constexpr int32_t kSampleFree = 1;     // initialised, never started
-constexpr int32_t kSampleDone = 2;     // played out or ended
+constexpr int32_t kSampleFree = 1;  // initialised, never started
+constexpr int32_t kSampleDone = 2;  // played out or ended
 constexpr int32_t kSamplePlaying = 4;
 
 constexpr int kMixerSamples = 9;

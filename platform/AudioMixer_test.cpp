@@ -115,8 +115,8 @@ TEST_F(MixerTest, VolumeAndPanScaleEachSide) {
     int32_t volume, pan;
     int16_t left, right;
   } cases[] = {
-      {127, 0, 12700, 12700},   {63, 0, 6300, 6300},      {127, 12700, 0, 12700},
-      {127, -12700, 12700, 0},  {127, 6350, 6350, 12700}, {0, 0, 0, 0},
+      {127, 0, 12700, 12700},  {63, 0, 6300, 6300},      {127, 12700, 0, 12700},
+      {127, -12700, 12700, 0}, {127, 6350, 6350, 12700}, {0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Play(0, kSampleMono16, kSampleSigned, one, 2);
@@ -269,7 +269,8 @@ TEST_F(MixerTest, AdpcmDecodesLikeTheReferenceEncoder) {
     const size_t keep = 2 * blockAlign + 4 * channels + 5 * 4 * channels;
     encoded.resize(keep);
     const size_t frames = perBlock * 2 + 1 + 5 * 8;
-    Play(0, channels == 1 ? kSampleAdpcmMono : kSampleAdpcmStereo, 0, encoded.data(), uint32_t(encoded.size()));
+    Play(0, channels == 1 ? kSampleAdpcmMono : kSampleAdpcmStereo, 0, encoded.data(),
+         uint32_t(encoded.size()));
     mixer.SetAdpcmBlockSize(0, uint32_t(blockAlign));
     mixer.StartSample(0);
     const std::vector<int16_t> out = Render(frames + 1);

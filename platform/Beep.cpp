@@ -27,8 +27,12 @@ void Beep() {
   SoundBeepTone();
 }
 
-int BeepCount() { return g_beeps.load(); }
-void ResetBeepCount() { g_beeps = 0; }
+int BeepCount() {
+  return g_beeps.load();
+}
+void ResetBeepCount() {
+  g_beeps = 0;
+}
 
 void SetBeepHandler(std::function<void()> handler) {
   std::lock_guard lock(g_mutex);

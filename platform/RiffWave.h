@@ -44,8 +44,8 @@ void EncodeWaveFormat(const WaveFormat& format, uint8_t* record);
 
 // Where a chunk's contents lie in the image.
 struct RiffChunk {
-  size_t offset = 0;  // first byte of the contents
-  size_t size = 0;    // bytes of the contents inside the image
+  size_t offset = 0;       // first byte of the contents
+  size_t size = 0;         // bytes of the contents inside the image
   bool truncated = false;  // the chunk declares more bytes than the image holds
 };
 

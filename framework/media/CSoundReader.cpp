@@ -12,7 +12,8 @@ void CSoundFileReader::FreeData() {
   if (MayFree()) m_fileName.clear();
 }
 
-CSoundResReader::CSoundResReader(std::string name, bool ownsData, void* client) : CSoundReader(ownsData, client) {
+CSoundResReader::CSoundResReader(std::string name, bool ownsData, void* client)
+    : CSoundReader(ownsData, client) {
   SetName(std::move(name));
 }
 

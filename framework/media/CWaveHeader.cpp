@@ -21,7 +21,8 @@ constexpr int32_t kResourceMissing = 1;
 int32_t TakeFormat(void* buffer, int32_t capacity, const platform::RiffChunk& chunk,
                    const std::function<bool(uint8_t*, size_t)>& read) {
   if (chunk.truncated || chunk.size < platform::kWaveFormatMinChunk) return platform::kMmioErrCannotRead;
-  if (!buffer || capacity < static_cast<int32_t>(platform::kWaveFormatMinChunk)) return platform::kMmioErrCannotRead;
+  if (!buffer || capacity < static_cast<int32_t>(platform::kWaveFormatMinChunk))
+    return platform::kMmioErrCannotRead;
   const size_t n = std::min(chunk.size, static_cast<size_t>(capacity));
   std::vector<uint8_t> bytes(static_cast<size_t>(capacity), 0);
   if (!read(bytes.data(), n)) return platform::kMmioErrCannotRead;
@@ -49,7 +50,8 @@ int32_t ReadWaveFormat(void* buffer, int32_t capacity, const void* memory, int32
   if (!memory || size < 0) return platform::kMmioErrCannotOpen;
   const uint8_t* image = static_cast<const uint8_t*>(memory);
   platform::RiffChunk chunk;
-  if (const int32_t error = platform::FindWaveChunk(image, static_cast<size_t>(size), "fmt ", chunk)) return error;
+  if (const int32_t error = platform::FindWaveChunk(image, static_cast<size_t>(size), "fmt ", chunk))
+    return error;
   return TakeFormat(buffer, capacity, chunk, [&](uint8_t* out, size_t n) {
     std::memcpy(out, image + chunk.offset, n);
     return true;
@@ -62,7 +64,7 @@ int32_t ReadWaveFormat(void* buffer, int32_t capacity, const XWaveFileName& file
     host.Open(file.path, platform::HostFile::Access::read, platform::HostFile::Share::denyWrite, false);
   } catch (const CFileException& e) {
     return e.m_cause == CFileException::fileNotFound ? platform::kMmioErrFileNotFound
-                                                      : platform::kMmioErrCannotOpen;
+                                                     : platform::kMmioErrCannotOpen;
   }
   // The file closes with `host` on every path.
   try {
@@ -71,7 +73,8 @@ int32_t ReadWaveFormat(void* buffer, int32_t capacity, const XWaveFileName& file
     };
     platform::RiffChunk chunk;
     if (const int32_t error = platform::FindWaveChunk(read, host.GetLength(), "fmt ", chunk)) return error;
-    return TakeFormat(buffer, capacity, chunk, [&](uint8_t* out, size_t n) { return read(chunk.offset, out, n); });
+    return TakeFormat(buffer, capacity, chunk,
+                      [&](uint8_t* out, size_t n) { return read(chunk.offset, out, n); });
   } catch (const CFileException&) {
     return platform::kMmioErrCannotRead;
   }
@@ -83,17 +86,22 @@ int32_t FindWaveData(const void* memory, int32_t size, const void*& data, int32_
   if (!memory || size < 0) return platform::kMmioErrCannotOpen;
   platform::RiffChunk chunk;
   const uint8_t* image = static_cast<const uint8_t*>(memory);
-  if (const int32_t error = platform::FindWaveChunk(image, static_cast<size_t>(size), "data", chunk)) return error;
+  if (const int32_t error = platform::FindWaveChunk(image, static_cast<size_t>(size), "data", chunk))
+    return error;
   data = image + chunk.offset;
   dataSize = static_cast<int32_t>(chunk.size);
   return 0;
 }
 
-void XSetModuleWaveLookup(XModuleWaveLookup lookup) { Lookup() = std::move(lookup); }
+void XSetModuleWaveLookup(XModuleWaveLookup lookup) {
+  Lookup() = std::move(lookup);
+}
 
 std::optional<XModuleWave> XFindModuleWave(const std::string& name) {
   if (!Lookup()) return std::nullopt;
   return Lookup()(name);
 }
 
-std::string XModuleWaveName(uint32_t id) { return "#" + std::to_string(id); }
+std::string XModuleWaveName(uint32_t id) {
+  return "#" + std::to_string(id);
+}

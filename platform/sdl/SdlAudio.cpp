@@ -58,9 +58,9 @@ std::unique_ptr<SdlAudioOut> SdlAudioOut::Open(int mixRate, int deviceRate, std:
   want.callback = &Impl::Callback;
   want.userdata = &impl;
   // The buffer size stays ours, so latency stays low.
-  impl.device = SDL_OpenAudioDevice(nullptr, 0, &want, &impl.have,
-                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
-                                        SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  impl.device = SDL_OpenAudioDevice(
+      nullptr, 0, &want, &impl.have,
+      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (impl.device == 0) {
     error = std::string(kNoOutputDevice) + " (" + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -98,13 +98,20 @@ bool SdlAudioOut::Reacquire() {
 std::string SdlAudioOut::Describe() const {
   const char* driver = SDL_GetCurrentAudioDriver();
   return std::string("SDL ") + (driver ? driver : "?") + " output at " + std::to_string(m_impl->have.freq) +
-         " Hz, " + std::to_string(m_impl->have.channels) + " channels, " + std::to_string(m_impl->have.samples) +
-         " frames a buffer, mixing at " + std::to_string(Mixer().Rate()) + " Hz";
+         " Hz, " + std::to_string(m_impl->have.channels) + " channels, " +
+         std::to_string(m_impl->have.samples) + " frames a buffer, mixing at " +
+         std::to_string(Mixer().Rate()) + " Hz";
 }
 
-int SdlAudioOut::DeviceRate() const { return m_impl->have.freq; }
-int SdlAudioOut::DeviceChannels() const { return m_impl->have.channels; }
-int SdlAudioOut::DeviceFrames() const { return m_impl->have.samples; }
+int SdlAudioOut::DeviceRate() const {
+  return m_impl->have.freq;
+}
+int SdlAudioOut::DeviceChannels() const {
+  return m_impl->have.channels;
+}
+int SdlAudioOut::DeviceFrames() const {
+  return m_impl->have.samples;
+}
 
 std::unique_ptr<AudioOut> OpenSdlAudioOut(int mixRate, std::string& error) {
   return SdlAudioOut::Open(mixRate, 0, error);
@@ -114,7 +121,8 @@ namespace {
 
 class SdlCapture final : public AudioCapture {
  public:
-  SdlCapture(int rate, int channels, SDL_AudioDeviceID device) : AudioCapture(rate, channels), m_device(device) {}
+  SdlCapture(int rate, int channels, SDL_AudioDeviceID device)
+      : AudioCapture(rate, channels), m_device(device) {}
   ~SdlCapture() override {
     SDL_CloseAudioDevice(m_device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
