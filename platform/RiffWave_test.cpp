@@ -104,7 +104,7 @@ TEST(RiffWaveTest, BadImagesAreErrorsWithoutOverreading) {
   for (Case& c : cases) {
     // An exact-size copy, so a read past it is caught by the sanitizers.
     std::unique_ptr<uint8_t[]> exact(new uint8_t[c.image.size() + 1]);
-    std::memcpy(exact.get(), c.image.data(), c.image.size());
+    if (!c.image.empty()) std::memcpy(exact.get(), c.image.data(), c.image.size());
     WaveFormat format;
     RiffChunk data;
     EXPECT_EQ(ParseWave(exact.get(), c.image.size(), format, data), c.error) << c.name;
