@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/AudioOut.h"
+
 namespace platform {
 
 namespace {
@@ -18,11 +20,19 @@ void Beep() {
     std::lock_guard lock(g_mutex);
     handler = g_handler;
   }
-  if (handler) handler();
+  if (handler) {
+    handler();
+    return;
+  }
+  SoundBeepTone();
 }
 
-int BeepCount() { return g_beeps.load(); }
-void ResetBeepCount() { g_beeps = 0; }
+int BeepCount() {
+  return g_beeps.load();
+}
+void ResetBeepCount() {
+  g_beeps = 0;
+}
 
 void SetBeepHandler(std::function<void()> handler) {
   std::lock_guard lock(g_mutex);

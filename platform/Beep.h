@@ -1,5 +1,6 @@
 #pragma once
-// The system beep. Every beep is counted; a back-end may also sound it.
+// The system beep. Every beep is counted and sounds a short tone through
+// the sound output (see AudioOut.h), unless a handler stands in for it.
 
 #include <functional>
 
@@ -8,7 +9,7 @@ namespace platform {
 void Beep();
 int BeepCount();
 void ResetBeepCount();
-// The back-end's way of sounding a beep (none: silent, only counted).
+// Sounds the beep instead of the tone (none: the tone).
 void SetBeepHandler(std::function<void()> handler);
 
 }  // namespace platform
