@@ -24,10 +24,13 @@ int32_t XGetMilliseconds() {
 
 int32_t XDelay(int32_t n) {
   const int32_t start = XGetMilliseconds();
-  int32_t now;
-  do {
+  int32_t now = start;
+  // The wait goes through the clock, so a test's manual clock moves on at
+  // once instead of spinning for ever.
+  while (XElapsed(now, start) < n) {
+    platform::CurrentClock().SleepFor(static_cast<uint64_t>(n - XElapsed(now, start)));
     now = XGetMilliseconds();
-  } while (XElapsed(now, start) < n);
+  }
   return now;
 }
 
