@@ -109,6 +109,10 @@ XTextBox::XTextBox(XInStream& s) : XControl(s), XTimer(kCaretBlinkTime, true) {
 
 XTextBox::~XTextBox() = default;
 
+ZTypingCommand* XTextBox::GetTypingCommand() const {
+  return m_typing.Get();
+}
+
 void XTextBox::InitState() {
   m_selStart = m_selEnd = m_anchor = 0;
   m_caretShown = false;

@@ -153,7 +153,7 @@ class XTextBox : public XControl, public XTimer {
   const XColor& GetSelectedTextColor() const { return m_selectedTextColor; }
   const XColor& GetBackgroundColor() const { return m_backgroundColor; }
   // The open typing group; none once the history has deleted it.
-  ZTypingCommand* GetTypingCommand() const { return m_typing.Get(); }
+  ZTypingCommand* GetTypingCommand() const;
 
   // Reads the system clipboard's text into the text clipboard (at most
   // 1024 bytes, up to a NUL) and marks it imported, also when there is none.
