@@ -19,6 +19,7 @@
 #include "framework/graphics/XPortDrawer.h"
 #include "framework/graphics/XScreenMetrics.h"
 #include "framework/graphics/XTextStyle.h"
+#include "framework/panes/XPanePort.h"
 #include "framework/panes/ZTextBoxCommand.h"
 #include "platform/Clipboard.h"
 #include "platform/XCursor.h"
@@ -55,17 +56,6 @@ TextClipboard& Clipboard() {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-
-// The box as the port drawer sees it, for the caret drawn outside the tree.
-class CaretPort : public XPortPane {
- public:
-  explicit CaretPort(XBasicPane& pane) : m_pane(pane) {}
-  XPortWindow* GetPaneHost() override { return m_pane.GetPaneHost(); }
-  XPoint GetWindowOrigin() override { return m_pane.GetGlobalOrigin(); }
-
- private:
-  XBasicPane& m_pane;
-};
 
 // A stored maximum length is never negative.
 int32_t ToMaxLength(uint32_t n) {
@@ -743,7 +733,7 @@ void XTextBox::InvalidateFrom(int32_t start, int32_t count) {
 }
 
 void XTextBox::DrawCaret(const XColor& color) {
-  CaretPort port(*this);
+  XPanePort port(*this);
   XPortDrawer d(port);
   if (!d.GetDC() || !IsShownInTree()) return;
   XRect q = GetLocalRect();

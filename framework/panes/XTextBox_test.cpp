@@ -12,7 +12,7 @@
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XOutHandleStream.h"
 #include "framework/graphics/CRegion.h"
-#include "framework/graphics/XDrawer.h"
+#include "framework/graphics/GraphicsTesting.h"
 #include "framework/graphics/XScreenMetrics.h"
 #include "framework/graphics/XTextStyle.h"
 #include "framework/panes/PaneTesting.h"
@@ -67,32 +67,13 @@ class CommandRoot : public HostedRoot {
 };
 
 // Logs the fills, frames and text runs drawn, with their colours.
-class LogDrawer : public XDrawer {
+class LogDrawer : public NullDrawer {
  public:
-  XSize GetSize() override { return XSize(400, 100); }
-  XPoint GetOrigin() override { return XPoint(); }
-  void SetOrigin(XPoint) override {}
-  void OffsetOrigin(XPoint) override {}
-  void ResetClip() override {}
-  void GetClipRegion(CRegion&) override {}
-  void SetClipRegion(const CRegion&) override {}
-  void SetClipRect(const XRect&) override {}
-  void ExcludeClipRect(const XRect&) override {}
-  void IntersectClipRect(const XRect&) override {}
-  XRect GetClipBox() override { return XRect(0, 0, 400, 100); }
-  bool RectVisible(const XRect&) override { return true; }
-  bool PtVisible(XPoint) override { return true; }
-  void DrawLine(XPoint, XPoint, const XColor&, int32_t) override {}
   void FrameRect(const XRect& r, const XColor& c, XPoint, int32_t) override { Note("frame", r, c); }
   void FillRect(const XRect& r, const XColor& c, int32_t) override { Note("fill", r, c); }
-  void FrameRoundRect(const XRect&, int16_t, int16_t, const XColor&, XPoint, int32_t) override {}
-  void FillRoundRect(const XRect&, int16_t, int16_t, const XColor&, int32_t) override {}
-  void FrameOval(const XRect&, const XColor&, XPoint, int32_t) override {}
-  void FillOval(const XRect&, const XColor&, int32_t) override {}
   void DrawText(const char* text, const XRect&, const XTextStyle& style) override {
     log.push_back(std::string("text ") + text + " " + ColorText(style.GetColor()));
   }
-  void DrawPixelMap(XPixelMap&, const XRect&, const XRect&, const XRect*, int) override {}
 
   Log log;
 
