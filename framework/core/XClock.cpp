@@ -25,12 +25,10 @@ int32_t XGetMilliseconds() {
 int32_t XDelay(int32_t n) {
   const int32_t start = XGetMilliseconds();
   int32_t now = start;
-  int32_t previous = start;
+  // The wait goes through the clock, so a test's manual clock moves on at
+  // once instead of spinning for ever.
   while (XElapsed(now, start) < n) {
-    // A clock that stands still (a manual one in tests) is asked to wait
-    // out the rest, which moves it on instead of spinning for ever.
-    if (now == previous) platform::CurrentClock().SleepFor(static_cast<uint64_t>(n - XElapsed(now, start)));
-    previous = now;
+    platform::CurrentClock().SleepFor(static_cast<uint64_t>(n - XElapsed(now, start)));
     now = XGetMilliseconds();
   }
   return now;

@@ -13,6 +13,7 @@
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/CDibG.h"
 #include "framework/graphics/XColorsInitter.h"
+#include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XGamma.h"
 #include "framework/graphics/XImageResource.h"
 #include "framework/graphics/XPixelMap.h"
@@ -66,3 +67,30 @@ inline std::vector<kit::Rgb> Ramp(int n) {
     colors.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)});
   return colors;
 }
+
+// A drawer that draws nothing; test drawers override what they log.
+class NullDrawer : public XDrawer {
+ public:
+  XSize GetSize() override { return XSize(100, 100); }
+  XPoint GetOrigin() override { return {}; }
+  void SetOrigin(XPoint) override {}
+  void OffsetOrigin(XPoint) override {}
+  void ResetClip() override {}
+  void GetClipRegion(CRegion&) override {}
+  void SetClipRegion(const CRegion&) override {}
+  void SetClipRect(const XRect&) override {}
+  void ExcludeClipRect(const XRect&) override {}
+  void IntersectClipRect(const XRect&) override {}
+  XRect GetClipBox() override { return XRect(0, 0, 100, 100); }
+  bool RectVisible(const XRect&) override { return true; }
+  bool PtVisible(XPoint) override { return true; }
+  void DrawLine(XPoint, XPoint, const XColor&, int32_t) override {}
+  void FrameRect(const XRect&, const XColor&, XPoint, int32_t) override {}
+  void FillRect(const XRect&, const XColor&, int32_t) override {}
+  void FrameRoundRect(const XRect&, int16_t, int16_t, const XColor&, XPoint, int32_t) override {}
+  void FillRoundRect(const XRect&, int16_t, int16_t, const XColor&, int32_t) override {}
+  void FrameOval(const XRect&, const XColor&, XPoint, int32_t) override {}
+  void FillOval(const XRect&, const XColor&, int32_t) override {}
+  void DrawText(const char*, const XRect&, const XTextStyle&) override {}
+  void DrawPixelMap(XPixelMap&, const XRect&, const XRect&, const XRect*, int) override {}
+};

@@ -24,29 +24,9 @@ kit::Picture Pattern(int32_t width, int32_t height) {
 
 // A drawer that is not a pixel-map drawer: it logs the pixel maps it is
 // asked to draw and their first pixel.
-class LogDrawer : public XDrawer {
+class LogDrawer : public NullDrawer {
  public:
-  XSize GetSize() override { return XSize(100, 100); }
-  XPoint GetOrigin() override { return {}; }
-  void SetOrigin(XPoint) override {}
-  void OffsetOrigin(XPoint) override {}
-  void ResetClip() override {}
-  void GetClipRegion(CRegion&) override {}
-  void SetClipRegion(const CRegion&) override {}
-  void SetClipRect(const XRect&) override {}
-  void ExcludeClipRect(const XRect&) override {}
-  void IntersectClipRect(const XRect&) override {}
-  XRect GetClipBox() override { return XRect(0, 0, 100, 100); }
-  bool RectVisible(const XRect&) override { return true; }
-  bool PtVisible(XPoint) override { return true; }
-  void DrawLine(XPoint, XPoint, const XColor&, int32_t) override {}
-  void FrameRect(const XRect&, const XColor&, XPoint, int32_t) override {}
   void FillRect(const XRect& r, const XColor&, int32_t) override { filled.push_back(r); }
-  void FrameRoundRect(const XRect&, int16_t, int16_t, const XColor&, XPoint, int32_t) override {}
-  void FillRoundRect(const XRect&, int16_t, int16_t, const XColor&, int32_t) override {}
-  void FrameOval(const XRect&, const XColor&, XPoint, int32_t) override {}
-  void FillOval(const XRect&, const XColor&, int32_t) override {}
-  void DrawText(const char*, const XRect&, const XTextStyle&) override {}
   void DrawPixelMap(XPixelMap& map, const XRect& src, const XRect&, const XRect*, int) override {
     drawnFrom.push_back(src);
     firstPixel = PixelAt(map, 0, 0);

@@ -5,10 +5,11 @@
 #include "framework/core/XStringUtils.h"
 #include "framework/graphics/CRegion.h"
 #include "framework/graphics/XDrawer.h"
+#include "framework/graphics/XPaneHost.h"
 #include "framework/graphics/XPortDrawer.h"
 #include "framework/panes/XPane.h"
 #include "framework/panes/XPaneHitTestFilter.h"
-#include "framework/graphics/XPaneHost.h"
+#include "framework/panes/XPanePort.h"
 #include "framework/panes/XTracker.h"
 #include "platform/Trace.h"
 
@@ -25,17 +26,6 @@ void BeginNewTracker(uint32_t madeBefore, const XEvent& e) {
   t->Begin(e);
   if (alive && !t->GetPane()) delete t;
 }
-
-// The pane as the port drawer sees it.
-class PortPane : public XPortPane {
- public:
-  explicit PortPane(XBasicPane& pane) : m_pane(pane) {}
-  XPortWindow* GetPaneHost() override { return m_pane.GetPaneHost(); }
-  XPoint GetWindowOrigin() override { return m_pane.GetGlobalOrigin(); }
-
- private:
-  XBasicPane& m_pane;
-};
 
 }  // namespace
 
@@ -110,7 +100,7 @@ bool XBasicPane::IsShownInTree() const {
 }
 
 void XBasicPane::DrawNow(const XRect* update) {
-  PortPane port(*this);
+  XPanePort port(*this);
   XPortDrawer d(port);
   if (d.GetDC()) Draw(d, update);
 }
