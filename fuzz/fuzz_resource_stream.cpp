@@ -27,8 +27,14 @@
 
 namespace {
 
-// Buffers are at most this many bytes in all, so a run stays short.
+// Buffers are at most this many bytes in all, and a run fills them so often
+// that it moves about kMaxBytes at most, in about kMaxReads reads round a
+// short resource: a run stays short. Tens of thousands of passes round a
+// tiny resource in one fill are still reached, which is what once
+// overflowed the stack.
 constexpr size_t kMaxBufferBytes = 1 << 20;
+constexpr size_t kMaxBytes = 1 << 22;
+constexpr size_t kMaxReads = 1 << 16;
 
 // Checks each delivered chunk against the resource as it goes.
 class Checker : public XBufferFilledFunctor {
@@ -127,10 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t count = ((flags >> 5) & 3) + 1;
   const size_t bufferSize = (size_t((data[1] << 8) | data[2]) + 1) * ((flags & 128) ? 16 : 1);
   if (bufferSize * size_t(count) > kMaxBufferBytes) return 0;
-  const size_t k = std::min<size_t>(data[3], size - 4);
+  size_t k = std::min<size_t>(data[3], size - 4);
   const uint8_t* script = data + 4;
   const uint8_t* bytes = script + k;
   const size_t length = size - 4 - k;
+  // The start and each step fill at most every buffer once.
+  const size_t readsPerStep = bufferSize * size_t(count) / std::max<size_t>(length, 1) + 1;
+  if (readsPerStep > kMaxReads) return 0;
+  k = std::min({k, kMaxReads / readsPerStep - 1, kMaxBytes / (bufferSize * size_t(count)) - 1});
 
   platform::ScopedNoThreads noThreads;
   auto* ref = new XFileResourceRef(std::make_unique<ZMemoryResourceFile>(bytes, length));
