@@ -282,6 +282,8 @@ ContainerListing ReadContainerListing(const Bytes& container) {
   ZCheckVrkDirectoryBounds(listing.header, container.size());
   listing.entries = ZParseVrkDirectory(container.data() + listing.header.directoryOffset,
                                        listing.header.entryCount, listing.header.bigEndian, container.size());
+  // The kit lists and extracts whole containers only.
+  for (const ZVrkEntry& e : listing.entries) ZCheckVrkEntry(e);
   return listing;
 }
 

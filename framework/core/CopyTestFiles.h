@@ -4,11 +4,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "framework/core/ZFileCopier.h"
+#include "platform/HostFileSystem.h"
 #include "platform/HostPaths.h"
 
 namespace copytest {
@@ -49,6 +54,23 @@ inline mode_t GetMode(const std::string& path) {
   struct stat st;
   ::stat(Host(path).c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// The names of the files (not folders) in a host folder, sorted.
+inline std::vector<std::string> FilesIn(const std::string& hostFolder) {
+  std::vector<platform::HostDirEntry> entries;
+  platform::ListDirectory(hostFolder, entries);
+  std::vector<std::string> names;
+  for (const auto& e : entries)
+    if (!e.isDirectory) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A copier read hook that ends the process the way a crash or a kill
+// would, in the middle of a copy.
+inline void KillAtThirdChunk(ZFileCopier&, int32_t chunk) {
+  if (chunk == 2) ::raise(SIGKILL);
 }
 
 }  // namespace copytest

@@ -22,6 +22,17 @@ namespace {
 // for the display's 100 ms updates, long enough not to spin.
 constexpr uint32_t kCopyWaitMs = 50;
 
+// A cached file is the module's only when it is whole: a file cut short by
+// an older program, or a source that cannot be measured, means copying.
+bool IsWholeCopy(const XFilePath& cached, const XFilePath& source) {
+  if (!XFileSystem::FileExists(cached)) return false;
+  try {
+    return XFileSystem::GetFileSize(cached) == XFileSystem::GetFileSize(source);
+  } catch (const CException&) {
+    return false;
+  }
+}
+
 bool IsKept(const XString& name, const XPtrList<XString>& keep) {
   for (XPosition p = keep.GetHeadPosition(); p;) {
     if (XEqualNoCase(keep.GetNext(p).c_str(), name.c_str())) return true;
@@ -94,11 +105,12 @@ void XFileCache::UpdateFiles(const XPtrList<XString>& files, bool showProgress,
       continue;
     }
     const XFilePath cached(m_cache, name);
+    const XFilePath source(m_source, name);
     if (cachedPaths) cachedPaths->AddTail(cached);
-    if (XFileSystem::FileExists(cached)) {
+    if (IsWholeCopy(cached, source)) {
       keep.AddTail(name);
     } else {
-      copy.AddTail(XFilePath(m_source, name));
+      copy.AddTail(source);
     }
   }
   if (!copy.IsEmpty()) CopyFiles(copy, keep, showProgress);

@@ -41,9 +41,10 @@ class XFileCache {
   // and sets the flag from the list. Without a list anywhere the file list
   // stays as it is and the flag is not written.
   virtual void ReadModuleList(const XString& moduleName, XPtrList<XString>& files, bool& progress);
-  // Sorts the names into those the cache has and those to copy, then copies
-  // the missing ones. The cached path of every accepted name is appended to
-  // cachedPaths when given.
+  // Sorts the names into those the cache has whole (its file and the
+  // source's have the same size) and those to copy, then copies the others.
+  // The cached path of every accepted name is appended to cachedPaths when
+  // given.
   virtual void UpdateFiles(const XPtrList<XString>& files, bool showProgress, XPtrList<XString>* cachedPaths);
   // The progress display for a copy, or none (the base has none).
   virtual std::unique_ptr<XFileListCopyProgress> CreateCopyProgress(XFileListCopier& copier);

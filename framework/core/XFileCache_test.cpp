@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/core/XFile.h"
 #include "framework/core/XFileListCopier.h"
 #include "framework/core/XModuleCopyProgress.h"
+#include "framework/core/ZFileCopier.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFile.h"
 #include "platform/HostFileSystem.h"
@@ -174,16 +176,34 @@ TEST_F(XFileCacheTest, RefreshingNeverFailsVisibly) {
   nowhere.RefreshResourceList();
 }
 
-TEST_F(XFileCacheTest, UpdateCopiesWhatIsMissingAndKeepsWhatIsThere) {
+TEST_F(XFileCacheTest, UpdateCopiesWhatIsMissingOrCutShortAndKeepsWhatIsWhole) {
   Put(Src("a.vrk"), Pattern(100, 1));
   Put(Src("b.vrk"), Pattern(300000, 2));
-  Put(Cached("B.VRK"), "old copy");
+  Put(Src("c.vrk"), Pattern(200000, 3));
+  const std::string whole(300000, 'o');
+  Put(Cached("B.VRK"), whole);
+  Put(Cached("c.vrk"), "cut short");
   XPtrList<XString> paths;
-  cache->UpdateFiles(ListOf({"a.vrk", "b.vrk"}), false, &paths);
-  EXPECT_EQ(Get(Cached("a.vrk")), Pattern(100, 1));
-  EXPECT_EQ(Get(Cached("B.VRK")), "old copy");  // found without regard to case
-  EXPECT_EQ(NamesOf(paths), (Names{Cached("a.vrk"), Cached("b.vrk")}));
+  cache->UpdateFiles(ListOf({"a.vrk", "b.vrk", "c.vrk"}), false, &paths);
+  EXPECT_TRUE(Get(Cached("a.vrk")) == Pattern(100, 1));
+  EXPECT_TRUE(Get(Cached("B.VRK")) == whole);  // found without regard to case
+  EXPECT_TRUE(Get(Cached("c.vrk")) == Pattern(200000, 3));
+  EXPECT_EQ(NamesOf(paths), (Names{Cached("a.vrk"), Cached("b.vrk"), Cached("c.vrk")}));
   EXPECT_EQ(module.made, 0);
+}
+
+TEST_F(XFileCacheTest, ACopyKilledHalfwayIsNotTakenForTheModulesFile) {
+  const std::string bytes = Pattern(size_t(ZFileCopier::kChunkSize) * 4, 5);
+  Put(Src("big.vrk"), bytes);
+  ZFileCopier::SetReadHook(copytest::KillAtThirdChunk);
+  EXPECT_EXIT(cache->UpdateFiles(ListOf({"big.vrk"}), false, nullptr), ::testing::KilledBySignal(SIGKILL),
+              "");
+  ZFileCopier::SetReadHook(nullptr);
+  EXPECT_FALSE(Exists(Cached("big.vrk")));
+
+  // The next opening copies it again, whole.
+  cache->UpdateFiles(ListOf({"big.vrk"}), false, nullptr);
+  EXPECT_TRUE(Get(Cached("big.vrk")) == bytes);
 }
 
 TEST_F(XFileCacheTest, NamesThatAreNotPlainFileNamesAreRefused) {

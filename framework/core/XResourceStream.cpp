@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "framework/core/XCompletionFunctor.h"
@@ -238,22 +239,46 @@ void XResourceStream::OnPrimeRead(void*, int32_t count, void* userData) {
 }
 
 bool XResourceStream::Refill(XStreamBuffer* buffer) {
-  int32_t offset, n;
+  int32_t offset = 0, n = 0;
+  bool atEnd;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (AtEndLocked()) return true;
-    if (buffer) {
+    atEnd = AtEndLocked();
+    if (atEnd) {
+      buffer = nullptr;
+    } else if (buffer) {
       const auto it = std::find(m_free.begin(), m_free.end(), buffer);
       if (it != m_free.end()) m_free.erase(it);
-    } else {
-      if (m_free.empty()) return false;
+    } else if (!m_free.empty()) {
       buffer = m_free.front();
       m_free.pop_front();
     }
-    BeginFill(buffer, offset, n);
+    if (buffer) BeginFill(buffer, offset, n);
   }
-  ReadPartial(buffer->GetData(), offset, n, &OnRefillRead, buffer);
-  return false;
+  if (buffer) StartRead(buffer, offset, n);
+  // Buffers that a run left for later go out now.
+  DeliverReady();
+  return atEnd;
+}
+
+void XResourceStream::StartRead(XStreamBuffer* buffer, int32_t offset, int32_t n) {
+  const std::thread::id me = std::this_thread::get_id();
+  for (;;) {
+    void* into;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      buffer->m_starter = me;
+      buffer->m_again = false;
+      into = static_cast<char*>(buffer->GetData()) + buffer->m_bytes;
+    }
+    ReadPartial(into, offset, n, &OnRefillRead, buffer);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (buffer->m_starter != me) return;
+    buffer->m_starter = std::thread::id();
+    if (!buffer->m_again) return;
+    offset = buffer->m_nextOffset;
+    n = buffer->m_nextCount;
+  }
 }
 
 void XResourceStream::OnRefillRead(void*, int32_t count, void* userData) {
@@ -294,9 +319,17 @@ void XResourceStream::OnBufferRead(XStreamBuffer* buffer, int32_t count, bool fr
       buffer->m_reachedEnd = AtEndLocked();
       buffer->m_asked = n;
       ++m_readsUnderWay;
-      void* into = static_cast<char*>(buffer->GetData()) + buffer->m_bytes;
+      // A read that ended inside its own start (a resource in memory, no
+      // threads) is continued by that start: one recursion per pass round
+      // a short resource would overflow the stack.
+      if (buffer->m_starter == std::this_thread::get_id()) {
+        buffer->m_again = true;
+        buffer->m_nextOffset = offset;
+        buffer->m_nextCount = n;
+        return;
+      }
       lock.unlock();
-      ReadPartial(into, offset, n, &OnRefillRead, buffer);
+      StartRead(buffer, offset, n);
       return;
     }
   }
@@ -312,10 +345,13 @@ void XResourceStream::DeliverReady() {
   // picks that buffer up, in its turn.
   if (m_delivering) return;
   m_delivering = true;
+  const uint32_t run = ++m_deliveryRun;
   while (m_streaming && !m_order.empty()) {
     XStreamBuffer* buffer = m_order.front();
     // The primed buffer goes out only through StartStreaming.
     if (buffer == m_current || buffer->m_state != XStreamBuffer::kFilled) break;
+    if (buffer->m_deliveredIn == run) break;
+    buffer->m_deliveredIn = run;
     m_order.pop_front();
     lock.unlock();
     try {
@@ -348,7 +384,15 @@ void XResourceStream::StartStreaming() {
   } else {
     DeliverReady();
   }
-  for (;;) {
+  // Each buffer free now is filled once: a buffer that comes straight back
+  // (a read that ended at once, a handler that keeps nothing) would keep a
+  // looping stream here for ever.
+  size_t left;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    left = m_free.size();
+  }
+  for (; left > 0; --left) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       if (m_free.empty() || AtEndLocked()) return;

@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "framework/core/XInStream.h"
 #include "framework/core/XPointer.h"
@@ -61,6 +62,15 @@ class XStreamBuffer {
   bool m_reachedEnd = false;
   int32_t m_asked = 0;   // the bytes its last read asked for
   bool m_short = false;  // its last read brought fewer
+  // The thread inside the start of a read of it: a completion that arrives
+  // on that thread before the start returns leaves the next read of a
+  // looping fill to the starter.
+  std::thread::id m_starter;
+  bool m_again = false;
+  int32_t m_nextOffset = 0;
+  int32_t m_nextCount = 0;
+  // The delivery run that last handed it out.
+  uint32_t m_deliveredIn = 0;
 };
 
 // The handler of filled buffers.
@@ -94,13 +104,16 @@ class XResourceStream : public XInStream {
   virtual void Rewind();
   // Starts reading the first buffer; it is delivered by StartStreaming.
   virtual void Prime();
-  // Waits for the primed buffer, delivers it, then fills every free buffer.
+  // Waits for the primed buffer, delivers it, then fills each buffer that
+  // is free at that point once, so that it returns also when reads end at
+  // once and the handler gives every buffer straight back.
   virtual void StartStreaming();
   // Filled buffers are no longer handed out; reads under way still end, and
   // their buffers wait for the next StartStreaming.
   virtual void StopStreaming();
-  // Starts filling a buffer (with null, the oldest free one). Answers true
-  // at the resource's end, where nothing is started.
+  // Starts filling a buffer (with null, the oldest free one), then hands out
+  // what is ready. Answers true at the resource's end, where nothing is
+  // started.
   virtual bool Refill(XStreamBuffer* buffer);
   // The resource's partial read; the callback gets (buffer, count, user data).
   virtual void ReadPartial(void* buffer, int32_t offset, int32_t n, XPartialReadProc callback,
@@ -127,8 +140,13 @@ class XResourceStream : public XInStream {
   // out (or held while streaming is stopped). fromRead: count is what a
   // read brought, not the primed buffer's delivery.
   void OnBufferRead(XStreamBuffer* buffer, int32_t count, bool fromRead = true);
+  // Starts reading n bytes at the offset into the buffer after its bytes;
+  // reads that end before the start returns are continued here, in a loop.
+  void StartRead(XStreamBuffer* buffer, int32_t offset, int32_t n);
   // Hands the filled buffers at the head of the order to the handler, by
-  // one thread at a time.
+  // one thread at a time. A run hands each buffer out once: one that comes
+  // round again (read at once and given straight back) waits for the next
+  // run, so a looping stream over reads that end at once cannot spin.
   void DeliverReady();
   void ReadEnded();
   bool AtEndLocked() const { return m_position >= m_size; }
@@ -140,6 +158,7 @@ class XResourceStream : public XInStream {
   std::deque<XStreamBuffer*> m_order;
   XStreamBuffer* m_current = nullptr;
   bool m_delivering = false;
+  uint32_t m_deliveryRun = 0;
   int32_t m_position = 0;
   int32_t m_start = 0;
   int32_t m_size;

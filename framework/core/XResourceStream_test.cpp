@@ -16,6 +16,7 @@
 #include "framework/core/XFileResourceRef.h"
 #include "framework/core/ZResourceFile.h"
 #include "platform/Exceptions.h"
+#include "platform/Threads.h"
 
 namespace {
 
@@ -371,6 +372,97 @@ TEST(ResourceStreamThreads, BackgroundReadsStreamAWholeFileInOrder) {
     ref->RemoveReference();
     EXPECT_EQ(out, bytes);
   }
+}
+
+// ---- reads that end at once (no threads, the bytes in memory)
+
+// Takes each buffer's bytes and gives it straight back, refilling from
+// inside the call when asked: a sound device that plays instantly.
+class GivingBackHandler : public XBufferFilledFunctor {
+ public:
+  explicit GivingBackHandler(std::vector<Bytes>& out) : m_out(out) {}
+  void operator()(XStreamBuffer* buffer) override {
+    const auto* p = static_cast<const uint8_t*>(buffer->GetData());
+    m_out.emplace_back(p, p + buffer->GetBytes());
+    if (refill) stream->Refill(nullptr);
+  }
+  XResourceStream* stream = nullptr;
+  bool refill = false;
+
+ private:
+  std::vector<Bytes>& m_out;
+};
+
+// The resource's bytes from `from` on, going round, n of them.
+Bytes Round(const Bytes& b, size_t from, size_t n) {
+  Bytes out;
+  for (size_t i = 0; i < n; ++i) out.push_back(b[(from + i) % b.size()]);
+  return out;
+}
+
+class SynchronousStreamTest : public ::testing::Test {
+ protected:
+  void Make(const Bytes& content, int32_t count, int32_t size, bool loop, bool refill) {
+    bytes = content;
+    ref = new XFileResourceRef(std::make_unique<ZMemoryResourceFile>(bytes.data(), bytes.size()));
+    XResource resource(ref);
+    ref->RemoveReference();
+    handler = new GivingBackHandler(out);
+    handler->refill = refill;
+    stream = std::make_unique<XResourceStream>(resource, handler, count, size, loop);
+    handler->stream = stream.get();
+  }
+
+  platform::ScopedNoThreads noThreads;
+  Bytes bytes;
+  XFileResourceRef* ref = nullptr;
+  GivingBackHandler* handler = nullptr;
+  std::unique_ptr<XResourceStream> stream;
+  std::vector<Bytes> out;
+};
+
+TEST_F(SynchronousStreamTest, ALoopedStreamReturnsFromStartStreamingWhenBuffersComeStraightBack) {
+  for (const bool refill : {false, true}) {
+    SCOPED_TRACE(refill);
+    out.clear();
+    Make(Pattern(10000), 2, 4096, true, refill);
+    stream->Prime();
+    stream->StartStreaming();
+    // It returned: the primed buffer, then each free buffer once (more when
+    // the handler refills), in order round the end.
+    if (!refill) EXPECT_EQ(out.size(), 3u);
+    ASSERT_GE(out.size(), 3u);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], Round(bytes, i * 4096, 4096)) << i;
+    // Each later call moves it on by a bounded amount, still in order.
+    const size_t before = out.size();
+    stream->Refill(nullptr);
+    ASSERT_GT(out.size(), before);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], Round(bytes, i * 4096, 4096)) << i;
+    stream.reset();
+  }
+}
+
+TEST_F(SynchronousStreamTest, ATinyLoopedResourceFillsALargeBufferWithoutRecursion) {
+  // Thousands of passes round three bytes: one stack frame each would
+  // overflow the stack.
+  const int32_t size = 1 << 20;
+  Make(Pattern(3), 1, size, true, false);
+  stream->StartStreaming();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], Round(bytes, 0, size_t(size)));
+  EXPECT_EQ(stream->GetPosition(), size % 3);
+}
+
+TEST_F(SynchronousStreamTest, AnUnloopedStreamDeliversTheWholeResourceAsItIsAsked) {
+  Make(Pattern(10000), 2, 4096, false, true);
+  stream->StartStreaming();
+  while (!stream->Refill(nullptr)) {
+  }
+  Bytes all;
+  for (const Bytes& chunk : out) all.insert(all.end(), chunk.begin(), chunk.end());
+  EXPECT_EQ(all, bytes);
+  EXPECT_TRUE(stream->AtEnd());
+  EXPECT_EQ(stream->CountFreeBuffers(), 2);
 }
 
 }  // namespace

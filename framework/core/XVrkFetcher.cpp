@@ -95,11 +95,15 @@ bool XVrkFetcher::Has(XResType type, XResId id) {
 }
 
 int32_t XVrkFetcher::GetSize(XResType type, XResId id) {
-  return int32_t(Entry(type, id).size);
+  // A size the file cannot hold is not handed out for a caller to allocate.
+  const ZVrkEntry& entry = Entry(type, id);
+  ZCheckVrkEntry(entry);
+  return int32_t(entry.size);
 }
 
 void XVrkFetcher::Read(XResType type, XResId id, void* buffer) {
   const ZVrkEntry& entry = Entry(type, id);
+  ZCheckVrkEntry(entry);
   if (XIsSoundStreaming())
     XTrace("XWarning", "WARNING - Resouce <%d> read during sound streaming.  Static may result.\n", id);
   m_container->Read(entry.offset, buffer, entry.size);
@@ -110,7 +114,7 @@ XResourceRef* XVrkFetcher::Load(XResType type, XResId id) {
 }
 
 XVrkResourceRef::XVrkResourceRef(std::shared_ptr<ZVrkContainer> container, const ZVrkEntry& entry)
-    : m_container(std::move(container)), m_offset(entry.offset), m_id(entry.id) {
+    : m_container(std::move(container)), m_entry(entry) {
   m_size = int32_t(entry.size);
 }
 
@@ -122,11 +126,14 @@ void XVrkResourceRef::Restore() {
   WaitForPendingLoad();
   XMemHandleResourceRef::Restore();
   if (HasBlock()) return;
+  // Before the block: a damaged entry may claim any size.
+  ZCheckVrkEntry(m_entry);
   void* buffer = MakeBlock();
   try {
     if (XIsSoundStreaming())
-      XTrace("XWarning", "WARNING - Resouce <%d> read during sound streaming.  Static may result.\n", m_id);
-    m_container->Read(m_offset, buffer, uint32_t(m_size));
+      XTrace("XWarning", "WARNING - Resouce <%d> read during sound streaming.  Static may result.\n",
+             m_entry.id);
+    m_container->Read(m_entry.offset, buffer, uint32_t(m_size));
   } catch (...) {
     DeleteBlock();
     throw;
@@ -134,8 +141,10 @@ void XVrkResourceRef::Restore() {
 }
 
 bool XVrkResourceRef::LoadAsync(XPostedCallback* completion) {
+  // A damaged entry is left to the synchronous load, which raises its error.
+  if (!m_entry.inFile) return XResourceRef::LoadAsync(completion);
   return LoadInBackground(completion, [this](void* buffer, LoadDone done) {
-    m_container->ReadAsync(m_offset, buffer, uint32_t(m_size), std::move(done));
+    m_container->ReadAsync(m_entry.offset, buffer, uint32_t(m_size), std::move(done));
   });
 }
 
@@ -143,6 +152,7 @@ int32_t XVrkResourceRef::ReadPartialAsync(void* buffer, int32_t offset, int32_t 
                                           XPartialReadProc routine, void* userData) {
   return ReadPartialInBackground(buffer, offset, length, routine, userData,
                                  [this, buffer](uint32_t start, uint32_t n, LoadDone done) {
-                                   m_container->ReadAsync(m_offset + start, buffer, n, std::move(done));
+                                   ZCheckVrkEntry(m_entry);
+                                   m_container->ReadAsync(m_entry.offset + start, buffer, n, std::move(done));
                                  });
 }

@@ -49,7 +49,9 @@ class XVrkFetcher : public XResourceFetcher {
   // Opens the container and reads its header and directory; every failure
   // passes on as an exception and no fetcher is left behind: the file's own
   // errors, cause 10 when the drive's root is missing, cause 1 for a wrong
-  // magic, end of file for a header, directory or entry past the file's end.
+  // magic, end of file for a header or directory past the file's end. An
+  // entry whose bytes lie past the end fails alone, with end of file (14),
+  // when it is read, restored or measured; the good ones stay served.
   static XVrkFetcher* Create(const XFilePath& path, uint32_t tag = 0);
   // The same over any resource file (memory for tests and the fuzz harness).
   static XVrkFetcher* Create(std::unique_ptr<ZResourceFile> file, uint32_t tag = 0);
@@ -100,6 +102,5 @@ class XVrkResourceRef : public XMemHandleResourceRef {
 
  private:
   std::shared_ptr<ZVrkContainer> m_container;
-  uint32_t m_offset;
-  XResId m_id;
+  ZVrkEntry m_entry;
 };

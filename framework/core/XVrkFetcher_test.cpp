@@ -86,8 +86,6 @@ TEST_F(Container, BadContainersAreRefusedWithTheirCauses) {
   badMagic[1] = 'X';
   kit::Bytes hugeCount = good;
   ZStore32(hugeCount.data() + 16, 0x10000000, false);
-  kit::Bytes entryPastEnd = good;
-  ZStore32(entryPastEnd.data() + 92 + 12, 0x7FFFFFFF, false);
   struct Case {
     const char* name;
     kit::Bytes bytes;
@@ -97,7 +95,6 @@ TEST_F(Container, BadContainersAreRefusedWithTheirCauses) {
       {"short header", kit::Bytes(good.begin(), good.begin() + 50), CFileException::endOfFile},
       {"short directory", kit::Bytes(good.begin(), good.begin() + 100), CFileException::endOfFile},
       {"huge count", hugeCount, CFileException::endOfFile},
-      {"entry past the end", entryPastEnd, CFileException::endOfFile},
       {"empty file", {}, CFileException::endOfFile},
   };
   for (const auto& c : cases) {
@@ -106,6 +103,48 @@ TEST_F(Container, BadContainersAreRefusedWithTheirCauses) {
   EXPECT_EQ(CauseOf([&] { XVrkFetcher::Create(XFilePath((folder / "none.vrk").c_str())); }),
             CFileException::fileNotFound);
   EXPECT_FALSE(platform::IsHostFileOpen(folder.HostPath() + "/test.vrk"));
+}
+
+TEST_F(Container, ADamagedEntryFailsAloneWhenItIsRead) {
+  // Sorted: PCX 128, PCX 129, TEXT -7, WAVE 1. PCX 128 is made to point
+  // past the file's end, by its size or by its offset.
+  for (const auto [field, value] : {std::pair{12, 0x7FFFFFFFu}, std::pair{16, 0xFFFFFFF0u}}) {
+    SCOPED_TRACE(field);
+    kit::Bytes bytes = Sample(kit::ByteOrder::little).Build();
+    ZStore32(bytes.data() + 92 + field, value, false);
+    XVrkFetcher* f = Open(bytes);
+    AddResourceFetcher(f);
+    CompletionRecorder completions;
+
+    // The good ones are all there.
+    XResource text(kTEXT, -7);
+    EXPECT_EQ(Bytes(text), (kit::Bytes{'h', 'i'}));
+    kit::Bytes buffer(30);
+    ReadResource(kPCX, 129, buffer.data());
+    EXPECT_EQ(buffer, Pattern(30, 2));
+
+    // The damaged one is listed and fails with end of file at each read,
+    // and its size is not handed out to be allocated.
+    EXPECT_TRUE(ResourceExists(kPCX, 128));
+    EXPECT_EQ(CauseOf([&] { GetResourceSize(kPCX, 128); }), CFileException::endOfFile);
+    uint8_t byte = 0;
+    EXPECT_EQ(CauseOf([&] { f->Read(kPCX, 128, &byte); }), CFileException::endOfFile);
+    XResource damaged(kPCX, 128);
+    EXPECT_EQ(CauseOf([&] { damaged.Lock(); }), CFileException::endOfFile);
+    EXPECT_FALSE(damaged.IsLocked());
+    EXPECT_FALSE(damaged.IsLoaded());
+    // No background load: the caller's own load then raises the error.
+    EXPECT_FALSE(damaged.LoadAsync(completions.Make(7)));
+    EXPECT_EQ(completions.Discarded(), std::vector<int>{7});
+    EXPECT_EQ(CauseOf([&] { damaged.Lock(); }), CFileException::endOfFile);
+    PartialRead read;
+    EXPECT_EQ(damaged.ReadPartialAsync(&byte, 0, 1, &OnPartialRead, &read), 1);
+    EXPECT_EQ(read.Wait(), 0);
+
+    // Still served afterwards.
+    EXPECT_EQ(Bytes(text), (kit::Bytes{'h', 'i'}));
+    RemoveResourceFetcher(f);
+  }
 }
 
 TEST_F(Container, EmptyContainerOpensAndFindsNothing) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "framework/core/XClock.h"
-#include "framework/core/XFileSystem.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFileAttributes.h"
 #include "platform/Trace.h"
@@ -77,7 +76,7 @@ void ZWriteThread::Run() {
     n = c.m_slots[slot].length;
     if (n > 0 && GetMark() == 0) {
       try {
-        c.m_destination.Write(c.m_slots[slot].block.GetData(), n);
+        c.m_destination->GetFile().Write(c.m_slots[slot].block.GetData(), n);
         c.m_bytesWritten += n;
       } catch (const CException&) {
         SetMark(1);
@@ -93,10 +92,7 @@ void ZWriteThread::Run() {
 
 ZFileCopier::ZFileCopier(const XFilePath& source, const XDirPath& destinationFolder,
                          const XString& destinationName)
-    : m_sourcePath(source),
-      m_destinationPath(destinationFolder, destinationName),
-      m_source(m_sourcePath),
-      m_destination(m_destinationPath) {
+    : m_sourcePath(source), m_destinationPath(destinationFolder, destinationName), m_source(m_sourcePath) {
   // Locked for the copier's life: the threads use the bytes without locking.
   for (Slot& s : m_slots) s.block.Lock();
 }
@@ -112,12 +108,12 @@ void ZFileCopier::Start() {
   m_started = true;
   try {
     m_source.Open(XFile::modeRead);
-    m_destination.Open(XFile::modeWrite);
     const uint32_t length = m_source.GetLength();
     if (length > 0x7FFFFFFFu) throw CFileException(CFileException::genericException, -1, Host(m_sourcePath));
     m_total = static_cast<int32_t>(length);
-    m_destination.SetLength(length);
-    m_destination.Seek(XFile::fromStart, 0);
+    m_destination = std::make_unique<XAtomicFile>(m_destinationPath);
+    m_destination->GetFile().SetLength(length);
+    m_destination->GetFile().Seek(XFile::fromStart, 0);
     m_bytesRead = 0;
     m_bytesWritten = 0;
     m_error = 0;
@@ -153,8 +149,7 @@ bool ZFileCopier::Step() {
     if (m_reader->GetMark() > 0 || m_writer->GetMark() > 0) {
       Stop();
     } else if (writerEnded) {
-      m_done = true;
-      m_endTime = XGetMilliseconds();
+      Finish();
     }
   } else {
     StepWithoutThreads();
@@ -170,7 +165,7 @@ void ZFileCopier::StepWithoutThreads() {
     try {
       void* data = m_slots[0].block.GetData();
       m_source.Read(data, n);
-      m_destination.Write(data, n);
+      m_destination->GetFile().Write(data, n);
       m_bytesRead += n;
       m_bytesWritten += n;
     } catch (const CException&) {
@@ -178,11 +173,30 @@ void ZFileCopier::StepWithoutThreads() {
     }
   }
   if (m_bytesWritten.load() == m_total) {
-    m_done = true;
-    m_endTime = XGetMilliseconds();
+    Finish();
   } else if (m_error != 0) {
     Stop();
   }
+}
+
+void ZFileCopier::Finish() {
+  // The writer has ended; the reader ends at once after its last slot.
+  if (m_reader) {
+    m_reader->WaitUntilEnded();
+    m_writer->WaitUntilEnded();
+  }
+  ReleaseThreads();
+  m_source.Close();
+  try {
+    m_destination->Commit();
+    m_done = true;
+  } catch (const CException&) {
+    m_stopped = true;
+    m_error = 1;
+  }
+  // Committed or not, nothing is left under the temporary name.
+  m_destination.reset();
+  m_endTime = XGetMilliseconds();
 }
 
 void ZFileCopier::FinishAttributes() {
@@ -203,7 +217,6 @@ void ZFileCopier::Stop() {
     try {
       StopThreads(2);
       Close();
-      DeleteDestination();
     } catch (const CException&) {
     }
   }
@@ -220,11 +233,6 @@ void ZFileCopier::StopThreads(int32_t mark) {
   m_stopRequested.Set();
   m_reader->WaitUntilEnded();
   m_writer->WaitUntilEnded();
-}
-
-void ZFileCopier::DeleteDestination() {
-  if (!XFileSystem::FileExists(m_destinationPath)) return;
-  XFileSystem::DeleteFile(m_destinationPath);
 }
 
 bool ZFileCopier::GetProgress(int32_t& total, int32_t& done, float& rate) {
@@ -269,7 +277,12 @@ void ZFileCopier::ReleaseThreads() {
 
 void ZFileCopier::CloseFiles() {
   m_source.Close();
-  m_destination.Close();
+  // A whole copy has been committed by now; anything else goes.
+  m_destination.reset();
+}
+
+XString ZFileCopier::GetTemporaryPath() const {
+  return m_destination ? XString(m_destination->GetFile().GetPath()) : XString();
 }
 
 void ZFileCopier::WaitForProgress(uint32_t timeoutMs) {

@@ -2,14 +2,20 @@
 // Copies one file, polled by its caller: Start, then Step until it answers
 // false. Where the platform has threads, a reader and a writer thread pass
 // 128 KB chunks around a ring of four slots ordered by two semaphores; where
-// it has none, each Step copies one chunk on the caller's thread. A finished
-// copy gets the source's attributes without read-only; a failed or stopped
-// copy deletes its destination and reports error 1.
+// it has none, each Step copies one chunk on the caller's thread.
+//
+// The bytes go to a temporary file in the destination's folder, which takes
+// the destination's name only once it is whole, so a copy that dies halfway
+// (a crash, a kill, the power) never leaves a file under that name that
+// looks like a copy. A finished copy gets the source's attributes without
+// read-only; a failed or stopped copy deletes its temporary file, leaves
+// whatever was under the destination's name as it was and reports error 1.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "framework/core/XAtomicFile.h"
 #include "framework/core/XFile.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XSync.h"
@@ -79,12 +85,13 @@ class ZFileCopier {
   ZFileCopier(const ZFileCopier&) = delete;
   ZFileCopier& operator=(const ZFileCopier&) = delete;
 
-  // Opens both files and gives the destination the source's length. A
-  // failure stops the copier and passes the exception on.
+  // Opens the source and the temporary file and gives the latter the
+  // source's length. A failure deletes the temporary file, stops the copier
+  // and passes the exception on.
   void Start();
   // Moves the copy on; true while it is under way.
   bool Step();
-  // Ends a copy under way: its destination is deleted and the error is 1.
+  // Ends a copy under way: its temporary file is deleted and the error is 1.
   // It waits for both threads, which end promptly.
   void Stop();
   // Step, then the source's length, the bytes written (the length once
@@ -93,7 +100,8 @@ class ZFileCopier {
   bool GetProgress(int32_t& total, int32_t& done, float& rate);
   // 0, or 1 after a failure or a stop.
   int32_t GetError() const { return m_error; }
-  // Releases the threads and closes the files.
+  // Releases the threads and closes the files; a copy that is not whole
+  // loses its temporary file.
   void Close();
 
   // Waits, up to the time-out, until a thread has moved the copy on; answers
@@ -104,6 +112,8 @@ class ZFileCopier {
   bool IsUnderWay() const { return m_started && !m_done && !m_stopped; }
   bool IsDone() const { return m_done; }
   const XFilePath& GetDestination() const { return m_destinationPath; }
+  // The temporary file being written; empty when none is open.
+  XString GetTemporaryPath() const;
 
   // For tests: runs on the reading thread before each chunk with the
   // chunk's number (0 first), before the stop mark is looked at.
@@ -123,10 +133,12 @@ class ZFileCopier {
   };
 
   void StepWithoutThreads();
+  // Puts the whole copy under the destination's name; a failure there ends
+  // the copy as a stop does.
+  void Finish();
   void FinishAttributes();
   void StopThreads(int32_t mark);
   void ReleaseThreads();
-  void DeleteDestination();
   void CloseFiles();
   int32_t ElapsedMs() const;
 
@@ -141,7 +153,8 @@ class ZFileCopier {
   int32_t m_error = 0;
   Slot m_slots[kSlotCount];
   XFile m_source;
-  XFile m_destination;
+  // The temporary file while a copy is under way.
+  std::unique_ptr<XAtomicFile> m_destination;
   ZReadThread* m_reader = nullptr;
   ZWriteThread* m_writer = nullptr;
   XSemaphore m_freeSlots{kSlotCount, kSlotCount};

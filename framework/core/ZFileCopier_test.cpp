@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,8 +26,13 @@ namespace {
 using copytest::Get;
 using copytest::Pattern;
 using copytest::Put;
+using Names = std::vector<std::string>;
 
 constexpr int32_t kChunk = ZFileCopier::kChunkSize;
+
+Names FilesIn(const platform::TempFolder& folder) {
+  return copytest::FilesIn(folder.HostPath());
+}
 
 // Runs a test body once with threads and once on the platform without.
 class ZFileCopierTest : public ::testing::TestWithParam<bool> {
@@ -78,7 +88,7 @@ TEST_P(ZFileCopierTest, AReadOnlySourceGivesAWritableCopyWithItsOtherBits) {
   copytest::SetMode(In("ro"), 0600);
 }
 
-TEST_P(ZFileCopierTest, AFailedWriteDeletesThePartialCopy) {
+TEST_P(ZFileCopierTest, AFailedWriteDeletesThePartialCopyAndKeepsAnOlderOne) {
   Put(In("big"), Pattern(size_t(kChunk) * 3));
   auto c = Copier("big");
   platform::ScopedWriteFailure full(kChunk + 10);
@@ -87,6 +97,16 @@ TEST_P(ZFileCopierTest, AFailedWriteDeletesThePartialCopy) {
   EXPECT_EQ(c->GetError(), 1);
   EXPECT_FALSE(c->IsDone());
   EXPECT_FALSE(copytest::Exists(CopyOf("big")));
+  EXPECT_EQ(FilesIn(temp), Names{"big"});
+
+  // What was under the destination's name before stays as it was.
+  Put(CopyOf("big"), "older");
+  auto again = Copier("big");
+  again->Start();
+  RunToEnd(*again);
+  EXPECT_EQ(again->GetError(), 1);
+  EXPECT_EQ(Get(CopyOf("big")), "older");
+  EXPECT_EQ(FilesIn(temp), (Names{"big", "copy of big"}));
   int32_t total, done;
   float rate;
   EXPECT_FALSE(c->GetProgress(total, done, rate));
@@ -99,6 +119,57 @@ TEST_P(ZFileCopierTest, AStartThatFailsLeavesACopierStoppedAndNoFile) {
   EXPECT_FALSE(c->Step());
   EXPECT_FALSE(copytest::Exists(CopyOf("missing")));
   c->Stop();  // nothing under way: changes nothing
+}
+
+TEST_P(ZFileCopierTest, AStartThatFailsAfterTheOpenLeavesNoFile) {
+  Put(In("f"), Pattern(5000));
+  Put(CopyOf("f"), "older");
+  // In a child: sizing the new file past the process's file-size limit
+  // fails once the file is open.
+  const auto startPastTheLimit = [this] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto c = Copier("f");
+    try {
+      c->Start();
+    } catch (const CFileException&) {
+      return !c->Step();
+    }
+    return false;
+  };
+  EXPECT_EXIT(std::exit(startPastTheLimit() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(FilesIn(temp), (Names{"copy of f", "f"}));
+  EXPECT_EQ(Get(CopyOf("f")), "older");
+}
+
+TEST_P(ZFileCopierTest, ACopyKilledHalfwayLeavesNothingUnderTheDestinationsName) {
+  const std::string bytes = Pattern(size_t(kChunk) * 3 + 5);
+  Put(In("f"), bytes);
+  ZFileCopier::SetReadHook(copytest::KillAtThirdChunk);
+  EXPECT_EXIT(
+      {
+        auto c = Copier("f");
+        c->Start();
+        // Without threads each step is one chunk: two, then the kill.
+        c->Step();
+        c->Step();
+        if (!GetParam()) ::raise(SIGKILL);
+        RunToEnd(*c);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  ZFileCopier::SetReadHook(nullptr);
+  EXPECT_FALSE(copytest::Exists(CopyOf("f")));
+  // Only the dead copy's temporary file is left, which nothing takes for it.
+  const Names left = FilesIn(temp);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0], "f");
+  EXPECT_EQ(left[1].rfind("~br", 0), 0u) << left[1];
+
+  auto c = Copier("f");
+  c->Start();
+  RunToEnd(*c);
+  EXPECT_TRUE(Get(CopyOf("f")) == bytes);
 }
 
 TEST_P(ZFileCopierTest, ADroppedCopierFinishesItsCopy) {
@@ -134,11 +205,16 @@ TEST(ZFileCopierStop, StopMidCopyEndsBothThreadsAndDeletesTheCopy) {
     c.Start();
     reached.Wait(kXInfinite);
     EXPECT_TRUE(c.Step());
-    EXPECT_TRUE(copytest::Exists(temp / "dst"));
+    // Under way, the bytes go to a temporary file beside the destination.
+    const std::string partial = c.GetTemporaryPath().c_str();
+    EXPECT_EQ(partial.rfind(temp.Path() + "\\", 0), 0u) << partial;
+    EXPECT_TRUE(copytest::Exists(partial));
+    EXPECT_FALSE(copytest::Exists(temp / "dst"));
     c.Stop();
     EXPECT_EQ(c.GetError(), 1);
     EXPECT_FALSE(c.Step());
-    EXPECT_FALSE(copytest::Exists(temp / "dst"));
+    EXPECT_FALSE(copytest::Exists(partial));
+    EXPECT_EQ(FilesIn(temp), Names{"src"});
   }
   ZFileCopier::SetReadHook(nullptr);
   g_reached = nullptr;

@@ -57,9 +57,13 @@ std::vector<ZVrkEntry> ZParseVrkDirectory(const uint8_t* bytes, uint32_t count, 
     e.field8 = ZLoad32(p + 8, bigEndian);
     e.size = ZLoad32(p + 12, bigEndian);
     e.offset = ZLoad32(p + 16, bigEndian);
-    if (uint64_t(e.offset) + e.size > fileLength) throw CFileException(CFileException::endOfFile);
+    e.inFile = uint64_t(e.offset) + e.size <= fileLength;
   }
   return directory;
+}
+
+void ZCheckVrkEntry(const ZVrkEntry& entry) {
+  if (!entry.inFile) throw CFileException(CFileException::endOfFile);
 }
 
 const ZVrkEntry* ZFindVrkEntry(const std::vector<ZVrkEntry>& directory, XResType type, XResId id) {

@@ -33,6 +33,9 @@ struct ZVrkEntry {
   uint32_t field8 = 0;
   uint32_t size = 0;
   uint32_t offset = 0;
+  // The entry's bytes lie inside the file. One that points past its end
+  // is damaged; it fails alone, when it is read.
+  bool inFile = true;
 };
 
 // Decodes the header (kVrkHeaderSize bytes). A magic that is neither "VRK "
@@ -44,10 +47,14 @@ ZVrkHeader ZParseVrkHeader(const uint8_t* bytes);
 void ZCheckVrkDirectoryBounds(const ZVrkHeader& header, uint64_t fileLength);
 
 // Decodes `count` entries (count x kVrkEntrySize bytes) into the reader's
-// byte order. Every entry's bytes must lie inside the file: an entry that
-// points past its end throws CFileException endOfFile, as reading it would.
+// byte order and marks each whose bytes do not lie inside a file of
+// `fileLength` bytes. It never refuses the directory for a damaged entry.
 std::vector<ZVrkEntry> ZParseVrkDirectory(const uint8_t* bytes, uint32_t count, bool bigEndian,
                                           uint64_t fileLength);
+
+// A damaged entry (not inFile) throws CFileException endOfFile, as reading
+// its bytes would.
+void ZCheckVrkEntry(const ZVrkEntry& entry);
 
 // Binary search of a directory sorted by XCompareResKeys. An unsorted
 // directory may miss entries that are present; it is never read out of bounds.

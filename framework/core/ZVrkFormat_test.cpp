@@ -92,7 +92,7 @@ TEST(VrkFormat, BadMagicIsRefusedWithTheGenericCause) {
   }
 }
 
-TEST(VrkFormat, CorruptCountsAndOffsetsAreRefusedBeforeUse) {
+TEST(VrkFormat, CorruptCountsAndDirectoryOffsetsAreRefusedBeforeUse) {
   struct Case {
     const char* name;
     size_t at;
@@ -101,16 +101,42 @@ TEST(VrkFormat, CorruptCountsAndOffsetsAreRefusedBeforeUse) {
       {"count past the end", 16, 5},
       {"huge count", 16, 0xFFFFFFFF},
       {"directory past the end", 24, 0xFFFFFFF0},
-      {"entry offset past the end", 92 + 16, 0x7FFFFFFF},
-      {"entry offset that wraps", 92 + 16, 0xFFFFFFFF},
-      {"entry size past the end", 92 + 12, 0x00100000},
   };
   for (auto order : {kit::ByteOrder::little, kit::ByteOrder::big}) {
     for (const auto& c : cases) {
       kit::Bytes file = SampleContainer(order);
       ZStore32(file.data() + c.at, c.value, order == kit::ByteOrder::big);
-      if (c.at == 92 + 16) ZStore32(file.data() + 92 + 12, 1, order == kit::ByteOrder::big);
       EXPECT_EQ(CauseOf([&] { Directory(file); }), CFileException::endOfFile) << c.name;
+    }
+  }
+}
+
+TEST(VrkFormat, AnEntryPastTheEndIsMarkedAndTheOthersStandTrue) {
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t size, offset;
+  } cases[] = {
+      {"offset past the end", 92 + 16, 1, 0x7FFFFFFF},
+      {"offset that wraps", 92 + 16, 1, 0xFFFFFFFF},
+      {"size past the end", 92 + 12, 0x00100000, 0},
+      {"size that wraps", 92 + 12, 0xFFFFFFFF, 0},
+  };
+  for (auto order : {kit::ByteOrder::little, kit::ByteOrder::big}) {
+    for (const auto& c : cases) {
+      kit::Bytes file = SampleContainer(order);
+      const bool big = order == kit::ByteOrder::big;
+      const uint32_t offset = c.offset ? c.offset : ZLoad32(file.data() + 92 + 16, big);
+      ZStore32(file.data() + 92 + 12, c.size, big);
+      ZStore32(file.data() + 92 + 16, offset, big);
+      const auto dir = Directory(file);
+      ASSERT_EQ(dir.size(), 4u) << c.name;
+      EXPECT_FALSE(dir[0].inFile) << c.name;
+      EXPECT_EQ(CauseOf([&] { ZCheckVrkEntry(dir[0]); }), CFileException::endOfFile) << c.name;
+      for (size_t i = 1; i < dir.size(); ++i) {
+        EXPECT_TRUE(dir[i].inFile) << c.name;
+        EXPECT_EQ(CauseOf([&] { ZCheckVrkEntry(dir[i]); }), -1) << c.name;
+      }
     }
   }
 }
