@@ -162,7 +162,8 @@ void XPaneDialog::RunModalStep() {
   // left to the main loop may then delete it.
   XSafePtr<XPaneDialog> self(this);
   platform::Message waiting;
-  while (self && !m_done && platform::PeekMessage(waiting, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE)) {
+  while (self && !m_done &&
+         platform::PeekMessage(waiting, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE)) {
     if (app->PumpMessage()) continue;
     // Quitting: the main loop gets its quit back and the run ends.
     platform::PostQuitMessage(static_cast<int>(app->CurrentLoopMessage().wParam));

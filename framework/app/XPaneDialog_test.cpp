@@ -132,20 +132,24 @@ TEST_F(PaneDialogTest, AModalRunEndsOnOKOrCancelAndAnyOtherCommandIsOnlyTheResul
   };
   const Case cases[] = {
       {"cancel command", [](Dialog& d) { d.SendCommand(XPaneDialog::kCancel); }, XPaneDialog::kCancel},
-      {"enter", [](Dialog&) {
+      {"enter",
+       [](Dialog&) {
          XEventMessage part;
          part.message = platform::WM_KEYDOWN;
          part.wParam = XPaneDialog::kEnterKey;
          XEvent key = XEvent::Key(part);
          XCmdTarget::GetFocus()->DispatchKeyDown(&key);
-       }, XPaneDialog::kOK},
-      {"escape", [](Dialog& d) {
+       },
+       XPaneDialog::kOK},
+      {"escape",
+       [](Dialog& d) {
          XEventMessage part;
          part.message = platform::WM_KEYDOWN;
          part.wParam = XPaneDialog::kEscapeKey;
          XEvent key = XEvent::Key(part);
          d.DispatchKeyDown(&key);
-       }, XPaneDialog::kCancel},
+       },
+       XPaneDialog::kCancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
