@@ -1,6 +1,6 @@
 #include "framework/app/XTopPane.h"
 
-#include "framework/app/XPaneDialogStack.h"
+#include "framework/app/XPaneDialog.h"
 #include "framework/app/XWindow.h"
 #include "framework/graphics/XDrawer.h"
 #include "platform/XCursor.h"
@@ -62,7 +62,7 @@ XPaneHost* XTopPane::GetPaneHost() {
 }
 
 XBasicPane* XTopPane::FindTarget(const XEvent& e, XPaneHitTestFilter* filter) {
-  XBasicPane* dialog = XPaneDialogStack::GetFront();
+  XBasicPane* dialog = XPaneDialog::GetFrontDialog();
   if (!dialog || !dialog->IsShownInTree()) return FindPaneAt(e.GetWhere(), filter);
   const XPoint inDialog = dialog->GlobalToLocal(LocalToGlobal(e.GetWhere()));
   return dialog->FindPaneAt(inDialog, filter);

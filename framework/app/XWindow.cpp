@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/app/XAppBackEnd.h"
-#include "framework/app/XPaneDialogStack.h"
+#include "framework/app/XPaneDialog.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XTopPane.h"
 #include "framework/core/XBeep.h"
@@ -175,7 +175,7 @@ bool XWindow::DoMouseDown(const XEventMessage& part) {
   if (!MakeTopPaneEvent(part, event)) return false;
   XBasicPane* target = m_topPane->FindClickTarget(event);
   if (!target) {
-    XBasicPane* dialog = XPaneDialogStack::GetFront();
+    XBasicPane* dialog = XPaneDialog::GetFrontDialog();
     if (dialog && dialog->IsShownInTree()) XBeep();  // outside the modal dialog
     return false;
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/app/AppTesting.h"
-#include "framework/app/XPaneDialogStack.h"
+#include "framework/app/XPaneDialog.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XTopPane.h"
 #include "framework/graphics/XDrawer.h"
@@ -62,6 +62,13 @@ class Pane : public XPane {
   }
   std::string m_name;
   Log& m_log;
+};
+
+// A pane dialog of plain panes.
+class PlainDialog : public XPaneDialog {
+ public:
+  using XPaneDialog::XPaneDialog;
+  void DrawContent(XDrawer&, const XRect*) override {}
 };
 
 XEventMessage Mouse(uint32_t message, int32_t x, int32_t y, int32_t clicks = 1) {
@@ -137,9 +144,9 @@ TEST_F(WindowTest, AReleaseDuringADragGoesToTheTrackedPaneWhereverItIs) {
 
 TEST_F(WindowTest, WithAPaneDialogOpenOnlyItsPanesGetClicksAndOutsideBeeps) {
   MakePanes();
-  auto* dialog = new Pane("Dlg", top.get(), XRect(200, 100, 300, 200), log);
+  auto* dialog = new PlainDialog(panes_testing::CodeOf("Dlg"), top.get(), XRect(200, 100, 300, 200));
   new Pane("In", dialog, XRect(10, 10, 50, 50), log);
-  XPaneDialogStack::Push(dialog);
+  dialog->ShowModeless();
   EXPECT_FALSE(window.OnMouseDownEvent(Mouse(platform::WM_LBUTTONDOWN, 20, 30)));
   EXPECT_EQ(platform::BeepCount(), 1);
   EXPECT_TRUE(window.OnMouseDownEvent(Mouse(platform::WM_LBUTTONDOWN, 225, 135)));
@@ -148,7 +155,7 @@ TEST_F(WindowTest, WithAPaneDialogOpenOnlyItsPanesGetClicksAndOutsideBeeps) {
   EXPECT_TRUE(window.OnMouseDownEvent(Mouse(platform::WM_LBUTTONDOWN, 20, 30)))
       << "a hidden dialog holds nothing";
   delete dialog;
-  EXPECT_EQ(XPaneDialogStack::GetCount(), 0);
+  EXPECT_EQ(XPaneDialog::GetOpenCount(), 0);
 }
 
 TEST_F(WindowTest, ADoubleClickCountsOnlyWhenBothPressesReachOnePane) {

@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "framework/core/XGeometry.h"
+#include "framework/core/XSafePtr.h"
 
 class XEvent;
 class XLayerSprite;
 class XPixelMap;
 class XStaticLayer;
 
-class XStaticSprite {
+class XStaticSprite : public MSafePtrTarget {
  public:
   // Position (0, 0), no picture (id 0), copy mode 1 (transparent).
   explicit XStaticSprite(XStaticLayer* layer = nullptr);
