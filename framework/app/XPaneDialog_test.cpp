@@ -304,7 +304,7 @@ TEST_F(PaneDialogTest, AClickIsHandledInsideTheDialogOnlyAndItsTrackerBegunOnce)
 class PictDialogTest : public PaneDialogTest {
  protected:
   PictDialogTest() {
-    RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+    XRegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
     fetcher = new kit::MemoryFetcher;
     AddResourceFetcher(fetcher);
     kit::Picture picture{20, 10, kit::Bytes(200, 7)};

@@ -85,8 +85,11 @@ const ZVrkEntry* XVrkFetcher::Lookup(XResType type, XResId id) {
 
 const ZVrkEntry& XVrkFetcher::Entry(XResType type, XResId id) {
   const ZVrkEntry* entry = Lookup(type, id);
-  // Sizes are signed in the rest of the system.
-  if (!entry || entry->size > uint32_t(INT32_MAX)) throw CResourceException();
+  if (!entry) throw CResourceException();
+  // A damaged entry refuses itself as reading its bytes would, whatever size
+  // it claims; sizes are signed in the rest of the system.
+  ZCheckVrkEntry(*entry);
+  if (entry->size > uint32_t(INT32_MAX)) throw CResourceException();
   return *entry;
 }
 
@@ -96,14 +99,11 @@ bool XVrkFetcher::Has(XResType type, XResId id) {
 
 int32_t XVrkFetcher::GetSize(XResType type, XResId id) {
   // A size the file cannot hold is not handed out for a caller to allocate.
-  const ZVrkEntry& entry = Entry(type, id);
-  ZCheckVrkEntry(entry);
-  return int32_t(entry.size);
+  return int32_t(Entry(type, id).size);
 }
 
 void XVrkFetcher::Read(XResType type, XResId id, void* buffer) {
   const ZVrkEntry& entry = Entry(type, id);
-  ZCheckVrkEntry(entry);
   if (XIsSoundStreaming())
     XTrace("XWarning", "WARNING - Resouce <%d> read during sound streaming.  Static may result.\n", id);
   m_container->Read(entry.offset, buffer, entry.size);
