@@ -110,7 +110,10 @@ void XVrkFetcher::Read(XResType type, XResId id, void* buffer) {
 }
 
 XResourceRef* XVrkFetcher::Load(XResType type, XResId id) {
-  return new XVrkResourceRef(m_container, Entry(type, id));
+  // A damaged entry still gets its ref: it refuses itself when restored.
+  const ZVrkEntry* entry = Lookup(type, id);
+  if (!entry || (entry->inFile && entry->size > uint32_t(INT32_MAX))) throw CResourceException();
+  return new XVrkResourceRef(m_container, *entry);
 }
 
 XVrkResourceRef::XVrkResourceRef(std::shared_ptr<ZVrkContainer> container, const ZVrkEntry& entry)
