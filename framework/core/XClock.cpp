@@ -24,10 +24,13 @@ int32_t XGetMilliseconds() {
 
 int32_t XDelay(int32_t n) {
   const int32_t start = XGetMilliseconds();
-  int32_t now;
-  do {
+  int32_t now = start;
+  // Through the clock's own wait, so that a manual clock moves on instead
+  // of spinning forever.
+  for (int32_t left = n; left > 0; left = n - XElapsed(now, start)) {
+    platform::CurrentClock().SleepFor(uint64_t(left));
     now = XGetMilliseconds();
-  } while (XElapsed(now, start) < n);
+  }
   return now;
 }
 

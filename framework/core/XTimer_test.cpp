@@ -61,6 +61,7 @@ TEST_F(ClockReadings, CountFromTheFirstReadingAndAcrossTheWrap) {
 class SteppingClock : public platform::Clock {
  public:
   uint64_t NowMilliseconds() override { return m_now++; }
+  void SleepFor(uint64_t) override {}
   uint64_t m_now = 500;
 };
 
@@ -71,6 +72,12 @@ TEST_F(ClockReadings, DelayWaitsOnTheClock) {
   XResetMilliseconds();
   const int32_t start = XGetMilliseconds();
   EXPECT_GE(XElapsed(XDelay(5), start), 5);
+}
+
+TEST_F(ClockReadings, DelayOnTheManualClockMovesItOnInsteadOfSpinning) {
+  const int32_t start = XGetMilliseconds();
+  EXPECT_EQ(XDelay(66), start + 66);
+  EXPECT_EQ(XGetMilliseconds(), start + 66);
 }
 
 TEST_F(ClockReadings, StopWatchStopsAndResumes) {
