@@ -5,6 +5,7 @@
 // is the dialog.
 
 #include <cstdint>
+#include <utility>
 
 #include "framework/app/XAnimButton.h"
 #include "framework/app/XAnimDialog.h"
@@ -24,39 +25,65 @@ class XADCommandPart : public XCmdTarget {
   void Bind(XAnimControl& self, XAnimDialog* dialog, XPoint offset);
   // On activation: the command through the dialog and on up.
   void Activated(int32_t code);
+  static XAnimationLayer* LayerOf(XAnimDialog* dialog) { return dialog ? dialog->GetContainer() : nullptr; }
 
  private:
   XAnimDialog* m_dialog = nullptr;
   uint32_t m_command;
 };
 
-class XADButton : public XAnimButton, public XADCommandPart {
+// One of the animated controls with the command part. The command is sent
+// after the control's own handling: its handler may delete the control.
+template <class Control>
+class XADControl : public Control, public XADCommandPart {
  public:
-  XADButton(XAnimDialog* dialog, XImageGroup* pictures, XPoint offset, uint32_t command);
-  XADButton(XAnimDialog* dialog, int32_t imageId, int32_t cellCount, XPoint offset, uint32_t command);
-  ~XADButton() override;
+  ~XADControl() override { Bind(*this, nullptr, XPoint()); }
 
-  void OnEvent(int32_t code) override;
+  void OnEvent(int32_t code) override {
+    Control::OnEvent(code);
+    Activated(code);
+  }
   virtual void SetDialog(XAnimDialog* dialog, XPoint offset) { Bind(*this, dialog, offset); }
+
+ protected:
+  template <class... Args>
+  XADControl(XAnimDialog* dialog, uint32_t command, Args&&... controlArgs)
+      : Control(std::forward<Args>(controlArgs)...), XADCommandPart(dialog, command) {}
 };
 
-class XADCheckbox : public XAnimCheckbox, public XADCommandPart {
+class XADButton : public XADControl<XAnimButton> {
  public:
-  XADCheckbox(XAnimDialog* dialog, XImageGroup* pictures, XPoint offset, uint32_t command);
-  XADCheckbox(XAnimDialog* dialog, int32_t imageId, int32_t cellCount, XPoint offset, uint32_t command);
-  ~XADCheckbox() override;
-
-  void OnEvent(int32_t code) override;
-  virtual void SetDialog(XAnimDialog* dialog, XPoint offset) { Bind(*this, dialog, offset); }
+  XADButton(XAnimDialog* dialog, XImageGroup* pictures, XPoint offset, uint32_t command)
+      : XADControl(dialog, command, pictures, offset, LayerOf(dialog)) {
+    SetDialog(dialog, offset);
+  }
+  XADButton(XAnimDialog* dialog, int32_t imageId, int32_t cellCount, XPoint offset, uint32_t command)
+      : XADControl(dialog, command, imageId, cellCount, offset, LayerOf(dialog)) {
+    SetDialog(dialog, offset);
+  }
 };
 
-class XADRadio : public XAnimRadioButton, public XADCommandPart {
+class XADCheckbox : public XADControl<XAnimCheckbox> {
  public:
-  XADRadio(XAnimDialog* dialog, XImageGroup* pictures, XPoint offset, uint32_t command, int32_t group);
+  XADCheckbox(XAnimDialog* dialog, XImageGroup* pictures, XPoint offset, uint32_t command)
+      : XADControl(dialog, command, pictures, offset, LayerOf(dialog)) {
+    SetDialog(dialog, offset);
+  }
+  XADCheckbox(XAnimDialog* dialog, int32_t imageId, int32_t cellCount, XPoint offset, uint32_t command)
+      : XADControl(dialog, command, imageId, cellCount, offset, LayerOf(dialog)) {
+    SetDialog(dialog, offset);
+  }
+};
+
+class XADRadio : public XADControl<XAnimRadioButton> {
+ public:
+  XADRadio(XAnimDialog* dialog, XImageGroup* pictures, XPoint offset, uint32_t command, int32_t group)
+      : XADControl(dialog, command, pictures, offset, group, LayerOf(dialog)) {
+    SetDialog(dialog, offset);
+  }
   XADRadio(XAnimDialog* dialog, int32_t imageId, int32_t cellCount, XPoint offset, uint32_t command,
-           int32_t group);
-  ~XADRadio() override;
-
-  void OnEvent(int32_t code) override;
-  virtual void SetDialog(XAnimDialog* dialog, XPoint offset) { Bind(*this, dialog, offset); }
+           int32_t group)
+      : XADControl(dialog, command, imageId, cellCount, offset, group, LayerOf(dialog)) {
+    SetDialog(dialog, offset);
+  }
 };

@@ -169,6 +169,18 @@ TEST_F(XAnimDialogTest, AnotherCommandReachesTheParentAndLeavesTheDialogOpen) {
   EXPECT_EQ(screen.commands, std::vector<uint32_t>{CodeOf("Help")});
 }
 
+TEST_F(XAnimDialogTest, ARadioButtonOfTheDialogChecksItselfAndSendsItsCommand) {
+  HookDialog* d = Make(true);
+  auto* a = new XADRadio(d, kBox, 3, XPoint(10, 80), CodeOf("A"), 3);
+  auto* b = new XADRadio(d, kBox, 3, XPoint(40, 80), CodeOf("B"), 3);
+  b->SetValue(1);
+  d->Open();
+  Click(235, 275);
+  EXPECT_EQ(a->GetValue(), 1);
+  EXPECT_EQ(b->GetValue(), 0);
+  EXPECT_EQ(screen.commands, std::vector<uint32_t>{CodeOf("A")});
+}
+
 TEST_F(XAnimDialogTest, EnterAndEscapeEndItFromAFocusedTargetInside) {
   struct Case {
     int32_t key;
