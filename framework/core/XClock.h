@@ -13,8 +13,9 @@ int32_t XGetMilliseconds();
 inline int32_t XElapsed(int32_t later, int32_t earlier) {
   return XWrapSub(later, earlier);
 }
-// Busy-waits until the clock has advanced by at least n milliseconds and
-// returns the last reading. Nothing else runs meanwhile.
+// Waits until the clock has advanced by at least n milliseconds and
+// returns the last reading. Nothing else runs meanwhile; on a manual clock
+// the wait moves the clock on.
 int32_t XDelay(int32_t n);
 // For tests: forgets the base, so the next reading is 0 again.
 void XResetMilliseconds();
