@@ -33,7 +33,10 @@ XAnimationLayer::~XAnimationLayer() {
   m_filter.reset();
   while (!m_animations.IsEmpty()) {
     XLayerAnimation* animation = m_animations.RemoveHead();
-    if (animation->IsAttached() && animation->GetContainer()) delete animation;
+    if (animation->IsAttached() && animation->GetContainer())
+      delete animation;
+    else
+      animation->ForgetContainer();
   }
 }
 

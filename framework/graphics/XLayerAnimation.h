@@ -40,4 +40,7 @@ class XLayerAnimation {
   // Called after the layer re-stacked this animation, with the animation
   // it was placed next to (or none).
   virtual void UpdateChildLayers(XLayerAnimation* neighbour) = 0;
+  // The container is being destroyed and does not own this animation: it
+  // must not be reached through it again.
+  virtual void ForgetContainer() {}
 };

@@ -94,6 +94,11 @@ bool XAnimation::HitTest(XPoint p) {
   return m_visible && GetBounds().Contains(p);
 }
 
+void XAnimation::ForgetContainer() {
+  m_container = nullptr;
+  SetAttached(false);
+}
+
 void XAnimation::SetContainer(XAnimationLayer* layer, bool attach) {
   if (layer == m_container) return;
   if (m_container) m_container->RemoveAnimation(this);

@@ -66,6 +66,7 @@ class XAnimation : public XLayerAnimation {
   bool MouseDown(const XEvent& event) override { return HandleMouseDown(event); }
   void UpdateChildLayers(XLayerAnimation* neighbour) override {}
   virtual void SetAttached(bool on) { m_attached = on; }
+  void ForgetContainer() override;
 
   bool IsEnabled() const override { return m_enabled; }
   bool IsVisible() const override { return m_visible; }

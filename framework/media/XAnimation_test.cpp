@@ -176,4 +176,17 @@ TEST_F(XAnimationTest, ContainerStepsDueAnimationsAndOffersClicks) {
   EXPECT_EQ(layer.GetAnimationCount(), 1);
 }
 
+// A layer deletes only the animations it owns; the others outlive it and
+// must not reach back into it when they change or go.
+TEST_F(XAnimationTest, AnAnimationTheLayerDoesNotOwnOutlivesIt) {
+  auto* own = new XAnimationLayer(XSize(100, 100), nullptr, nullptr);
+  Probe kept;
+  kept.SetContainer(own, false);
+  delete own;
+  EXPECT_EQ(kept.GetContainer(), nullptr);
+  EXPECT_FALSE(kept.IsAttached());
+  kept.MoveBy(5, 5);
+  kept.SetLayer(3);
+}
+
 }  // namespace
