@@ -15,8 +15,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "framework/core/XArray.h"
 #include "framework/core/XFilePath.h"
 #include "framework/core/ZFile.h"
 #include "framework/core/ZIniText.h"
@@ -27,8 +30,10 @@ class XIniDocument {
   static constexpr int32_t kDefaultBudget = 5000;
   // The largest binary value kept inline in the file.
   static constexpr int32_t kMaxInlineBinary = 256;
-  // Longer files are not read (nor overwritten by a save).
+  // Longer files are not read, and a save does not make one.
   static constexpr int32_t kMaxTextSize = 64 * 1024 * 1024;
+  // Longer entries (section, key, value and comment together) are refused.
+  static constexpr int32_t kMaxEntrySize = 64 * 1024;
 
   // Loads the file when it exists; a file that cannot be read leaves the
   // document empty.
@@ -94,15 +99,17 @@ class XIniDocument {
 
  private:
   void Load(int32_t budget);
-  void AddLoaded(const XString& section, ZIniEntry&& entry);
   void SaveChanges(int32_t budget);
-  void EditText(XArray<char>& text) const;
+  // The file's text with the document's changes; false when the edit
+  // would not read back as the document holds it.
+  bool EditText(XArray<char>& text, std::string& edited);
   void ForgetSaved();
   bool Store(const XString& section, const XString& key, const XString& value, const XString& comment);
   void WriteSideFile(const XString& section, const XString& key, const void* data, int32_t length,
                      const XString& comment, int32_t budget);
   bool ReadSideFile(const XString& value, void* buffer, int32_t length, int32_t budget);
 
+  int32_t FindSectionIndex(const XString& name) const;
   ZIniSection* FindSection(const XString& name);
   ZIniSection& FindOrAddSection(const XString& name);
   // The entry when it exists and is not deleted.
@@ -115,5 +122,6 @@ class XIniDocument {
 
   XFilePath m_path;
   std::vector<ZIniSection> m_sections;
+  std::unordered_map<std::string, int32_t> m_sectionIndex;  // folded name -> section
   bool m_dirty = false;
 };
