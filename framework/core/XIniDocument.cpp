@@ -128,16 +128,15 @@ void XIniDocument::Load(int32_t budget) {
     if (current < 0) current = static_cast<int32_t>(&FindOrAddSection(item.section) - m_sections.data());
     // The first occurrence of a section and key wins; later ones stay in
     // the file untouched.
-    ZIniSection& section = m_sections[static_cast<size_t>(current)];
-    if (!section.Find(item.entry.key)) section.Add(std::move(item.entry));
+    m_sections[static_cast<size_t>(current)].AddIfNew(std::move(item.entry));
   });
 }
 
 // ---- lookups ----
 
 int32_t XIniDocument::FindSectionIndex(const XString& name) const {
-  const auto it = m_sectionIndex.find(ZIniFolded(name));
-  return it == m_sectionIndex.end() ? -1 : it->second;
+  return m_sectionIndex.Find(
+      name, [this](int32_t i) -> const XString& { return m_sections[static_cast<size_t>(i)].name; });
 }
 
 ZIniSection* XIniDocument::FindSection(const XString& name) {
@@ -147,7 +146,7 @@ ZIniSection* XIniDocument::FindSection(const XString& name) {
 
 ZIniSection& XIniDocument::FindOrAddSection(const XString& name) {
   if (ZIniSection* s = FindSection(name)) return *s;
-  m_sectionIndex.emplace(ZIniFolded(name), static_cast<int32_t>(m_sections.size()));
+  m_sectionIndex.Add(name, static_cast<int32_t>(m_sections.size()));
   m_sections.emplace_back(name);
   return m_sections.back();
 }

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/core/XArray.h"
@@ -122,6 +121,6 @@ class XIniDocument {
 
   XFilePath m_path;
   std::vector<ZIniSection> m_sections;
-  std::unordered_map<std::string, int32_t> m_sectionIndex;  // folded name -> section
+  ZIniNameIndex m_sectionIndex;
   bool m_dirty = false;
 };

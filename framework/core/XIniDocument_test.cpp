@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +148,113 @@ TEST_F(XIniDocumentTest, AnUnreadableNumberGivesTheDefaultFromThenOn) {
   doc.SetLong("S", "m", -8);
   ASSERT_TRUE(doc.Save(1000));
   EXPECT_EQ(Get(), "[S]\r\nn = 12abc\r\nm = -8\r\nh = $1F\r\n");  // the file keeps its text
+}
+
+// ---- saving: the file reads back as the document ----
+
+// Every live entry: "section" CR "key" (folded) -> value and comment.
+using DocState = std::map<std::string, std::pair<std::string, std::string>>;
+
+DocState StateOf(XIniDocument& doc) {
+  DocState state;
+  for (int32_t s = 0; s < doc.GetSectionCount(); ++s) {
+    const XString section = doc.GetSectionName(s);
+    for (int32_t i = 0;; ++i) {
+      const XString key = doc.GetKeyAt(section, i);
+      if (key.length() == 0) break;
+      std::string name = std::string(section.c_str()) + "\r" + key.c_str();
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      state[name] = {doc.GetString(section, key, "").c_str(), doc.GetComment(section, key).c_str()};
+    }
+  }
+  return state;
+}
+
+struct Op {
+  const char* section;
+  const char* key;
+  const char* value;  // null: delete the key
+  const char* comment = "";
+};
+
+struct SaveCase {
+  const char* text;
+  std::vector<Op> ops;
+  const char* after = nullptr;  // the file after the save, where it matters
+};
+
+TEST_F(XIniDocumentTest, AfterASaveTheFileReadsBackAsTheDocument) {
+  const SaveCase cases[] = {
+      // A key on its header's line.
+      {"[Sec] a=1\r\n", {{"Sec", "a", "9"}}, "[Sec] a = 9\r\n"},
+      {"[Sec] a=1\r\nb=2\r\n", {{"Sec", "c", "3"}}, "[Sec] a=1\r\nc = 3\r\nb=2\r\n"},
+      {"[Sec] a=1\r\n", {{"Sec", "a", nullptr}}, ""},
+      // Repeated headers and headers spelt in another case.
+      {"[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\nz=1\r\n", {{"A", "z", nullptr}}, "[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\n"},
+      {"[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\nz=1\r\n", {{"a", "Z", "5"}, {"A", "w", "6"}}},
+      {"[Sec]\r\na=1\r\n[SEC]\r\nb=2\r\n", {{"sec", "b", nullptr}}, "[Sec]\r\na=1\r\n[SEC]\r\n"},
+      {"[Sec]\r\na=1\r\n[SEC]\r\nb=2\r\n", {{"sec", "a", nullptr}, {"Sec", "b", nullptr}}, ""},
+      {"[A]\r\nk=1\r\n[a]\r\nk=2\r\n", {{"A", "k", nullptr}}, ""},
+      // A header line that the reader took as a value.
+      {"k =\r\n[Sec]\r\nx = 1\r\n", {{"Sec", "y", "2"}}, "k =\r\n[Sec]\r\nx = 1\r\n\r\n[Sec]\r\ny = 2\r\n"},
+      {"k =\r\n[Sec]\r\nx = 1\r\n", {{"", "x", nullptr}}, "k =\r\n[Sec]\r\n"},
+      {"k =\r\n[Sec]\r\nx = 1\r\n", {{"", "x", "3"}, {"", "new", "4"}}},
+      {"k =\r\n[Sec]\r\nx = 1\r\n", {{"", "k", nullptr}}, "x = 1\r\n"},
+      // A value on the line after its key.
+      {"[S]\r\na =\r\nb = 1\r\n", {{"S", "a", nullptr}}, ""},
+      {"[S]\r\na =\r\n; between\r\nb = 1\r\n", {{"S", "a", "2"}}, "[S]\r\na = 2\r\n"},
+      {"[S] a =\r\nb = 1\r\n", {{"S", "c", "3"}}, "[S] a =\r\nb = 1\r\nc = 3\r\n"},
+      // Several items on one line.
+      {"[S]\r\nq = \"v\" r = 1\r\n", {{"S", "q", "plain"}}, "[S]\r\nq = plain\r\n r = 1\r\n"},
+      {"[S]\r\nq = \"v\" r = 1\r\n", {{"S", "q", nullptr}, {"S", "r", "2"}}},
+      {"[S]\r\nq = \"v\" [T] t = 1\r\n", {{"S", "new", "1"}, {"T", "u", "2"}}},
+      {"[S]\r\nq = \"v\" [T] t = 1\r\n", {{"T", "t", nullptr}}},
+      {"[A][B]\r\nb = 1\r\n", {{"A", "a", "1"}, {"B", "b", nullptr}}},
+      {"[S]\r\nq = \"v\" ; dropped\r\nr = 1\r\n", {{"S", "q", nullptr}}, "[S]\r\nr = 1\r\n"},
+      // A last key without a value: text after it would become its value.
+      {"[S]\r\nk =", {{"T", "x", "1"}}, "[S]\r\nk = \"\"\r\n[T]\r\nx = 1\r\n"},
+      {"k = ; c", {{"T", "x", "1"}}},
+      {"[S]\r\nk =", {{"S", "j", "1"}}, "[S]\r\nj = 1\r\nk ="},
+      {"[S] k =", {{"S", "j", "1"}}},
+      // Odd headers, odd line ends, no line end.
+      {"[General\r\nx = 1\r\n", {{"general", "y", "2"}}, "[General\r\ny = 2\r\nx = 1\r\n"},
+      {"a = 1\nb = 2\n", {{"", "a", "5"}, {"S", "x", "1"}}},
+      {"[S]\r\nk = 1", {{"S", "j", "2"}, {"T", "t", "1"}}, "[S]\r\nj = 2\r\nk = 1\r\n[T]\r\nt = 1\r\n"},
+      {"[S] ; note", {{"S", "j", "2"}}, "[S] ; note\r\nj = 2\r\n"},
+      {"[S]\r\nq = \"abc\r\nr = 1\r\n", {{"S", "q", "x"}}, "[S]\r\nq = x\r\nr = 1\r\n"},
+      // Comments, lines the reader skips, the unnamed section.
+      {"[S]\r\nk = 1 ; c\r\n", {{"S", "k", "2", "new"}}, "[S]\r\nk = 2\t\t; new\r\n"},
+      {"[A]\r\na=1\r\n[B]\r\nb=1\r\njunk\r\n", {{"B", "b", nullptr}}, "[A]\r\na=1\r\n[B]\r\njunk\r\n"},
+      {"; top\r\n[S]\r\nk=1\r\n", {{"", "u", "1"}}, "u = 1\r\n; top\r\n[S]\r\nk=1\r\n"},
+      {"", {{"", "u", "1"}, {"S", "k", "2"}}, "u = 1\r\n\r\n[S]\r\nk = 2\r\n"},
+      {"  \r\n", {{"S", "k", "2"}, {"", "u", "1"}}},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+    Put(c.text);
+    XIniDocument doc(Path(), 1000);
+    for (const Op& op : c.ops) {
+      if (op.value)
+        EXPECT_TRUE(doc.SetString(op.section, op.key, op.value, op.comment));
+      else
+        doc.DeleteKey(op.section, op.key);
+    }
+    ASSERT_TRUE(doc.Save(1000));
+    const DocState expected = StateOf(doc);
+    XIniDocument again(Path(), 1000);
+    EXPECT_EQ(StateOf(again), expected);
+    if (c.after) EXPECT_EQ(::testing::PrintToString(Get()), ::testing::PrintToString(std::string(c.after)));
+  }
+}
+
+TEST_F(XIniDocumentTest, AKeyWithoutAValueGetsAnEmptyQuotedOneOnceTextFollows) {
+  Put("[S]\r\nk =");
+  XIniDocument doc(Path(), 1000);
+  EXPECT_EQ(doc.GetString("S", "k", "missing"), "");
+  doc.SetLong("T", "x", 1);
+  ASSERT_TRUE(doc.Save(1000));
+  EXPECT_EQ(doc.GetString("S", "k", "missing"), "\"\"");
+  EXPECT_EQ(doc.GetQuotedString("S", "k", "missing"), "");
 }
 
 // ---- saving ----

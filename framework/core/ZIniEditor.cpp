@@ -1,6 +1,8 @@
 #include "framework/core/ZIniEditor.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 #include <utility>
 
 #include "platform/Trace.h"
@@ -21,28 +23,34 @@ std::string ZIniEditor::KeyOf(const XString& section, const XString& key) {
   return ZIniFolded(section) + kCR + ZIniFolded(key);
 }
 
-void ZIniEditor::ReadState(const char* text, int32_t size, State& state, std::vector<Item>* items,
-                           std::unordered_map<std::string, std::vector<int32_t>>* headers) {
+void ZIniEditor::ReadBack(const char* text, int32_t size, State& state) {
   ZIniReader reader(text, size, XString(), false);
   reader.Read([&](const ZIniItem& item) {
-    std::string key;
-    bool first = false;
-    if (item.kind == ZIniItemKind::entry) {
-      key = KeyOf(item.section, item.entry.key);
-      first = state.emplace(key, Value{item.entry.value, item.entry.comment}).second;
-    }
-    if (!items) return;
-    if (item.kind == ZIniItemKind::header) (*headers)[ZIniFolded(item.section)].push_back(
-        static_cast<int32_t>(items->size()));
-    const bool noValue = item.kind == ZIniItemKind::entry && item.entry.value.length() == 0;
-    items->push_back(Item{item.kind, item.start, item.end, std::move(key), first, noValue});
+    if (item.kind != ZIniItemKind::entry) return;
+    state.emplace(KeyOf(item.section, item.entry.key), Value{item.entry.value, item.entry.comment});
   });
 }
 
 ZIniEditor::ZIniEditor(const char* text, int32_t size) : m_text(text), m_size(text && size > 0 ? size : 0) {
-  ReadState(m_text, m_size, m_planned, &m_items, &m_headers);
-  for (size_t i = 0; i < m_items.size(); ++i)
-    if (m_items[i].kind == ZIniItemKind::entry) m_keys[m_items[i].key].push_back(static_cast<int32_t>(i));
+  ZIniReader reader(m_text, m_size, XString(), false);
+  reader.Read([&](const ZIniItem& item) {
+    const auto index = static_cast<int32_t>(m_items.size());
+    if (item.kind == ZIniItemKind::header) m_headers[ZIniFolded(item.section)].push_back(index);
+    if (item.kind != ZIniItemKind::entry) {
+      m_items.push_back(Item{item.kind, item.start, item.end, std::string(), false, false});
+      return;
+    }
+    std::string key = KeyOf(item.section, item.entry.key);
+    const bool first = m_planned.emplace(key, Value{item.entry.value, item.entry.comment}).second;
+    const bool noValue = item.entry.value.length() == 0;
+    if (noValue) {
+      // Only the last entry can lack a value.
+      m_closedSection = item.section;
+      m_closedKey = item.entry.key;
+    }
+    m_keys[key].push_back(index);
+    m_items.push_back(Item{item.kind, item.start, item.end, std::move(key), first, noValue});
+  });
 }
 
 bool ZIniEditor::Holds(const XString& section, const XString& key) const {
@@ -131,21 +139,65 @@ void ZIniEditor::RemoveItem(size_t index) {
   Item& item = m_items[index];
   if (item.edited) return;
   item.edited = true;
-  // The whole line goes when nothing else stands on it.
-  int32_t from = item.start;
-  while (from > 0 && m_text[from - 1] != kCR && ZIniIsBlank(m_text[from - 1])) --from;
-  int32_t to = item.end;
-  while (to < m_size && m_text[to] != kCR && ZIniIsBlank(m_text[to])) ++to;
-  if (to < m_size && m_text[to] == ';') to = NextLineEnd(to);
-  const bool lineAlone = (from == 0 || m_text[from - 1] == kCR) && (to >= m_size || m_text[to] == kCR);
-  if (!lineAlone) {
-    m_edits.push_back(Edit{item.start, item.end - item.start, std::string(), m_order++});
-    return;
+  m_removals.emplace_back(item.start, item.end);
+}
+
+void ZIniEditor::PlanRemovals() {
+  // A line goes whole when nothing but blanks, a comment and removed items
+  // stand on it.
+  std::unordered_map<int32_t, int32_t> byEnd, byStart;
+  for (const auto& [start, end] : m_removals) {
+    byEnd[end] = start;
+    byStart[start] = end;
   }
-  while (from < item.start && m_text[from] == kLF) ++from;  // the line before keeps its CR LF
-  if (to < m_size) ++to;
-  if (to < m_size && m_text[to] == kLF) ++to;
-  m_edits.push_back(Edit{from, to - from, std::string(), m_order++});
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  for (const auto& [start, end] : m_removals) {
+    int32_t from = start;
+    for (;;) {
+      if (from > 0 && m_text[from - 1] != kCR && ZIniIsBlank(m_text[from - 1])) {
+        --from;
+      } else if (const auto it = byEnd.find(from); it != byEnd.end() && it->second < from) {
+        from = it->second;
+      } else {
+        break;
+      }
+    }
+    int32_t to = end;
+    for (;;) {
+      if (to < m_size && m_text[to] != kCR && ZIniIsBlank(m_text[to])) {
+        ++to;
+      } else if (const auto it = byStart.find(to); it != byStart.end() && it->second > to) {
+        to = it->second;
+      } else {
+        break;
+      }
+    }
+    if (to < m_size && m_text[to] == ';') to = NextLineEnd(to);
+    const bool alone = (from == 0 || m_text[from - 1] == kCR) && (to >= m_size || m_text[to] == kCR);
+    if (!alone) {
+      ranges.emplace_back(start, end);
+      continue;
+    }
+    while (from < start && m_text[from] == kLF) ++from;  // the line before keeps its CR LF
+    if (to < m_size) ++to;
+    if (to < m_size && m_text[to] == kLF) ++to;
+    ranges.emplace_back(from, to);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  std::vector<std::pair<int32_t, int32_t>> merged;
+  for (const auto& range : ranges) {
+    if (!merged.empty() && range.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, range.second);
+    else
+      merged.push_back(range);
+  }
+  // A line meant to go inside a removed line goes where that line was.
+  for (Edit& e : m_edits) {
+    if (e.remove > 0) continue;
+    auto it = std::upper_bound(merged.begin(), merged.end(), std::make_pair(e.at, INT32_MAX));
+    if (it != merged.begin() && e.at < std::prev(it)->second) e.at = std::prev(it)->first;
+  }
+  for (const auto& [from, to] : merged) m_edits.push_back(Edit{from, to - from, std::string(), m_order++});
 }
 
 void ZIniEditor::Delete(const XString& section, const XString& key) {
@@ -182,12 +234,6 @@ void ZIniEditor::CloseTrailingEntry() {
   Item& item = m_items[last];
   if (!item.noValue || item.edited) return;
   // Anything written after "key =" would become its value.
-  ZIniReader reader(m_text + item.start, m_size - item.start, XString(), false);
-  reader.Read([&](const ZIniItem& read) {
-    if (read.kind != ZIniItemKind::entry) return;
-    m_closedSection = read.section;
-    m_closedKey = read.entry.key;
-  });
   item.edited = true;
   m_closed = static_cast<int32_t>(last);
   ZIniEntry closed{m_closedKey, "\"\"", XString()};
@@ -222,6 +268,7 @@ bool ZIniEditor::Build(std::string& out) {
   const bool atEnd = !m_newSections.empty() ||
                      std::any_of(m_edits.begin(), m_edits.end(), [&](const Edit& e) { return e.at >= m_size; });
   if (atEnd) CloseTrailingEntry();
+  PlanRemovals();
   // By position; at one position new lines before what replaces or removes.
   std::sort(m_edits.begin(), m_edits.end(), [](const Edit& a, const Edit& b) {
     if (a.at != b.at) return a.at < b.at;
@@ -246,7 +293,7 @@ bool ZIniEditor::Build(std::string& out) {
   for (const std::string& section : m_newSections) out += section;
 
   State reread;
-  ReadState(out.data(), static_cast<int32_t>(out.size()), reread, nullptr, nullptr);
+  ReadBack(out.data(), static_cast<int32_t>(out.size()), reread);
   if (reread != m_planned) {
     XTrace("XWarning", "An edited INI text would not read back as planned; nothing is written.\n");
     return false;

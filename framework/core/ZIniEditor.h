@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/core/ZIniText.h"
@@ -60,12 +61,13 @@ class ZIniEditor {
   using State = std::unordered_map<std::string, Value>;
 
   static std::string KeyOf(const XString& section, const XString& key);
-  static void ReadState(const char* text, int32_t size, State& state, std::vector<Item>* items,
-                        std::unordered_map<std::string, std::vector<int32_t>>* headers);
+  // The entries that reads of the text find.
+  static void ReadBack(const char* text, int32_t size, State& state);
   int32_t NextLineEnd(int32_t pos) const;
   int32_t InsertionAfter(size_t item) const;
   int32_t CursorFor(const XString& section);
   void RemoveItem(size_t item);
+  void PlanRemovals();
   void CloseTrailingEntry();
   void Insert(int32_t at, const std::string& line);
   static void EndOpenLine(std::string& out);
@@ -79,9 +81,10 @@ class ZIniEditor {
   std::vector<std::string> m_newSections;                           // text appended at the end
   std::unordered_map<std::string, size_t> m_newSectionIndex;
   std::vector<Edit> m_edits;
+  std::vector<std::pair<int32_t, int32_t>> m_removals;  // spans of removed items
   State m_planned;  // what reading the edited text must give
   int64_t m_order = 0;
   int32_t m_closed = -1;  // the item closed by CloseTrailingEntry
-  XString m_closedSection;
+  XString m_closedSection;  // of the entry without a value
   XString m_closedKey;
 };

@@ -20,9 +20,12 @@ bool ZIniIsBlank(char c) {
 }
 
 bool ZIniSameName(const XString& a, const XString& b) {
-  if (a.length() != b.length()) return false;
-  for (uint32_t i = 0; i < a.length(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+  const uint32_t n = a.length();
+  if (n != b.length()) return false;
+  const char* pa = a.c_str();
+  const char* pb = b.c_str();
+  for (uint32_t i = 0; i < n; ++i)
+    if (pa[i] != pb[i] && Lower(pa[i]) != Lower(pb[i])) return false;
   return true;
 }
 
@@ -32,20 +35,63 @@ std::string ZIniFolded(const XString& name) {
   return folded;
 }
 
+uint32_t ZIniNameIndex::Hash(const XString& name) {
+  uint32_t hash = 2166136261u;  // FNV-1a over the folded bytes
+  const char* p = name.c_str();
+  for (uint32_t i = 0, n = name.length(); i < n; ++i)
+    hash = (hash ^ static_cast<unsigned char>(Lower(p[i]))) * 16777619u;
+  return hash;
+}
+
+void ZIniNameIndex::Add(const XString& name, int32_t position) {
+  if (static_cast<size_t>(m_count + 1) * 2 > m_slots.size()) Grow();
+  const uint32_t hash = Hash(name);
+  const size_t mask = m_slots.size() - 1;
+  size_t i = hash & mask;
+  while (m_slots[i].position >= 0) i = (i + 1) & mask;
+  m_slots[i] = Slot{hash, position};
+  ++m_count;
+}
+
+void ZIniNameIndex::Grow() {
+  std::vector<Slot> old(m_slots.empty() ? 16 : m_slots.size() * 2, Slot{0, -1});
+  old.swap(m_slots);
+  const size_t mask = m_slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.position < 0) continue;
+    size_t i = slot.hash & mask;
+    while (m_slots[i].position >= 0) i = (i + 1) & mask;
+    m_slots[i] = slot;
+  }
+}
+
+void ZIniNameIndex::Clear() {
+  m_slots.clear();
+  m_count = 0;
+}
+
 ZIniEntry* ZIniSection::Find(const XString& key) {
-  const auto it = m_index.find(ZIniFolded(key));
-  return it == m_index.end() ? nullptr : &entries[static_cast<size_t>(it->second)];
+  const int32_t at = m_index.Find(key, [this](int32_t i) -> const XString& { return KeyAt(i); });
+  return at < 0 ? nullptr : &entries[static_cast<size_t>(at)];
+}
+
+bool ZIniSection::AddIfNew(ZIniEntry&& entry) {
+  const auto position = static_cast<int32_t>(entries.size());
+  if (m_index.FindOrAdd(entry.key, position, [this](int32_t i) -> const XString& { return KeyAt(i); }) >= 0)
+    return false;
+  entries.push_back(std::move(entry));
+  return true;
 }
 
 ZIniEntry& ZIniSection::Add(ZIniEntry&& entry) {
-  m_index.emplace(ZIniFolded(entry.key), static_cast<int32_t>(entries.size()));
+  m_index.Add(entry.key, static_cast<int32_t>(entries.size()));
   entries.push_back(std::move(entry));
   return entries.back();
 }
 
 void ZIniSection::Reindex() {
-  m_index.clear();
-  for (size_t i = 0; i < entries.size(); ++i) m_index.emplace(ZIniFolded(entries[i].key), static_cast<int32_t>(i));
+  m_index.Clear();
+  for (size_t i = 0; i < entries.size(); ++i) m_index.Add(entries[i].key, static_cast<int32_t>(i));
 }
 
 // ---- reading ----
@@ -57,102 +103,112 @@ void ZIniReader::TraceError(const char* format) {
   if (m_traceErrors) XTrace("XDebug", format, m_fileName.c_str(), static_cast<long>(m_line));
 }
 
-void ZIniReader::SkipBlanksAndComments() {
-  while (!AtEnd()) {
-    const char c = Peek();
+// The scanning works on locals: the text's bytes may alias the members.
+
+int32_t ZIniReader::LineEnd(int32_t pos) const {
+  const void* cr = std::memchr(m_text + pos, kCR, static_cast<size_t>(m_size - pos));
+  return cr ? static_cast<int32_t>(static_cast<const char*>(cr) - m_text) : m_size;
+}
+
+int32_t ZIniReader::Find(char c, int32_t from, int32_t to) const {
+  const void* found = std::memchr(m_text + from, c, static_cast<size_t>(to - from));
+  return found ? static_cast<int32_t>(static_cast<const char*>(found) - m_text) : to;
+}
+
+int32_t ZIniReader::TrimEnd(int32_t from, int32_t to) const {
+  while (to > from && ZIniIsBlank(m_text[to - 1])) --to;
+  return to;
+}
+
+int32_t ZIniReader::SkipBlanksAndComments(int32_t pos) {
+  const char* text = m_text;
+  const int32_t size = m_size;
+  int32_t lines = 0;
+  while (pos < size) {
+    const char c = text[pos];
     if (c == ';') {
-      SkipToEndOfLine();
+      pos = LineEnd(pos);
       continue;
     }
-    if (!ZIniIsBlank(c)) return;
-    if (c == kCR) ++m_line;
-    ++m_pos;
+    if (!ZIniIsBlank(c)) break;
+    if (c == kCR) ++lines;
+    ++pos;
   }
-}
-
-void ZIniReader::SkipToEndOfLine() {
-  while (!AtEnd() && Peek() != kCR) ++m_pos;
-}
-
-XString ZIniReader::Take(int32_t from, int32_t to) const {
-  return XString(m_text + from, static_cast<uint32_t>(to - from));
+  m_line += lines;
+  return pos;
 }
 
 void ZIniReader::Read(const Sink& sink) {
   XString section;
+  ZIniEntry entry;  // reused: the sink may move from it
+  int32_t pos = 0;
   for (;;) {
-    SkipBlanksAndComments();
-    if (AtEnd()) return;
-    if (Peek() == '[')
-      ReadHeader(section, sink);
-    else
-      ReadEntry(section, sink);
+    pos = SkipBlanksAndComments(pos);
+    if (pos >= m_size) return;
+    pos = m_text[pos] == '[' ? ReadHeader(pos, section, sink) : ReadEntry(pos, section, entry, sink);
   }
 }
 
-void ZIniReader::ReadHeader(XString& section, const Sink& sink) {
-  const int32_t item = m_pos;
-  const int32_t start = ++m_pos;
-  while (!AtEnd() && Peek() != ']' && Peek() != kCR) ++m_pos;
-  section = Take(start, m_pos);
-  if (!AtEnd() && Peek() == ']')
-    ++m_pos;  // what follows on the line is the next item
+int32_t ZIniReader::ReadHeader(int32_t start, XString& section, const Sink& sink) {
+  const int32_t lineEnd = LineEnd(start);
+  int32_t pos = Find(']', start + 1, lineEnd);
+  section.assign(m_text + start + 1, static_cast<uint32_t>(pos - start - 1));
+  if (pos < lineEnd)
+    ++pos;  // what follows "]" on the line is the next item
   else
     TraceError("Bad section declaration in '%s' at line %ld (expected ']').\n");
   ZIniEntry none;
-  sink(ZIniItem{ZIniItemKind::header, section, none, item, m_pos});
+  sink(ZIniItem{ZIniItemKind::header, section, none, start, pos});
+  return pos;
 }
 
-void ZIniReader::ReadEntry(const XString& section, const Sink& sink) {
-  const int32_t start = m_pos++;  // the first character is the key's, whatever it is
-  while (!AtEnd() && Peek() != '=' && Peek() != kCR) ++m_pos;
-  int32_t end = m_pos;
-  while (end > start && ZIniIsBlank(m_text[end - 1])) --end;
-  ZIniEntry entry;
-  if (AtEnd() || Peek() != '=') {
+int32_t ZIniReader::ReadEntry(int32_t start, const XString& section, ZIniEntry& entry, const Sink& sink) {
+  entry.changed = entry.deleted = false;
+  int32_t lineEnd = LineEnd(start);
+  // The first character is the key's, whatever it is.
+  int32_t pos = Find('=', start + 1 < lineEnd ? start + 1 : lineEnd, lineEnd);
+  if (pos >= lineEnd) {
     TraceError("Bad key declaration in '%s' at line %ld (expected '=').\n");
-    SkipToEndOfLine();
-    sink(ZIniItem{ZIniItemKind::badLine, section, entry, start, m_pos});
-    return;
+    ZIniEntry none;
+    sink(ZIniItem{ZIniItemKind::badLine, section, none, start, lineEnd});
+    return lineEnd;
   }
-  ++m_pos;
-  entry.key = Take(start, end);
-  ReadValue(entry);
-  sink(ZIniItem{ZIniItemKind::entry, section, entry, start, m_pos});
-}
+  const int32_t keyEnd = TrimEnd(start, pos);
+  entry.key.assign(m_text + start, static_cast<uint32_t>(keyEnd - start));
+  entry.comment.assign("", 0);
 
-void ZIniReader::ReadValue(ZIniEntry& entry) {
   // A key with nothing after "=" on its line takes the next non-blank text.
-  SkipBlanksAndComments();
-  if (AtEnd()) {
+  pos = SkipBlanksAndComments(pos + 1);
+  if (pos >= m_size) {
     TraceError("Missing value in '%s' at line %ld.\n");
-    return;
+    entry.value.assign("", 0);
+    sink(ZIniItem{ZIniItemKind::entry, section, entry, start, pos});
+    return pos;
   }
-  if (Peek() == '"') {
-    const int32_t start = ++m_pos;
-    while (!AtEnd() && Peek() != '"' && Peek() != kCR) ++m_pos;
-    entry.value = "\"" + Take(start, m_pos) + "\"";
-    if (AtEnd() || Peek() != '"') {
+  if (pos > lineEnd) lineEnd = LineEnd(pos);
+  if (m_text[pos] == '"') {
+    const int32_t close = Find('"', pos + 1, lineEnd);
+    if (close >= lineEnd) {
+      // The missing closing quote is supplied.
+      entry.value.assign(m_text + pos, static_cast<uint32_t>(close - pos));
+      entry.value += '"';
       TraceError("Bad value declaration in '%s' at line %ld (expected closing '\"').\n");
-      return;
+      sink(ZIniItem{ZIniItemKind::entry, section, entry, start, close});
+      return close;
     }
-    ++m_pos;
-    ReadComment(entry);
-    return;
+    entry.value.assign(m_text + pos, static_cast<uint32_t>(close + 1 - pos));
+    pos = close + 1;
+  } else {
+    const int32_t end = Find(';', pos + 1, lineEnd);
+    entry.value.assign(m_text + pos, static_cast<uint32_t>(TrimEnd(pos, end) - pos));
+    pos = end;
   }
-  const int32_t start = m_pos++;
-  while (!AtEnd() && Peek() != ';' && Peek() != kCR) ++m_pos;
-  int32_t end = m_pos;
-  while (end > start && ZIniIsBlank(m_text[end - 1])) --end;
-  entry.value = Take(start, end);
-  ReadComment(entry);
-}
-
-void ZIniReader::ReadComment(ZIniEntry& entry) {
-  if (AtEnd() || Peek() != ';') return;
-  const int32_t start = ++m_pos;
-  SkipToEndOfLine();
-  entry.comment = Take(start, m_pos);
+  if (pos < lineEnd && m_text[pos] == ';') {
+    entry.comment.assign(m_text + pos + 1, static_cast<uint32_t>(lineEnd - pos - 1));
+    pos = lineEnd;
+  }
+  sink(ZIniItem{ZIniItemKind::entry, section, entry, start, pos});
+  return pos;
 }
 
 XString ZIniWrittenComment(const XString& comment) {

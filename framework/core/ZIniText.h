@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/core/XString.h"
@@ -22,8 +21,65 @@ struct ZIniEntry {
   bool deleted = false;  // to be removed at the next save; invisible to reads
 };
 
-// A name with its ASCII letters lower-cased: the form names are indexed by.
+// A name with its ASCII letters lower-cased.
 std::string ZIniFolded(const XString& name);
+// ASCII letters compared without regard to case.
+bool ZIniSameName(const XString& a, const XString& b);
+bool ZIniIsBlank(char c);
+
+// Positions in a list of named things, found by name without regard to
+// case. The list is the caller's: the index holds only positions.
+class ZIniNameIndex {
+ public:
+  // The position of the name, or -1; nameAt(position) gives a listed name.
+  template <class NameAt>
+  int32_t Find(const XString& name, const NameAt& nameAt) const;
+  // Adds a name that is not in the index yet.
+  void Add(const XString& name, int32_t position);
+  // Adds the name at the position unless it is there already; answers the
+  // position it had, or -1 when it was added.
+  template <class NameAt>
+  int32_t FindOrAdd(const XString& name, int32_t position, const NameAt& nameAt);
+  void Clear();
+
+ private:
+  struct Slot {
+    uint32_t hash;
+    int32_t position;  // -1 for a free slot
+  };
+  static uint32_t Hash(const XString& name);
+  void Grow();
+
+  std::vector<Slot> m_slots;
+  int32_t m_count = 0;
+};
+
+template <class NameAt>
+int32_t ZIniNameIndex::FindOrAdd(const XString& name, int32_t position, const NameAt& nameAt) {
+  if (static_cast<size_t>(m_count + 1) * 2 > m_slots.size()) Grow();
+  const uint32_t hash = Hash(name);
+  const size_t mask = m_slots.size() - 1;
+  size_t i = hash & mask;
+  for (; m_slots[i].position >= 0; i = (i + 1) & mask) {
+    const Slot& slot = m_slots[i];
+    if (slot.hash == hash && ZIniSameName(nameAt(slot.position), name)) return slot.position;
+  }
+  m_slots[i] = Slot{hash, position};
+  ++m_count;
+  return -1;
+}
+
+template <class NameAt>
+int32_t ZIniNameIndex::Find(const XString& name, const NameAt& nameAt) const {
+  if (m_slots.empty()) return -1;
+  const uint32_t hash = Hash(name);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_slots[i];
+    if (slot.position < 0) return -1;
+    if (slot.hash == hash && ZIniSameName(nameAt(slot.position), name)) return slot.position;
+  }
+}
 
 struct ZIniSection {
   explicit ZIniSection(const XString& sectionName) : name(sectionName) {}
@@ -35,16 +91,16 @@ struct ZIniSection {
   ZIniEntry* Find(const XString& key);
   // Appends an entry whose key the section does not hold yet.
   ZIniEntry& Add(ZIniEntry&& entry);
+  // Appends the entry unless the section holds its key; false then.
+  bool AddIfNew(ZIniEntry&& entry);
   // Rebuilds the key index after entries were removed.
   void Reindex();
 
  private:
-  std::unordered_map<std::string, int32_t> m_index;  // folded key -> entry
-};
+  const XString& KeyAt(int32_t i) const { return entries[static_cast<size_t>(i)].key; }
 
-// ASCII letters compared without regard to case.
-bool ZIniSameName(const XString& a, const XString& b);
-bool ZIniIsBlank(char c);
+  ZIniNameIndex m_index;
+};
 
 enum class ZIniItemKind : uint8_t { header, entry, badLine };
 
@@ -69,20 +125,20 @@ class ZIniReader {
   void Read(const Sink& sink);
 
  private:
-  bool AtEnd() const { return m_pos >= m_size; }
-  char Peek() const { return m_text[m_pos]; }
-  void SkipBlanksAndComments();
-  void SkipToEndOfLine();
-  XString Take(int32_t from, int32_t to) const;
-  void ReadHeader(XString& section, const Sink& sink);
-  void ReadEntry(const XString& section, const Sink& sink);
-  void ReadValue(ZIniEntry& entry);
-  void ReadComment(ZIniEntry& entry);
+  // Each step takes a position and answers the position after it.
+  int32_t SkipBlanksAndComments(int32_t pos);
+  int32_t ReadHeader(int32_t start, XString& section, const Sink& sink);
+  int32_t ReadEntry(int32_t start, const XString& section, ZIniEntry& entry, const Sink& sink);
+  // The next CR at or after the position, or the end.
+  int32_t LineEnd(int32_t pos) const;
+  // The first c in [from, to), or to.
+  int32_t Find(char c, int32_t from, int32_t to) const;
+  // `to` moved back over blanks, not below `from`.
+  int32_t TrimEnd(int32_t from, int32_t to) const;
   void TraceError(const char* format);
 
   const char* m_text;
   int32_t m_size;
-  int32_t m_pos = 0;
   int32_t m_line = 0;  // carriage returns passed, for diagnostics
   XString m_fileName;
   bool m_traceErrors;
