@@ -15,7 +15,6 @@
 
 #include "framework/core/XFile.h"
 #include "framework/core/XIniDocument.h"
-#include "framework/core/ZIniText.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -115,38 +114,3 @@ BENCHMARK(BM_LoadIni)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-namespace {
-void BM_ParseOnly(benchmark::State& state) {
-  IniFile& file = File();
-  std::vector<char> bytes;
-  ReadBytes(file.path, bytes);
-  for (auto _ : state) {
-    int n = 0;
-    ZIniReader reader(bytes.data(), static_cast<int32_t>(bytes.size()), XString(), false);
-    reader.Read([&](const ZIniItem&) { ++n; });
-    benchmark::DoNotOptimize(n);
-  }
-}
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
-}
-namespace {
-void BM_Floor(benchmark::State& state) {
-  IniFile& file = File();
-  std::vector<char> bytes;
-  ReadBytes(file.path, bytes);
-  for (auto _ : state) {
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    int n = 0;
-    while (p < end) {
-      const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
-      if (!cr) cr = end;
-      const char* eq = static_cast<const char*>(std::memchr(p, '=', cr - p));
-      if (eq) { const char* q = static_cast<const char*>(std::memchr(eq, '"', cr - eq)); n += q != nullptr; }
-      p = cr + 2;
-    }
-    benchmark::DoNotOptimize(n);
-  }
-}
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
-}

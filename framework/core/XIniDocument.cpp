@@ -107,7 +107,8 @@ XIniDocument::~XIniDocument() {
 
 void XIniDocument::Load(int32_t budget) {
   if (!XFileSystem::FileExists(m_path)) return;
-  XArray<char> text;
+  // The entries are views of the text, which the document keeps.
+  XArray<char>& text = m_loadedText;
   {
     std::unique_ptr<ZFile> file = OpenFile(m_path, XFile::modeRead, budget);
     if (!file->IsOpen()) {
@@ -162,7 +163,7 @@ ZIniEntry* XIniDocument::FindLive(const XString& section, const XString& key) {
 XString XIniDocument::GetString(const XString& section, const XString& key, const XString& def) {
   try {
     const ZIniEntry* e = FindLive(section, key);
-    return e ? e->value : def;
+    return e ? e->value.Str() : def;
   } catch (const CException&) {
     return def;
   }
@@ -208,7 +209,7 @@ int32_t XIniDocument::GetLong(const XString& section, const XString& key, int32_
 XString XIniDocument::GetComment(const XString& section, const XString& key) {
   try {
     const ZIniEntry* e = FindLive(section, key);
-    return e ? e->comment : XString();
+    return e ? e->comment.Str() : XString();
   } catch (const CException&) {
     return XString();
   }

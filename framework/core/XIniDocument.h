@@ -120,6 +120,7 @@ class XIniDocument {
   void DeleteSideFile(const XString& value) const;
 
   XFilePath m_path;
+  XArray<char> m_loadedText;  // what the loaded entries' texts are views of
   std::vector<ZIniSection> m_sections;
   ZIniNameIndex m_sectionIndex;
   bool m_dirty = false;

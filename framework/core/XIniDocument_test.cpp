@@ -107,6 +107,24 @@ TEST_F(XIniDocumentTest, ReadsTheGrammar) {
   }
 }
 
+TEST_F(XIniDocumentTest, ManyKeysKeepTheFilesOrderAndTheFirstOccurrence) {
+  std::string text;
+  for (int s = 0; s < 3; ++s) {
+    text += "[Section " + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 2000; ++k) text += "Key " + std::to_string(k) + " = " + std::to_string(s * 10000 + k) + "\r\n";
+  }
+  text += "[SECTION 1]\r\nKEY 5 = again\r\nnew = 1\r\n";
+  Put(text);
+  XIniDocument doc(Path(), 1000);
+  ASSERT_EQ(doc.GetSectionCount(), 3);
+  EXPECT_EQ(doc.GetKeyAt("section 1", 0), "Key 0");
+  EXPECT_EQ(doc.GetKeyAt("section 1", 1999), "Key 1999");
+  EXPECT_EQ(doc.GetKeyAt("section 1", 2000), "new");
+  EXPECT_EQ(doc.GetString("Section 1", "key 5", ""), "10005");
+  EXPECT_EQ(doc.GetLong("SECTION 2", "KEY 1234", 0), 21234);
+  EXPECT_FALSE(doc.HasKey("Section 0", "new"));
+}
+
 TEST_F(XIniDocumentTest, AMissingOrEmptyFileGivesDefaults) {
   XIniDocument missing(Path(), 1000);
   EXPECT_EQ(missing.GetSectionCount(), 0);

@@ -19,33 +19,70 @@ bool ZIniIsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool ZIniSameName(const XString& a, const XString& b) {
-  const uint32_t n = a.length();
-  if (n != b.length()) return false;
-  const char* pa = a.c_str();
-  const char* pb = b.c_str();
-  for (uint32_t i = 0; i < n; ++i)
-    if (pa[i] != pb[i] && Lower(pa[i]) != Lower(pb[i])) return false;
+bool ZIniSameName(const char* a, uint32_t aLength, const char* b, uint32_t bLength) {
+  if (aLength != bLength) return false;
+  for (uint32_t i = 0; i < aLength; ++i)
+    if (a[i] != b[i] && Lower(a[i]) != Lower(b[i])) return false;
   return true;
 }
 
+bool ZIniSameName(const XString& a, const XString& b) {
+  return ZIniSameName(a.c_str(), a.length(), b.c_str(), b.length());
+}
+
+bool ZIniSameName(const ZIniString& a, const XString& b) {
+  return ZIniSameName(a.data(), a.length(), b.c_str(), b.length());
+}
+
+ZIniString& ZIniString::operator=(const ZIniString& other) {
+  if (&other == this) return *this;
+  if (other.m_own) {
+    Own(other.m_data, other.m_length);
+    return *this;
+  }
+  m_own.reset();
+  m_data = other.m_data;
+  m_length = other.m_length;
+  return *this;
+}
+
+void ZIniString::Own(const char* data, uint32_t length) {
+  auto own = std::make_unique<char[]>(size_t{length} + 1);
+  std::memcpy(own.get(), data, length);
+  m_own = std::move(own);
+  m_data = m_own.get();
+  m_length = length;
+}
+
+ZIniString ZIniString::View(const char* data, uint32_t length) {
+  ZIniString view;
+  view.m_data = length > 0 ? data : "";
+  view.m_length = length;
+  return view;
+}
+
+bool ZIniString::operator==(const ZIniString& other) const {
+  return m_length == other.m_length && std::memcmp(m_data, other.m_data, m_length) == 0;
+}
+
 std::string ZIniFolded(const XString& name) {
-  std::string folded(name.c_str(), name.length());
+  return ZIniFolded(name.c_str(), name.length());
+}
+
+std::string ZIniFolded(const char* name, uint32_t length) {
+  std::string folded(name, length);
   for (char& c : folded) c = Lower(c);
   return folded;
 }
 
-uint32_t ZIniNameIndex::Hash(const XString& name) {
+uint32_t ZIniNameIndex::Hash(const char* name, uint32_t length) {
   uint32_t hash = 2166136261u;  // FNV-1a over the folded bytes
-  const char* p = name.c_str();
-  for (uint32_t i = 0, n = name.length(); i < n; ++i)
-    hash = (hash ^ static_cast<unsigned char>(Lower(p[i]))) * 16777619u;
+  for (uint32_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(Lower(name[i]))) * 16777619u;
   return hash;
 }
 
-void ZIniNameIndex::Add(const XString& name, int32_t position) {
+void ZIniNameIndex::Place(uint32_t hash, int32_t position) {
   if (static_cast<size_t>(m_count + 1) * 2 > m_slots.size()) Grow();
-  const uint32_t hash = Hash(name);
   const size_t mask = m_slots.size() - 1;
   size_t i = hash & mask;
   while (m_slots[i].position >= 0) i = (i + 1) & mask;
@@ -71,13 +108,18 @@ void ZIniNameIndex::Clear() {
 }
 
 ZIniEntry* ZIniSection::Find(const XString& key) {
-  const int32_t at = m_index.Find(key, [this](int32_t i) -> const XString& { return KeyAt(i); });
+  const int32_t at = m_index.Find(key, [this](int32_t i) -> const ZIniString& { return KeyAt(i); });
+  return at < 0 ? nullptr : &entries[static_cast<size_t>(at)];
+}
+
+ZIniEntry* ZIniSection::Find(const ZIniString& key) {
+  const int32_t at = m_index.Find(key, [this](int32_t i) -> const ZIniString& { return KeyAt(i); });
   return at < 0 ? nullptr : &entries[static_cast<size_t>(at)];
 }
 
 bool ZIniSection::AddIfNew(ZIniEntry&& entry) {
   const auto position = static_cast<int32_t>(entries.size());
-  if (m_index.FindOrAdd(entry.key, position, [this](int32_t i) -> const XString& { return KeyAt(i); }) >= 0)
+  if (m_index.FindOrAdd(entry.key, position, [this](int32_t i) -> const ZIniString& { return KeyAt(i); }) >= 0)
     return false;
   entries.push_back(std::move(entry));
   return true;
@@ -174,14 +216,14 @@ int32_t ZIniReader::ReadEntry(int32_t start, const XString& section, ZIniEntry& 
     return lineEnd;
   }
   const int32_t keyEnd = TrimEnd(start, pos);
-  entry.key.assign(m_text + start, static_cast<uint32_t>(keyEnd - start));
-  entry.comment.assign("", 0);
+  entry.key = ZIniString::View(m_text + start, static_cast<uint32_t>(keyEnd - start));
+  entry.comment = ZIniString();
 
   // A key with nothing after "=" on its line takes the next non-blank text.
   pos = SkipBlanksAndComments(pos + 1);
   if (pos >= m_size) {
     TraceError("Missing value in '%s' at line %ld.\n");
-    entry.value.assign("", 0);
+    entry.value = ZIniString();
     sink(ZIniItem{ZIniItemKind::entry, section, entry, start, pos});
     return pos;
   }
@@ -190,21 +232,20 @@ int32_t ZIniReader::ReadEntry(int32_t start, const XString& section, ZIniEntry& 
     const int32_t close = Find('"', pos + 1, lineEnd);
     if (close >= lineEnd) {
       // The missing closing quote is supplied.
-      entry.value.assign(m_text + pos, static_cast<uint32_t>(close - pos));
-      entry.value += '"';
+      entry.value = XString(m_text + pos, static_cast<uint32_t>(close - pos)) + "\"";
       TraceError("Bad value declaration in '%s' at line %ld (expected closing '\"').\n");
       sink(ZIniItem{ZIniItemKind::entry, section, entry, start, close});
       return close;
     }
-    entry.value.assign(m_text + pos, static_cast<uint32_t>(close + 1 - pos));
+    entry.value = ZIniString::View(m_text + pos, static_cast<uint32_t>(close + 1 - pos));
     pos = close + 1;
   } else {
     const int32_t end = Find(';', pos + 1, lineEnd);
-    entry.value.assign(m_text + pos, static_cast<uint32_t>(TrimEnd(pos, end) - pos));
+    entry.value = ZIniString::View(m_text + pos, static_cast<uint32_t>(TrimEnd(pos, end) - pos));
     pos = end;
   }
   if (pos < lineEnd && m_text[pos] == ';') {
-    entry.comment.assign(m_text + pos + 1, static_cast<uint32_t>(lineEnd - pos - 1));
+    entry.comment = ZIniString::View(m_text + pos + 1, static_cast<uint32_t>(lineEnd - pos - 1));
     pos = lineEnd;
   }
   sink(ZIniItem{ZIniItemKind::entry, section, entry, start, pos});
@@ -217,7 +258,7 @@ XString ZIniWrittenComment(const XString& comment) {
 }
 
 XString ZIniEntryLine(const ZIniEntry& entry) {
-  XString line = entry.key + " = " + entry.value;
+  XString line = entry.key.Str() + " = " + entry.value.Str();
   if (entry.comment.length() > 0) {
     // After a quoted value the ";" must follow the closing quote at once,
     // or the reader drops the comment.
@@ -226,7 +267,7 @@ XString ZIniEntryLine(const ZIniEntry& entry) {
     line += ';';
     // A comment read from a file keeps the blank it starts with; adding
     // another would make it grow at every save.
-    line += ZIniWrittenComment(entry.comment);
+    line += ZIniWrittenComment(entry.comment.Str());
   }
   line += "\r\n";
   return line;
