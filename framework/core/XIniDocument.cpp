@@ -1,6 +1,8 @@
 #include "framework/core/XIniDocument.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <utility>
 
 #include "framework/core/XAtomicFile.h"
@@ -92,6 +94,7 @@ XIniDocument::XIniDocument(const XFilePath& path, int32_t budget) : m_path(path)
   } catch (const CException&) {
     // What was parsed so far stays.
     XTrace("XDebug", "Could not read '%s'.\n", m_path.c_str());
+    m_loadResult = LoadResult::unreadable;
   }
   m_dirty = false;
 }
@@ -113,10 +116,17 @@ void XIniDocument::Load(int32_t budget) {
     std::unique_ptr<ZFile> file = OpenFile(m_path, XFile::modeRead, budget);
     if (!file->IsOpen()) {
       XTrace("XDebug", "Could not open '%s' to read it.\n", m_path.c_str());
+      m_loadResult = file->MayOpenLater() ? LoadResult::busy : LoadResult::unreadable;
+      return;
+    }
+    if (file->GetLength() > static_cast<uint32_t>(kMaxTextSize)) {
+      XTrace("XDebug", "'%s' is too large to be read.\n", m_path.c_str());
+      m_loadResult = LoadResult::tooLarge;
       return;
     }
     ReadWhole(*file, text);
   }
+  m_loadResult = LoadResult::loaded;
   ZIniReader reader(text.GetData(), text.GetCount(), m_path.GetFileName());
   // The section of the last header; found once, not at every entry.
   int32_t current = FindSectionIndex(XString());
@@ -436,16 +446,48 @@ void XIniDocument::DeleteKey(const XString& section, const XString& key) {
 
 bool XIniDocument::Save(int32_t budget) {
   if (!m_dirty) return true;
+  int cause = CFileException::genericException;
   try {
     SaveChanges(budget);
     return true;
   } catch (const CFileException& e) {
-    XTrace("XWarning", "Could not save '%s' (cause %d, error %ld); the changes are kept.\n", m_path.c_str(),
-           e.m_cause, static_cast<long>(e.m_lOsError));
+    cause = e.m_cause;
   } catch (const CException&) {
-    XTrace("XWarning", "Could not save '%s'; the changes are kept.\n", m_path.c_str());
   }
+  // Whatever the trace setting, a save that failed says so.
+  Say("could not save \"%s\" (cause %d); the changes are kept in memory.", m_path.c_str(), cause);
   return false;
+}
+
+bool XIniDocument::MoveAside() {
+  if (m_loadResult != LoadResult::tooLarge && m_loadResult != LoadResult::unreadable) return false;
+  const char* why = m_loadResult == LoadResult::tooLarge ? "it is too large" : "it cannot be read";
+  try {
+    const XString name = m_path.GetFileName();
+    const uint32_t dot = name.rfind('.');
+    const XString base = dot == XString::npos ? name : name.Mid(0, dot);
+    const XString extension = dot == XString::npos ? XString() : name.Mid(dot);
+    const XString aside =
+        XFileSystem::MakeCopyName(m_path.GetDirectory(), base + " (unreadable)" + extension, kMaxSideFileName);
+    XFileSystem::RenameFile(m_path, aside);
+    Say("\"%s\" was not used (%s); it was moved to \"%s\" and starts afresh.", m_path.c_str(), why,
+        aside.c_str());
+    m_loadResult = LoadResult::missing;
+    return true;
+  } catch (const CException&) {
+    Say("\"%s\" was not used (%s) and could not be moved aside.", m_path.c_str(), why);
+    return false;
+  }
+}
+
+void XIniDocument::Say(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "brisko: %s\n", text);
+  XTrace("XWarning", "%s\n", text);
 }
 
 void XIniDocument::SaveChanges(int32_t budget) {
@@ -548,9 +590,10 @@ std::unique_ptr<ZFile> XIniDocument::OpenFile(const XFilePath& path, int16_t mod
   const int32_t start = XGetMilliseconds();
   int32_t shift = 0;
   // The time is checked only before an attempt, so the last wait may run
-  // past the budget.
+  // past the budget. The budget is for other openers: a failure that
+  // waiting cannot cure ends at once.
   while (XElapsed(XGetMilliseconds(), start) < budget) {
-    if (file->TryOpen(mode)) break;
+    if (file->TryOpen(mode) || !file->MayOpenLater()) break;
     shift = std::min(shift + 1, kMaxBackOffShift);
     const int32_t wait = kBackOffUnit * (1 + XRandom(int32_t{1} << shift));
     platform::CurrentClock().SleepFor(static_cast<uint64_t>(wait));

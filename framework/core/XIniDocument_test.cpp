@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -555,6 +556,61 @@ TEST_F(XIniDocumentTest, OpeningRetriesWithinTheBudget) {
   EXPECT_FALSE(XIniDocument::OpenFile(Path(), XFile::modeRead, 0)->IsOpen());  // no attempt at all
   EXPECT_TRUE(XIniDocument::OpenFile(Path(), XFile::modeRead, 1)->IsOpen());
   EXPECT_EQ(clock.NowMilliseconds(), before);
+}
+
+TEST_F(XIniDocumentTest, AFailureThatWaitingCannotCureEndsAtOnce) {
+  platform::MakeDirectory(temp / "Test.ini");  // a folder in the file's place
+  Put("", "plain.txt");
+  for (const char* name : {"Test.ini", "plain.txt\\Test.ini"}) {
+    SCOPED_TRACE(name);
+    const uint64_t before = clock.NowMilliseconds();
+    EXPECT_FALSE(XIniDocument::OpenFile(Path(name), XFile::modeReadWrite, 5000)->IsOpen());
+    XIniDocument doc(Path(name), 5000);
+    doc.SetLong("S", "k", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(doc.Save(5000));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not save"), std::string::npos);
+    EXPECT_TRUE(doc.IsDirty());
+    EXPECT_EQ(clock.NowMilliseconds(), before);  // no retries
+  }
+}
+
+TEST_F(XIniDocumentTest, OversizedTextsAreRefusedAtTheDoor) {
+  XIniDocument doc(Path(), 1000);
+  const XString huge(XIniDocument::kMaxEntrySize + 1, 'x');
+  EXPECT_FALSE(doc.SetString("S", "k", huge));
+  EXPECT_FALSE(doc.SetQuotedString("S", "k", huge));
+  EXPECT_FALSE(doc.SetString("S", huge, "1"));
+  EXPECT_FALSE(doc.SetLong("S", "k", 1, huge));
+  EXPECT_FALSE(doc.IsDirty());
+  EXPECT_TRUE(doc.SetString("S", "k", XString(1000, 'x')));
+}
+
+TEST_F(XIniDocumentTest, AFileTooLargeToReadIsMovedAsideOnRequest) {
+  Put("[S]\r\nk = 1\r\n");
+  std::filesystem::resize_file(HostPath("Test.ini"), XIniDocument::kMaxTextSize + 1);  // sparse
+  Put("taken", "Test (unreadable).ini");
+  XIniDocument doc(Path(), 1000);
+  EXPECT_EQ(doc.GetLoadResult(), XIniDocument::LoadResult::tooLarge);
+  EXPECT_FALSE(doc.HasKey("S", "k"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(doc.MoveAside());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Test (unreadable) copy.ini"), std::string::npos) << said;
+  EXPECT_FALSE(Exists("Test.ini"));
+  EXPECT_EQ(std::filesystem::file_size(HostPath("Test (unreadable) copy.ini")),
+            static_cast<uintmax_t>(XIniDocument::kMaxTextSize) + 1);
+  EXPECT_EQ(Get("Test (unreadable).ini"), "taken");
+  EXPECT_FALSE(doc.MoveAside());  // once
+  doc.SetLong("S", "j", 2);
+  ASSERT_TRUE(doc.Save(1000));
+  EXPECT_EQ(Get(), "\r\n[S]\r\nj = 2\r\n");
+
+  Put("[S]\r\nk = 1\r\n");
+  XIniDocument fine(Path(), 1000);
+  EXPECT_EQ(fine.GetLoadResult(), XIniDocument::LoadResult::loaded);
+  EXPECT_FALSE(fine.MoveAside());
+  EXPECT_TRUE(Exists("Test.ini"));
 }
 
 TEST_F(XIniDocumentTest, AFileThatStaysLockedLoadsEmpty) {
