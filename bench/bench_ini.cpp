@@ -113,4 +113,3 @@ void BM_LoadIni(benchmark::State& state) {
 BENCHMARK(BM_LoadIni)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

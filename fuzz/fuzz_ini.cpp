@@ -3,17 +3,16 @@
 // sections named by values that look like headers), saves, and loads the
 // result again. Nothing may crash, raise or fail to save, and the saved file
 // must read back exactly as the document held it.
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/core/XIniDocument.h"
+#include "framework/core/XIniTesting.h"
 #include "platform/TempFolder.h"
 
 namespace {
@@ -39,30 +38,6 @@ void ReadAll(XIniDocument& doc) {
   }
 }
 
-using State = std::map<std::string, std::pair<std::string, std::string>>;
-
-std::string Folded(const XString& s) {
-  std::string out(s.c_str(), s.length());
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-State StateOf(XIniDocument& doc) {
-  State state;
-  for (int32_t s = 0; s < doc.GetSectionCount(); ++s) {
-    const XString section = doc.GetSectionName(s);
-    for (int32_t i = 0;; ++i) {
-      const XString key = doc.GetKeyAt(section, i);
-      if (key.length() == 0) break;
-      const XString value = doc.GetString(section, key, "");
-      const XString comment = doc.GetComment(section, key);
-      state[Folded(section) + '\r' + Folded(key)] = {std::string(value.c_str(), value.length()),
-                                                     std::string(comment.c_str(), comment.length())};
-    }
-  }
-  return state;
-}
-
 // Changes the document as the input's bytes choose.
 void Edit(XIniDocument& doc, const uint8_t* data, size_t size) {
   std::vector<std::pair<XString, XString>> keys;
@@ -82,10 +57,17 @@ void Edit(XIniDocument& doc, const uint8_t* data, size_t size) {
   for (size_t i = 0; i < keys.size(); ++i) {
     const auto& [section, key] = keys[i];
     switch (size > 0 ? data[(i * 7 + 3) % size] % 4 : 0) {
-      case 1: doc.SetLong(section, key, static_cast<int32_t>(i), ""); break;
-      case 2: doc.DeleteKey(section, key); break;
-      case 3: doc.SetQuotedString(section, key, "a;b", "note"); break;
-      default: break;
+      case 1:
+        doc.SetLong(section, key, static_cast<int32_t>(i), "");
+        break;
+      case 2:
+        doc.DeleteKey(section, key);
+        break;
+      case 3:
+        doc.SetQuotedString(section, key, "a;b", "note");
+        break;
+      default:
+        break;
     }
   }
   for (size_t i = 0; i < sections.size(); ++i)
@@ -107,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadAll(doc);
   Edit(doc, data, size);
   if (!doc.Save(1000)) std::abort();
-  const State saved = StateOf(doc);
+  const XIniState saved = XIniStateOf(doc);
 
   XIniDocument again(path, 1000);
   ReadAll(again);
-  if (StateOf(again) != saved) std::abort();
+  if (XIniStateOf(again) != saved) std::abort();
   return 0;
 }

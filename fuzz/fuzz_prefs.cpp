@@ -22,8 +22,8 @@ constexpr uint32_t kVersion = 1040;
 constexpr uint32_t kGeneral = 30015;
 constexpr uint32_t kGeneralToo = 30002;
 constexpr uint32_t kSections[] = {kSpecial, kVersion, kGeneral, kGeneralToo};
-constexpr uint32_t kKeys[] = {1035, 1037, 1041, 1034, 1084, 1033, 1039, 30019, 31015, 31016,
-                              30022, 1036, 1038, 30016, 5001, 1028, 30018, 30014};
+constexpr uint32_t kKeys[] = {1035,  1037,  1041, 1034, 1084,  1033, 1039, 30019, 31015,
+                              31016, 30022, 1036, 1038, 30016, 5001, 1028, 30018, 30014};
 
 struct Color {
   Color(uint8_t r, uint8_t g, uint8_t b) : red(r), green(g), blue(b) {}
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::TempFolder& folder = Folder();
   const std::filesystem::path host = folder.HostPath();
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(host, ec)) std::filesystem::remove_all(entry, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(host, ec))
+    std::filesystem::remove_all(entry, ec);
   std::ofstream(host / "Prefs.ini", std::ios::binary).write(reinterpret_cast<const char*>(data), size);
   const XFilePath path((folder / "Prefs.ini").c_str());
 

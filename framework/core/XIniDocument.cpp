@@ -81,7 +81,8 @@ bool ReadsBack(const XString& section, const ZIniEntry& entry) {
   reader.Read([&](const ZIniItem& item) {
     if (item.kind != ZIniItemKind::entry || ++count != 1) return;
     const ZIniEntry& e = item.entry;
-    same = item.section.length() == 0 && e.key == entry.key && e.value == entry.value && e.comment == entry.comment;
+    same = item.section.length() == 0 && e.key == entry.key && e.value == entry.value &&
+           e.comment == entry.comment;
   });
   return count == 2 && same;
 }
@@ -467,8 +468,8 @@ bool XIniDocument::MoveAside() {
     const uint32_t dot = name.rfind('.');
     const XString base = dot == XString::npos ? name : name.Mid(0, dot);
     const XString extension = dot == XString::npos ? XString() : name.Mid(dot);
-    const XString aside =
-        XFileSystem::MakeCopyName(m_path.GetDirectory(), base + " (unreadable)" + extension, kMaxSideFileName);
+    const XString aside = XFileSystem::MakeCopyName(m_path.GetDirectory(), base + " (unreadable)" + extension,
+                                                    kMaxSideFileName);
     XFileSystem::RenameFile(m_path, aside);
     Say("\"%s\" was not used (%s); it was moved to \"%s\" and starts afresh.", m_path.c_str(), why,
         aside.c_str());

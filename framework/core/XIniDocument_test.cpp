@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/core/XClock.h"
+#include "framework/core/XIniTesting.h"
 #include "framework/core/XRandom.h"
 #include "framework/core/XStringTesting.h"
 #include "platform/Clock.h"
@@ -112,7 +111,8 @@ TEST_F(XIniDocumentTest, ManyKeysKeepTheFilesOrderAndTheFirstOccurrence) {
   std::string text;
   for (int s = 0; s < 3; ++s) {
     text += "[Section " + std::to_string(s) + "]\r\n";
-    for (int k = 0; k < 2000; ++k) text += "Key " + std::to_string(k) + " = " + std::to_string(s * 10000 + k) + "\r\n";
+    for (int k = 0; k < 2000; ++k)
+      text += "Key " + std::to_string(k) + " = " + std::to_string(s * 10000 + k) + "\r\n";
   }
   text += "[SECTION 1]\r\nKEY 5 = again\r\nnew = 1\r\n";
   Put(text);
@@ -171,24 +171,6 @@ TEST_F(XIniDocumentTest, AnUnreadableNumberGivesTheDefaultFromThenOn) {
 
 // ---- saving: the file reads back as the document ----
 
-// Every live entry: "section" CR "key" (folded) -> value and comment.
-using DocState = std::map<std::string, std::pair<std::string, std::string>>;
-
-DocState StateOf(XIniDocument& doc) {
-  DocState state;
-  for (int32_t s = 0; s < doc.GetSectionCount(); ++s) {
-    const XString section = doc.GetSectionName(s);
-    for (int32_t i = 0;; ++i) {
-      const XString key = doc.GetKeyAt(section, i);
-      if (key.length() == 0) break;
-      std::string name = std::string(section.c_str()) + "\r" + key.c_str();
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      state[name] = {doc.GetString(section, key, "").c_str(), doc.GetComment(section, key).c_str()};
-    }
-  }
-  return state;
-}
-
 struct Op {
   const char* section;
   const char* key;
@@ -209,7 +191,9 @@ TEST_F(XIniDocumentTest, AfterASaveTheFileReadsBackAsTheDocument) {
       {"[Sec] a=1\r\nb=2\r\n", {{"Sec", "c", "3"}}, "[Sec] a=1\r\nc = 3\r\nb=2\r\n"},
       {"[Sec] a=1\r\n", {{"Sec", "a", nullptr}}, ""},
       // Repeated headers and headers spelt in another case.
-      {"[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\nz=1\r\n", {{"A", "z", nullptr}}, "[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\n"},
+      {"[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\nz=1\r\n",
+       {{"A", "z", nullptr}},
+       "[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\n"},
       {"[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\nz=1\r\n", {{"a", "Z", "5"}, {"A", "w", "6"}}},
       {"[Sec]\r\na=1\r\n[SEC]\r\nb=2\r\n", {{"sec", "b", nullptr}}, "[Sec]\r\na=1\r\n[SEC]\r\n"},
       {"[Sec]\r\na=1\r\n[SEC]\r\nb=2\r\n", {{"sec", "a", nullptr}, {"Sec", "b", nullptr}}, ""},
@@ -259,9 +243,9 @@ TEST_F(XIniDocumentTest, AfterASaveTheFileReadsBackAsTheDocument) {
         doc.DeleteKey(op.section, op.key);
     }
     ASSERT_TRUE(doc.Save(1000));
-    const DocState expected = StateOf(doc);
+    const XIniState expected = XIniStateOf(doc);
     XIniDocument again(Path(), 1000);
-    EXPECT_EQ(StateOf(again), expected);
+    EXPECT_EQ(XIniStateOf(again), expected);
     if (c.after) EXPECT_EQ(::testing::PrintToString(Get()), ::testing::PrintToString(std::string(c.after)));
   }
 }

@@ -264,7 +264,8 @@ TEST_F(XPrefsTest, AHugeValueIsRefusedAndAHugeFileStartsAfresh) {
     EXPECT_EQ(prefs.GetString(kGeneral, kCurrentUser, "Guest"), "Guest");
     prefs.SetString(kGeneral, kCurrentUser, "Bob");
   }
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("moved to \"Test (unreadable).ini\""), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("moved to \"Test (unreadable).ini\""),
+            std::string::npos);
   EXPECT_TRUE(Exists("Test (unreadable).ini"));
   EXPECT_EQ(Get(), "\r\n[General]\r\nCurrent User = \"Bob\"\r\n");
 }

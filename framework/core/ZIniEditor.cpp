@@ -217,8 +217,8 @@ void ZIniEditor::DropEmptyHeaders(const XString& section) {
     bool empty = true;
     for (size_t i = static_cast<size_t>(header) + 1; i < m_items.size(); ++i) {
       if (m_items[i].kind == ZIniItemKind::header) break;
-      const bool gone = m_items[i].kind == ZIniItemKind::entry && m_items[i].edited &&
-                        !m_planned.count(m_items[i].key);
+      const bool gone =
+          m_items[i].kind == ZIniItemKind::entry && m_items[i].edited && !m_planned.count(m_items[i].key);
       if (!gone) {
         empty = false;
         break;
@@ -265,8 +265,8 @@ void ZIniEditor::EndOpenLine(std::string& out) {
 }
 
 bool ZIniEditor::Build(std::string& out) {
-  const bool atEnd = !m_newSections.empty() ||
-                     std::any_of(m_edits.begin(), m_edits.end(), [&](const Edit& e) { return e.at >= m_size; });
+  const bool atEnd = !m_newSections.empty() || std::any_of(m_edits.begin(), m_edits.end(),
+                                                           [&](const Edit& e) { return e.at >= m_size; });
   if (atEnd) CloseTrailingEntry();
   PlanRemovals();
   // By position; at one position new lines before what replaces or removes.

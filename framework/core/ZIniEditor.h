@@ -82,9 +82,9 @@ class ZIniEditor {
   std::unordered_map<std::string, size_t> m_newSectionIndex;
   std::vector<Edit> m_edits;
   std::vector<std::pair<int32_t, int32_t>> m_removals;  // spans of removed items
-  State m_planned;  // what reading the edited text must give
+  State m_planned;                                      // what reading the edited text must give
   int64_t m_order = 0;
-  int32_t m_closed = -1;  // the item closed by CloseTrailingEntry
+  int32_t m_closed = -1;    // the item closed by CloseTrailingEntry
   XString m_closedSection;  // of the entry without a value
   XString m_closedKey;
 };

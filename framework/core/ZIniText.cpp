@@ -77,7 +77,8 @@ std::string ZIniFolded(const char* name, uint32_t length) {
 
 uint32_t ZIniNameIndex::Hash(const char* name, uint32_t length) {
   uint32_t hash = 2166136261u;  // FNV-1a over the folded bytes
-  for (uint32_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(Lower(name[i]))) * 16777619u;
+  for (uint32_t i = 0; i < length; ++i)
+    hash = (hash ^ static_cast<unsigned char>(Lower(name[i]))) * 16777619u;
   return hash;
 }
 
@@ -119,7 +120,8 @@ ZIniEntry* ZIniSection::Find(const ZIniString& key) {
 
 bool ZIniSection::AddIfNew(ZIniEntry&& entry) {
   const auto position = static_cast<int32_t>(entries.size());
-  if (m_index.FindOrAdd(entry.key, position, [this](int32_t i) -> const ZIniString& { return KeyAt(i); }) >= 0)
+  if (m_index.FindOrAdd(entry.key, position, [this](int32_t i) -> const ZIniString& { return KeyAt(i); }) >=
+      0)
     return false;
   entries.push_back(std::move(entry));
   return true;

@@ -22,7 +22,7 @@ class ZIniString {
  public:
   ZIniString() = default;
   ZIniString(const XString& s) { Own(s.c_str(), s.length()); }  // NOLINT: a set value is a string
-  ZIniString(const char* s) : ZIniString(XString(s)) {}          // NOLINT
+  ZIniString(const char* s) : ZIniString(XString(s)) {}         // NOLINT
   ZIniString(const ZIniString& other) { *this = other; }
   ZIniString& operator=(const ZIniString& other);
   ZIniString(ZIniString&& other) noexcept
