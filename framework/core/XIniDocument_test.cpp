@@ -225,6 +225,8 @@ TEST_F(XIniDocumentTest, AfterASaveTheFileReadsBackAsTheDocument) {
       {"[S]\r\nk = 1", {{"S", "j", "2"}, {"T", "t", "1"}}, "[S]\r\nj = 2\r\nk = 1\r\n[T]\r\nt = 1\r\n"},
       {"[S] ; note", {{"S", "j", "2"}}, "[S] ; note\r\nj = 2\r\n"},
       {"[S]\r\nq = \"abc\r\nr = 1\r\n", {{"S", "q", "x"}}, "[S]\r\nq = x\r\nr = 1\r\n"},
+      // Blanks before the line end would join a new comment.
+      {"[S]\r\nq = \"x\"\n \r\n", {{"S", "q", "\"y\"", "note"}}, "[S]\r\nq = \"y\"; note\r\n"},
       // Comments, lines the reader skips, the unnamed section.
       {"[S]\r\nk = 1 ; c\r\n", {{"S", "k", "2", "new"}}, "[S]\r\nk = 2\t\t; new\r\n"},
       {"[A]\r\na=1\r\n[B]\r\nb=1\r\njunk\r\n", {{"B", "b", nullptr}}, "[A]\r\na=1\r\n[B]\r\njunk\r\n"},

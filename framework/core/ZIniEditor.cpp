@@ -113,10 +113,13 @@ void ZIniEditor::Write(const XString& section, const ZIniEntry& entry) {
     // The old line's end stays; what else follows on it moves to a line of
     // its own, or it would join the new value.
     line.resize(line.size() - 2);
+    // Blanks left before the line end would join a new comment.
     int32_t rest = item.end;
     while (rest < m_size && m_text[rest] != kCR && ZIniIsBlank(m_text[rest])) ++rest;
-    if (rest < m_size && m_text[rest] != kCR) line += "\r\n";
-    m_edits.push_back(Edit{item.start, item.end - item.start, std::move(line), m_order++});
+    const bool restOfLine = rest < m_size && m_text[rest] != kCR;
+    if (restOfLine) line += "\r\n";
+    const int32_t end = restOfLine ? item.end : rest;
+    m_edits.push_back(Edit{item.start, end - item.start, std::move(line), m_order++});
     m_cursors[ZIniFolded(section)] = InsertionAfter(first);
     return;
   }
