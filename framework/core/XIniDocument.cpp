@@ -1,6 +1,8 @@
 #include "framework/core/XIniDocument.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <utility>
 
 #include "framework/core/XAtomicFile.h"
@@ -9,6 +11,7 @@
 #include "framework/core/XNumberText.h"
 #include "framework/core/XRandom.h"
 #include "framework/core/XStringMap.h"
+#include "framework/core/ZIniEditor.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -21,6 +24,10 @@ constexpr int32_t kMaxSideFileName = 31;
 // with n growing by one per failed attempt up to this.
 constexpr int32_t kMaxBackOffShift = 8;
 constexpr int32_t kBackOffUnit = 50;
+
+std::string Std(const XString& s) {
+  return std::string(s.c_str(), s.length());
+}
 
 bool IsInlineBinary(const XString& value) {
   return value.length() >= 2 && value[0] == '0' && value[1] == 'x';
@@ -65,14 +72,17 @@ void ReadWhole(XFile& file, XArray<char>& text) {
 // the next line is still its own.
 bool ReadsBack(const XString& section, const ZIniEntry& entry) {
   if (section.find(']') != XString::npos || section.find('\r') != XString::npos) return false;
+  const uint32_t size = section.length() + entry.key.length() + entry.value.length() + entry.comment.length();
+  if (size > static_cast<uint32_t>(XIniDocument::kMaxEntrySize)) return false;
   const XString text = ZIniEntryLine(entry) + "next = 1\r\n";
   int count = 0;
   bool same = false;
   ZIniReader reader(text.c_str(), static_cast<int32_t>(text.length()), XString(), false);
-  reader.Read([&](const XString& s, ZIniEntry&& e) {
-    if (++count != 1) return;
-    const bool commentSame = e.comment == entry.comment || e.comment == " " + entry.comment;
-    same = s.length() == 0 && e.key == entry.key && e.value == entry.value && commentSame;
+  reader.Read([&](const ZIniItem& item) {
+    if (item.kind != ZIniItemKind::entry || ++count != 1) return;
+    const ZIniEntry& e = item.entry;
+    same = item.section.length() == 0 && e.key == entry.key && e.value == entry.value &&
+           e.comment == entry.comment;
   });
   return count == 2 && same;
 }
@@ -85,6 +95,7 @@ XIniDocument::XIniDocument(const XFilePath& path, int32_t budget) : m_path(path)
   } catch (const CException&) {
     // What was parsed so far stays.
     XTrace("XDebug", "Could not read '%s'.\n", m_path.c_str());
+    m_loadResult = LoadResult::unreadable;
   }
   m_dirty = false;
 }
@@ -100,38 +111,55 @@ XIniDocument::~XIniDocument() {
 
 void XIniDocument::Load(int32_t budget) {
   if (!XFileSystem::FileExists(m_path)) return;
-  XArray<char> text;
+  // The entries are views of the text, which the document keeps.
+  XArray<char>& text = m_loadedText;
   {
     std::unique_ptr<ZFile> file = OpenFile(m_path, XFile::modeRead, budget);
     if (!file->IsOpen()) {
       XTrace("XDebug", "Could not open '%s' to read it.\n", m_path.c_str());
+      m_loadResult = file->MayOpenLater() ? LoadResult::busy : LoadResult::unreadable;
+      return;
+    }
+    if (file->GetLength() > static_cast<uint32_t>(kMaxTextSize)) {
+      XTrace("XDebug", "'%s' is too large to be read.\n", m_path.c_str());
+      m_loadResult = LoadResult::tooLarge;
       return;
     }
     ReadWhole(*file, text);
   }
+  m_loadResult = LoadResult::loaded;
   ZIniReader reader(text.GetData(), text.GetCount(), m_path.GetFileName());
-  reader.Read([this](const XString& section, ZIniEntry&& entry) { AddLoaded(section, std::move(entry)); });
-}
-
-void XIniDocument::AddLoaded(const XString& section, ZIniEntry&& entry) {
-  // The first occurrence of a section and key wins; later ones stay in the
-  // file untouched.
-  ZIniSection* s = FindSection(section);
-  if (s && s->Find(entry.key)) return;
-  FindOrAddSection(section).entries.push_back(std::move(entry));
+  // The section of the last header; found once, not at every entry.
+  int32_t current = FindSectionIndex(XString());
+  reader.Read([&](const ZIniItem& item) {
+    if (item.kind == ZIniItemKind::header) {
+      current = FindSectionIndex(item.section);
+      return;
+    }
+    if (item.kind != ZIniItemKind::entry) return;
+    if (current < 0) current = static_cast<int32_t>(&FindOrAddSection(item.section) - m_sections.data());
+    // The first occurrence of a section and key wins; later ones stay in
+    // the file untouched.
+    m_sections[static_cast<size_t>(current)].AddIfNew(std::move(item.entry));
+  });
 }
 
 // ---- lookups ----
 
+int32_t XIniDocument::FindSectionIndex(const XString& name) const {
+  return m_sectionIndex.Find(
+      name, [this](int32_t i) -> const XString& { return m_sections[static_cast<size_t>(i)].name; });
+}
+
 ZIniSection* XIniDocument::FindSection(const XString& name) {
-  for (ZIniSection& s : m_sections)
-    if (ZIniSameName(s.name, name)) return &s;
-  return nullptr;
+  const int32_t index = FindSectionIndex(name);
+  return index < 0 ? nullptr : &m_sections[static_cast<size_t>(index)];
 }
 
 ZIniSection& XIniDocument::FindOrAddSection(const XString& name) {
   if (ZIniSection* s = FindSection(name)) return *s;
-  m_sections.push_back(ZIniSection{name, {}});
+  m_sectionIndex.Add(name, static_cast<int32_t>(m_sections.size()));
+  m_sections.emplace_back(name);
   return m_sections.back();
 }
 
@@ -146,7 +174,7 @@ ZIniEntry* XIniDocument::FindLive(const XString& section, const XString& key) {
 XString XIniDocument::GetString(const XString& section, const XString& key, const XString& def) {
   try {
     const ZIniEntry* e = FindLive(section, key);
-    return e ? e->value : def;
+    return e ? e->value.Str() : def;
   } catch (const CException&) {
     return def;
   }
@@ -192,7 +220,7 @@ int32_t XIniDocument::GetLong(const XString& section, const XString& key, int32_
 XString XIniDocument::GetComment(const XString& section, const XString& key) {
   try {
     const ZIniEntry* e = FindLive(section, key);
-    return e ? e->comment : XString();
+    return e ? e->comment.Str() : XString();
   } catch (const CException&) {
     return XString();
   }
@@ -335,7 +363,7 @@ void XIniDocument::WriteSideFile(const XString& section, const XString& key, con
     name = XFileSystem::MakeCopyName(folder, XFileSystem::MakeLegalFileName(wanted, drive, kMaxSideFileName),
                                      kMaxSideFileName);
   }
-  if (!ReadsBack(section, ZIniEntry{key, name, comment}))
+  if (!ReadsBack(section, ZIniEntry{key, name, ZIniWrittenComment(comment)}))
     throw CFileException(CFileException::badPath, -1, std::string(name.c_str(), name.length()));
 
   const XFilePath sidePath(folder, name);
@@ -381,7 +409,9 @@ bool XIniDocument::SetLong(const XString& section, const XString& key, int32_t v
 
 bool XIniDocument::Store(const XString& section, const XString& key, const XString& value,
                          const XString& comment) {
-  if (!ReadsBack(section, ZIniEntry{key, value, comment})) {
+  // The comment as the file will give it back.
+  const XString written = ZIniWrittenComment(comment);
+  if (!ReadsBack(section, ZIniEntry{key, value, written})) {
     XTrace("XWarning", "A value the file cannot hold was not stored (section = %s, key = %s).\n",
            section.c_str(), key.c_str());
     return false;
@@ -389,15 +419,15 @@ bool XIniDocument::Store(const XString& section, const XString& key, const XStri
   ZIniSection* s = FindSection(section);
   ZIniEntry* e = s ? s->Find(key) : nullptr;
   if (!e) {
-    ZIniEntry entry{key, value, comment};
+    ZIniEntry entry{key, value, written};
     entry.changed = true;
-    FindOrAddSection(section).entries.push_back(std::move(entry));
+    FindOrAddSection(section).Add(std::move(entry));
     m_dirty = true;
     return true;
   }
-  if (e->value != value || e->comment != comment) {
+  if (e->value != value || ZIniWrittenComment(e->comment) != written) {
     e->value = value;
-    e->comment = comment;
+    e->comment = written;
     e->changed = true;
     m_dirty = true;
   }
@@ -417,16 +447,48 @@ void XIniDocument::DeleteKey(const XString& section, const XString& key) {
 
 bool XIniDocument::Save(int32_t budget) {
   if (!m_dirty) return true;
+  int cause = CFileException::genericException;
   try {
     SaveChanges(budget);
     return true;
   } catch (const CFileException& e) {
-    XTrace("XWarning", "Could not save '%s' (cause %d, error %ld); the changes are kept.\n", m_path.c_str(),
-           e.m_cause, static_cast<long>(e.m_lOsError));
+    cause = e.m_cause;
   } catch (const CException&) {
-    XTrace("XWarning", "Could not save '%s'; the changes are kept.\n", m_path.c_str());
   }
+  // Whatever the trace setting, a save that failed says so.
+  Say("could not save \"%s\" (cause %d); the changes are kept in memory.", m_path.c_str(), cause);
   return false;
+}
+
+bool XIniDocument::MoveAside() {
+  if (m_loadResult != LoadResult::tooLarge && m_loadResult != LoadResult::unreadable) return false;
+  const char* why = m_loadResult == LoadResult::tooLarge ? "it is too large" : "it cannot be read";
+  try {
+    const XString name = m_path.GetFileName();
+    const uint32_t dot = name.rfind('.');
+    const XString base = dot == XString::npos ? name : name.Mid(0, dot);
+    const XString extension = dot == XString::npos ? XString() : name.Mid(dot);
+    const XString aside = XFileSystem::MakeCopyName(m_path.GetDirectory(), base + " (unreadable)" + extension,
+                                                    kMaxSideFileName);
+    XFileSystem::RenameFile(m_path, aside);
+    Say("\"%s\" was not used (%s); it was moved to \"%s\" and starts afresh.", m_path.c_str(), why,
+        aside.c_str());
+    m_loadResult = LoadResult::missing;
+    return true;
+  } catch (const CException&) {
+    Say("\"%s\" was not used (%s) and could not be moved aside.", m_path.c_str(), why);
+    return false;
+  }
+}
+
+void XIniDocument::Say(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "brisko: %s\n", text);
+  XTrace("XWarning", "%s\n", text);
 }
 
 void XIniDocument::SaveChanges(int32_t budget) {
@@ -436,67 +498,47 @@ void XIniDocument::SaveChanges(int32_t budget) {
   if (!file->IsOpen()) file->ThrowOpenFailure();
   XArray<char> text;
   ReadWhole(*file, text);
-  EditText(text);
+  std::string edited;
+  if (!EditText(text, edited)) throw CFileException(CFileException::genericException, -1, Std(m_path));
+  if (edited.size() > static_cast<size_t>(kMaxTextSize)) {
+    // A file that could not be read again is not written.
+    throw CFileException(CFileException::diskFull, -1, Std(m_path));
+  }
 
   XAtomicFile out(m_path);
-  out.GetFile().Write(text.GetData(), text.GetCount());
+  out.GetFile().Write(edited.data(), static_cast<int32_t>(edited.size()));
   file->Close();  // an open file cannot be replaced
   out.Commit();
   ForgetSaved();
   m_dirty = false;
 }
 
-void XIniDocument::EditText(XArray<char>& text) const {
-  ZIniEditor editor(text);
+bool XIniDocument::EditText(XArray<char>& text, std::string& edited) {
+  ZIniEditor editor(text.GetData(), text.GetCount());
   for (const ZIniSection& s : m_sections) {
-    const auto live =
-        std::count_if(s.entries.begin(), s.entries.end(), [](const ZIniEntry& e) { return !e.deleted; });
-    int32_t cursor = 0;
-    bool hasHeader = editor.FindHeader(s.name, cursor);
-    // A section missing from the text gets all its entries, not only the
-    // changed ones: none of them is in the file.
-    bool writeAll = false;
-    if (live > 0 && !hasHeader) {
-      editor.AppendHeader(s.name, cursor);
-      hasHeader = writeAll = true;
-    }
-    const int32_t block = cursor;  // the end of the header's line
-
+    bool live = false;
     for (const ZIniEntry& e : s.entries) {
-      int32_t at = 0;
       if (e.deleted) {
-        // Every line of the key goes, or a duplicate would come back.
-        while (hasHeader && editor.FindKeyLine(e.key, block, at)) {
-          const int32_t removed = editor.RemoveLine(at);
-          if (removed == 0) break;
-          if (at < cursor) cursor = std::max(at, cursor - removed);
-        }
+        editor.Delete(s.name, e.key);
         continue;
       }
-      if (!e.changed && !writeAll) continue;
-      // A changed key replaces its old line in place (a blank line after it
-      // stays after it); a key new to the file goes after the line written
-      // before it, or after the header.
-      if (editor.FindKeyLine(e.key, block, at)) {
-        editor.RemoveLine(at);
-        cursor = at;
-        editor.InsertLineAt(cursor, ZIniEntryLine(e));
-      } else {
-        editor.InsertLine(cursor, ZIniEntryLine(e));
-      }
+      live = true;
+      // A key that is not in the text is written even when unchanged: the
+      // file must give back every entry the document holds.
+      if (e.changed || !editor.Holds(s.name, e.key)) editor.Write(s.name, e);
     }
-
-    // A header left without entries goes too, unless lines the document
-    // does not know still stand below it: they would join the section above.
-    if (live == 0 && hasHeader && s.name.length() > 0 && !editor.HasContent(block)) {
-      int32_t header = 0;
-      if (editor.FindHeader(s.name, header)) editor.RemoveLine(header);
-    }
+    if (!live && s.name.length() > 0) editor.DropEmptyHeaders(s.name);
   }
+  if (!editor.Build(edited)) return false;
+  XString section, key;
+  if (editor.ClosedTrailingEntry(section, key))
+    if (ZIniEntry* e = FindLive(section, key)) e->value = "\"\"";
+  return true;
 }
 
 void XIniDocument::ForgetSaved() {
   for (ZIniSection& s : m_sections) {
+    bool erased = false;
     for (auto it = s.entries.begin(); it != s.entries.end();) {
       if (!it->deleted) {
         it->changed = false;
@@ -506,7 +548,9 @@ void XIniDocument::ForgetSaved() {
       const XString value = it->value;
       it = s.entries.erase(it);
       DeleteSideFile(value);
+      erased = true;
     }
+    if (erased) s.Reindex();
   }
 }
 
@@ -547,9 +591,10 @@ std::unique_ptr<ZFile> XIniDocument::OpenFile(const XFilePath& path, int16_t mod
   const int32_t start = XGetMilliseconds();
   int32_t shift = 0;
   // The time is checked only before an attempt, so the last wait may run
-  // past the budget.
+  // past the budget. The budget is for other openers: a failure that
+  // waiting cannot cure ends at once.
   while (XElapsed(XGetMilliseconds(), start) < budget) {
-    if (file->TryOpen(mode)) break;
+    if (file->TryOpen(mode) || !file->MayOpenLater()) break;
     shift = std::min(shift + 1, kMaxBackOffShift);
     const int32_t wait = kBackOffUnit * (1 + XRandom(int32_t{1} << shift));
     platform::CurrentClock().SleepFor(static_cast<uint64_t>(wait));

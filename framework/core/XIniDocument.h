@@ -15,11 +15,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "framework/core/XArray.h"
 #include "framework/core/XFilePath.h"
 #include "framework/core/ZFile.h"
 #include "framework/core/ZIniText.h"
+#include "platform/Trace.h"
 
 class XIniDocument {
  public:
@@ -27,8 +30,10 @@ class XIniDocument {
   static constexpr int32_t kDefaultBudget = 5000;
   // The largest binary value kept inline in the file.
   static constexpr int32_t kMaxInlineBinary = 256;
-  // Longer files are not read (nor overwritten by a save).
+  // Longer files are not read, and a save does not make one.
   static constexpr int32_t kMaxTextSize = 64 * 1024 * 1024;
+  // Longer entries (section, key, value and comment together) are refused.
+  static constexpr int32_t kMaxEntrySize = 64 * 1024;
 
   // Loads the file when it exists; a file that cannot be read leaves the
   // document empty.
@@ -41,9 +46,19 @@ class XIniDocument {
   const XFilePath& GetPath() const { return m_path; }
   bool IsDirty() const { return m_dirty; }
 
-  // Writes the changes into the file. Answers false, with the changes kept
-  // and the document still dirty, when the file could not be read or
-  // replaced; the old file then stays as it was.
+  // How the load went: no file, read, held by another opener past the
+  // budget, not readable (a right, a read error), or too large.
+  enum class LoadResult { missing, loaded, busy, unreadable, tooLarge };
+  LoadResult GetLoadResult() const { return m_loadResult; }
+  // A file that was too large or not readable is renamed "<name>
+  // (unreadable).<ext>" (or a free copy name of that) beside itself, with a
+  // message on standard error, so that a save starts it afresh. False when
+  // the load had no such failure or the file could not be moved.
+  bool MoveAside();
+
+  // Writes the changes into the file. Answers false, with the changes kept,
+  // the document still dirty and a line on standard error, when the file
+  // could not be read or replaced; the old file then stays as it was.
   bool Save(int32_t budget);
 
   // The raw value text, or the default for a missing or deleted entry.
@@ -88,21 +103,26 @@ class XIniDocument {
   XString GetValueAt(const XString& section, int32_t index);
 
   // Tries to open the file in the mode until it opens or the budget is
-  // spent, waiting a random, growing time between attempts. Answers the
+  // spent, waiting a random, growing time between attempts while another
+  // opener holds it; any other failure ends the tries at once. Answers the
   // file, open or not.
   static std::unique_ptr<ZFile> OpenFile(const XFilePath& path, int16_t mode, int32_t budget);
 
  private:
   void Load(int32_t budget);
-  void AddLoaded(const XString& section, ZIniEntry&& entry);
   void SaveChanges(int32_t budget);
-  void EditText(XArray<char>& text) const;
+  // One line on standard error, whatever the trace setting, and the trace.
+  static void Say(const char* format, ...) BRISKO_PRINTF(1, 2);
+  // The file's text with the document's changes; false when the edit
+  // would not read back as the document holds it.
+  bool EditText(XArray<char>& text, std::string& edited);
   void ForgetSaved();
   bool Store(const XString& section, const XString& key, const XString& value, const XString& comment);
   void WriteSideFile(const XString& section, const XString& key, const void* data, int32_t length,
                      const XString& comment, int32_t budget);
   bool ReadSideFile(const XString& value, void* buffer, int32_t length, int32_t budget);
 
+  int32_t FindSectionIndex(const XString& name) const;
   ZIniSection* FindSection(const XString& name);
   ZIniSection& FindOrAddSection(const XString& name);
   // The entry when it exists and is not deleted.
@@ -114,6 +134,9 @@ class XIniDocument {
   void DeleteSideFile(const XString& value) const;
 
   XFilePath m_path;
+  XArray<char> m_loadedText;  // what the loaded entries' texts are views of
   std::vector<ZIniSection> m_sections;
+  ZIniNameIndex m_sectionIndex;
   bool m_dirty = false;
+  LoadResult m_loadResult = LoadResult::missing;
 };

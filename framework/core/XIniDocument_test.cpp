@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/core/XClock.h"
+#include "framework/core/XIniTesting.h"
 #include "framework/core/XRandom.h"
 #include "framework/core/XStringTesting.h"
 #include "platform/Clock.h"
@@ -105,6 +107,25 @@ TEST_F(XIniDocumentTest, ReadsTheGrammar) {
   }
 }
 
+TEST_F(XIniDocumentTest, ManyKeysKeepTheFilesOrderAndTheFirstOccurrence) {
+  std::string text;
+  for (int s = 0; s < 3; ++s) {
+    text += "[Section " + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 2000; ++k)
+      text += "Key " + std::to_string(k) + " = " + std::to_string(s * 10000 + k) + "\r\n";
+  }
+  text += "[SECTION 1]\r\nKEY 5 = again\r\nnew = 1\r\n";
+  Put(text);
+  XIniDocument doc(Path(), 1000);
+  ASSERT_EQ(doc.GetSectionCount(), 3);
+  EXPECT_EQ(doc.GetKeyAt("section 1", 0), "Key 0");
+  EXPECT_EQ(doc.GetKeyAt("section 1", 1999), "Key 1999");
+  EXPECT_EQ(doc.GetKeyAt("section 1", 2000), "new");
+  EXPECT_EQ(doc.GetString("Section 1", "key 5", ""), "10005");
+  EXPECT_EQ(doc.GetLong("SECTION 2", "KEY 1234", 0), 21234);
+  EXPECT_FALSE(doc.HasKey("Section 0", "new"));
+}
+
 TEST_F(XIniDocumentTest, AMissingOrEmptyFileGivesDefaults) {
   XIniDocument missing(Path(), 1000);
   EXPECT_EQ(missing.GetSectionCount(), 0);
@@ -146,6 +167,99 @@ TEST_F(XIniDocumentTest, AnUnreadableNumberGivesTheDefaultFromThenOn) {
   doc.SetLong("S", "m", -8);
   ASSERT_TRUE(doc.Save(1000));
   EXPECT_EQ(Get(), "[S]\r\nn = 12abc\r\nm = -8\r\nh = $1F\r\n");  // the file keeps its text
+}
+
+// ---- saving: the file reads back as the document ----
+
+struct Op {
+  const char* section;
+  const char* key;
+  const char* value;  // null: delete the key
+  const char* comment = "";
+};
+
+struct SaveCase {
+  const char* text;
+  std::vector<Op> ops;
+  const char* after = nullptr;  // the file after the save, where it matters
+};
+
+TEST_F(XIniDocumentTest, AfterASaveTheFileReadsBackAsTheDocument) {
+  const SaveCase cases[] = {
+      // A key on its header's line.
+      {"[Sec] a=1\r\n", {{"Sec", "a", "9"}}, "[Sec] a = 9\r\n"},
+      {"[Sec] a=1\r\nb=2\r\n", {{"Sec", "c", "3"}}, "[Sec] a=1\r\nc = 3\r\nb=2\r\n"},
+      {"[Sec] a=1\r\n", {{"Sec", "a", nullptr}}, ""},
+      // Repeated headers and headers spelt in another case.
+      {"[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\nz=1\r\n",
+       {{"A", "z", nullptr}},
+       "[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\n"},
+      {"[A]\r\nx=1\r\n[B]\r\ny=1\r\n[A]\r\nz=1\r\n", {{"a", "Z", "5"}, {"A", "w", "6"}}},
+      {"[Sec]\r\na=1\r\n[SEC]\r\nb=2\r\n", {{"sec", "b", nullptr}}, "[Sec]\r\na=1\r\n[SEC]\r\n"},
+      {"[Sec]\r\na=1\r\n[SEC]\r\nb=2\r\n", {{"sec", "a", nullptr}, {"Sec", "b", nullptr}}, ""},
+      {"[A]\r\nk=1\r\n[a]\r\nk=2\r\n", {{"A", "k", nullptr}}, ""},
+      // A header line that the reader took as a value.
+      {"k =\r\n[Sec]\r\nx = 1\r\n", {{"Sec", "y", "2"}}, "k =\r\n[Sec]\r\nx = 1\r\n\r\n[Sec]\r\ny = 2\r\n"},
+      {"k =\r\n[Sec]\r\nx = 1\r\n", {{"", "x", nullptr}}, "k =\r\n[Sec]\r\n"},
+      {"k =\r\n[Sec]\r\nx = 1\r\n", {{"", "x", "3"}, {"", "new", "4"}}},
+      {"k =\r\n[Sec]\r\nx = 1\r\n", {{"", "k", nullptr}}, "x = 1\r\n"},
+      // A value on the line after its key.
+      {"[S]\r\na =\r\nb = 1\r\n", {{"S", "a", nullptr}}, ""},
+      {"[S]\r\na =\r\n; between\r\nb = 1\r\n", {{"S", "a", "2"}}, "[S]\r\na = 2\r\n"},
+      {"[S] a =\r\nb = 1\r\n", {{"S", "c", "3"}}, "[S] a =\r\nb = 1\r\nc = 3\r\n"},
+      // Several items on one line.
+      {"[S]\r\nq = \"v\" r = 1\r\n", {{"S", "q", "plain"}}, "[S]\r\nq = plain\r\n r = 1\r\n"},
+      {"[S]\r\nq = \"v\" r = 1\r\n", {{"S", "q", nullptr}, {"S", "r", "2"}}},
+      {"[S]\r\nq = \"v\" [T] t = 1\r\n", {{"S", "new", "1"}, {"T", "u", "2"}}},
+      {"[S]\r\nq = \"v\" [T] t = 1\r\n", {{"T", "t", nullptr}}},
+      {"[A][B]\r\nb = 1\r\n", {{"A", "a", "1"}, {"B", "b", nullptr}}},
+      {"[S]\r\nq = \"v\" ; dropped\r\nr = 1\r\n", {{"S", "q", nullptr}}, "[S]\r\nr = 1\r\n"},
+      // A last key without a value: text after it would become its value.
+      {"[S]\r\nk =", {{"T", "x", "1"}}, "[S]\r\nk = \"\"\r\n[T]\r\nx = 1\r\n"},
+      {"k = ; c", {{"T", "x", "1"}}},
+      {"[S]\r\nk =", {{"S", "j", "1"}}, "[S]\r\nj = 1\r\nk ="},
+      {"[S] k =", {{"S", "j", "1"}}},
+      // Odd headers, odd line ends, no line end.
+      {"[General\r\nx = 1\r\n", {{"general", "y", "2"}}, "[General\r\ny = 2\r\nx = 1\r\n"},
+      {"a = 1\nb = 2\n", {{"", "a", "5"}, {"S", "x", "1"}}},
+      {"[S]\r\nk = 1", {{"S", "j", "2"}, {"T", "t", "1"}}, "[S]\r\nj = 2\r\nk = 1\r\n[T]\r\nt = 1\r\n"},
+      {"[S] ; note", {{"S", "j", "2"}}, "[S] ; note\r\nj = 2\r\n"},
+      {"[S]\r\nq = \"abc\r\nr = 1\r\n", {{"S", "q", "x"}}, "[S]\r\nq = x\r\nr = 1\r\n"},
+      // Blanks before the line end would join a new comment.
+      {"[S]\r\nq = \"x\"\n \r\n", {{"S", "q", "\"y\"", "note"}}, "[S]\r\nq = \"y\"; note\r\n"},
+      // Comments, lines the reader skips, the unnamed section.
+      {"[S]\r\nk = 1 ; c\r\n", {{"S", "k", "2", "new"}}, "[S]\r\nk = 2\t\t; new\r\n"},
+      {"[A]\r\na=1\r\n[B]\r\nb=1\r\njunk\r\n", {{"B", "b", nullptr}}, "[A]\r\na=1\r\n[B]\r\njunk\r\n"},
+      {"; top\r\n[S]\r\nk=1\r\n", {{"", "u", "1"}}, "u = 1\r\n; top\r\n[S]\r\nk=1\r\n"},
+      {"", {{"", "u", "1"}, {"S", "k", "2"}}, "u = 1\r\n\r\n[S]\r\nk = 2\r\n"},
+      {"  \r\n", {{"S", "k", "2"}, {"", "u", "1"}}},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+    Put(c.text);
+    XIniDocument doc(Path(), 1000);
+    for (const Op& op : c.ops) {
+      if (op.value)
+        EXPECT_TRUE(doc.SetString(op.section, op.key, op.value, op.comment));
+      else
+        doc.DeleteKey(op.section, op.key);
+    }
+    ASSERT_TRUE(doc.Save(1000));
+    const XIniState expected = XIniStateOf(doc);
+    XIniDocument again(Path(), 1000);
+    EXPECT_EQ(XIniStateOf(again), expected);
+    if (c.after) EXPECT_EQ(::testing::PrintToString(Get()), ::testing::PrintToString(std::string(c.after)));
+  }
+}
+
+TEST_F(XIniDocumentTest, AKeyWithoutAValueGetsAnEmptyQuotedOneOnceTextFollows) {
+  Put("[S]\r\nk =");
+  XIniDocument doc(Path(), 1000);
+  EXPECT_EQ(doc.GetString("S", "k", "missing"), "");
+  doc.SetLong("T", "x", 1);
+  ASSERT_TRUE(doc.Save(1000));
+  EXPECT_EQ(doc.GetString("S", "k", "missing"), "\"\"");
+  EXPECT_EQ(doc.GetQuotedString("S", "k", "missing"), "");
 }
 
 // ---- saving ----
@@ -428,6 +542,61 @@ TEST_F(XIniDocumentTest, OpeningRetriesWithinTheBudget) {
   EXPECT_FALSE(XIniDocument::OpenFile(Path(), XFile::modeRead, 0)->IsOpen());  // no attempt at all
   EXPECT_TRUE(XIniDocument::OpenFile(Path(), XFile::modeRead, 1)->IsOpen());
   EXPECT_EQ(clock.NowMilliseconds(), before);
+}
+
+TEST_F(XIniDocumentTest, AFailureThatWaitingCannotCureEndsAtOnce) {
+  platform::MakeDirectory(temp / "Test.ini");  // a folder in the file's place
+  Put("", "plain.txt");
+  for (const char* name : {"Test.ini", "plain.txt\\Test.ini"}) {
+    SCOPED_TRACE(name);
+    const uint64_t before = clock.NowMilliseconds();
+    EXPECT_FALSE(XIniDocument::OpenFile(Path(name), XFile::modeReadWrite, 5000)->IsOpen());
+    XIniDocument doc(Path(name), 5000);
+    doc.SetLong("S", "k", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(doc.Save(5000));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not save"), std::string::npos);
+    EXPECT_TRUE(doc.IsDirty());
+    EXPECT_EQ(clock.NowMilliseconds(), before);  // no retries
+  }
+}
+
+TEST_F(XIniDocumentTest, OversizedTextsAreRefusedAtTheDoor) {
+  XIniDocument doc(Path(), 1000);
+  const XString huge(XIniDocument::kMaxEntrySize + 1, 'x');
+  EXPECT_FALSE(doc.SetString("S", "k", huge));
+  EXPECT_FALSE(doc.SetQuotedString("S", "k", huge));
+  EXPECT_FALSE(doc.SetString("S", huge, "1"));
+  EXPECT_FALSE(doc.SetLong("S", "k", 1, huge));
+  EXPECT_FALSE(doc.IsDirty());
+  EXPECT_TRUE(doc.SetString("S", "k", XString(1000, 'x')));
+}
+
+TEST_F(XIniDocumentTest, AFileTooLargeToReadIsMovedAsideOnRequest) {
+  Put("[S]\r\nk = 1\r\n");
+  std::filesystem::resize_file(HostPath("Test.ini"), XIniDocument::kMaxTextSize + 1);  // sparse
+  Put("taken", "Test (unreadable).ini");
+  XIniDocument doc(Path(), 1000);
+  EXPECT_EQ(doc.GetLoadResult(), XIniDocument::LoadResult::tooLarge);
+  EXPECT_FALSE(doc.HasKey("S", "k"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(doc.MoveAside());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Test (unreadable) copy.ini"), std::string::npos) << said;
+  EXPECT_FALSE(Exists("Test.ini"));
+  EXPECT_EQ(std::filesystem::file_size(HostPath("Test (unreadable) copy.ini")),
+            static_cast<uintmax_t>(XIniDocument::kMaxTextSize) + 1);
+  EXPECT_EQ(Get("Test (unreadable).ini"), "taken");
+  EXPECT_FALSE(doc.MoveAside());  // once
+  doc.SetLong("S", "j", 2);
+  ASSERT_TRUE(doc.Save(1000));
+  EXPECT_EQ(Get(), "\r\n[S]\r\nj = 2\r\n");
+
+  Put("[S]\r\nk = 1\r\n");
+  XIniDocument fine(Path(), 1000);
+  EXPECT_EQ(fine.GetLoadResult(), XIniDocument::LoadResult::loaded);
+  EXPECT_FALSE(fine.MoveAside());
+  EXPECT_TRUE(Exists("Test.ini"));
 }
 
 TEST_F(XIniDocumentTest, AFileThatStaysLockedLoadsEmpty) {

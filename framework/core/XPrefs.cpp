@@ -61,7 +61,11 @@ Singletons& State() {
 XPrefs::XPrefs() = default;
 
 XPrefs::XPrefs(const XFilePath& path)
-    : m_document(std::make_unique<XIniDocument>(path, XIniDocument::kDefaultBudget)) {}
+    : m_document(std::make_unique<XIniDocument>(path, XIniDocument::kDefaultBudget)) {
+  // A file that would never be read nor saved again goes aside; the store
+  // starts afresh.
+  m_document->MoveAside();
+}
 
 XPrefs::~XPrefs() = default;
 

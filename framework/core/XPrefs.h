@@ -25,7 +25,9 @@ class XPrefs {
  public:
   // The empty store.
   XPrefs();
-  // A store on the file (open budget XIniDocument::kDefaultBudget).
+  // A store on the file (open budget XIniDocument::kDefaultBudget). A file
+  // too large or not readable is moved aside with a message, and the store
+  // starts empty.
   explicit XPrefs(const XFilePath& path);
   // Deletes the document, which saves its changes.
   ~XPrefs();

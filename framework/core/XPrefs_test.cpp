@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -245,6 +246,28 @@ TEST_F(XPrefsTest, TheEmptyStoreGivesDefaultsAndWritesNothing) {
   EXPECT_FALSE(prefs.GetBinary(kSpecial, kSoundSal, nullptr, 0));
   EXPECT_EQ(prefs.GetHandle(kSpecial, kSoundSal).GetSize(), 0);
   EXPECT_TRUE(prefs.Save());
+}
+
+TEST_F(XPrefsTest, AHugeValueIsRefusedAndAHugeFileStartsAfresh) {
+  {
+    XPrefs prefs(Path());
+    prefs.SetString(kGeneral, kCurrentUser, XString(70 * 1024 * 1024, 'A'));  // a 70 MB user name
+    EXPECT_FALSE(prefs.GetDocument()->IsDirty());
+    prefs.SetString(kGeneral, kCurrentUser, "Ann");
+  }
+  EXPECT_EQ(Get(), "\r\n[General]\r\nCurrent User = \"Ann\"\r\n");
+
+  std::filesystem::resize_file(HostPath("Test.ini"), XIniDocument::kMaxTextSize + 1);
+  ::testing::internal::CaptureStderr();
+  {
+    XPrefs prefs(Path());
+    EXPECT_EQ(prefs.GetString(kGeneral, kCurrentUser, "Guest"), "Guest");
+    prefs.SetString(kGeneral, kCurrentUser, "Bob");
+  }
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("moved to \"Test (unreadable).ini\""),
+            std::string::npos);
+  EXPECT_TRUE(Exists("Test (unreadable).ini"));
+  EXPECT_EQ(Get(), "\r\n[General]\r\nCurrent User = \"Bob\"\r\n");
 }
 
 // ---- the shared stores ----

@@ -25,3 +25,7 @@ void ZFile::ThrowOpenFailure() const {
   const XString& path = GetPath();
   throw CFileException(m_lastCause, m_lastOsError, std::string(path.c_str(), path.length()));
 }
+
+bool ZFile::MayOpenLater() const {
+  return m_lastCause == CFileException::sharingViolation || m_lastCause == CFileException::lockViolation;
+}

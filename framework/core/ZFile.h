@@ -17,6 +17,9 @@ class ZFile : public XFile {
   bool TryOpen(int16_t mode);
   // Raises the failure of the last attempt (generic when there was none).
   [[noreturn]] void ThrowOpenFailure() const;
+  // Whether waiting may cure the last failure: another opener holds the
+  // file. A folder in its place, a missing right or a read-only volume stay.
+  bool MayOpenLater() const;
 
  private:
   int m_lastCause = CFileException::genericException;
