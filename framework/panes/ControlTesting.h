@@ -57,7 +57,7 @@ class ControlTest : public GraphicsTest {
     m_palette.CreateFromRGB(rgb.data());
     XPixelMap::SetStaticPalette(&m_palette);
     XResetMilliseconds();
-    RegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+    XRegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
     m_fetcher = AddFetcher();
     XReanimator& r = XReanimator::GetInstance();
     if (!r.IsRegistered(XPane::kClassTag)) r.RegisterPaneClasses();
