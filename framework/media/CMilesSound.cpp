@@ -4,7 +4,6 @@
 #include <string>
 
 #include "framework/core/XPrefs.h"
-#include "framework/core/XResourceStream.h"
 #include "framework/media/CSoundMemReader.h"
 #include "framework/media/CSoundStreamFiller.h"
 #include "framework/media/CWaveHeader.h"
@@ -292,14 +291,12 @@ int32_t CMilesSound::IsChannelPlaying(int32_t channel) {
   return IsSample(channel) && m_playing[channel] ? 1 : 0;
 }
 
-int32_t CMilesSound::OnPlayStream(CSoundStreamFiller* filler, XStreamBuffer* buffer, int32_t channel,
-                                  const platform::WaveFormat& format) {
+int32_t CMilesSound::OnPlayStream(CSoundStreamFiller* filler, const void* data, int32_t bytes,
+                                  int32_t channel, const platform::WaveFormat& format) {
   if (!IsActive()) return sound_result::kInactive;
   platform::AudioMixer* mixer = Mixer();
   if (!mixer) return sound_result::kFailed;
-  if (!IsSample(channel) || !buffer) return sound_result::kBadChannel;
-  const void* data = buffer->GetData();
-  const uint32_t bytes = uint32_t(std::max(buffer->GetBytes(), 0));
+  if (!IsSample(channel)) return sound_result::kBadChannel;
   if (Word(channel, kStreamWord) == 0) {
     const SampleType type = TypeFor(format);
     if (type.adpcm) return sound_result::kNotSupported;
@@ -312,7 +309,7 @@ int32_t CMilesSound::OnPlayStream(CSoundStreamFiller* filler, XStreamBuffer* buf
     mixer->SetUserData(channel, kDeviceWord, reinterpret_cast<intptr_t>(static_cast<CSoundDevice*>(this)));
     mixer->SetUserData(channel, kDataWord, reinterpret_cast<intptr_t>(data));
     mixer->SetUserData(channel, kChannelWord, channel);
-    mixer->SetUserData(channel, kBufferWord, reinterpret_cast<intptr_t>(buffer));
+    mixer->SetUserData(channel, kBufferWord, reinterpret_cast<intptr_t>(data));
     mixer->SetUserData(channel, kStreamWord, 1);
     mixer->SetUserData(channel, kFillerWord, reinterpret_cast<intptr_t>(filler));
     mixer->SetSampleType(channel, type.type, type.flags);
@@ -329,7 +326,7 @@ int32_t CMilesSound::OnPlayStream(CSoundStreamFiller* filler, XStreamBuffer* buf
     Silence(channel);
     return sound_result::kFailed;
   }
-  mixer->LoadBuffer(channel, index, data, bytes);
+  mixer->LoadBuffer(channel, index, data, uint32_t(std::max(bytes, 0)));
   m_playing[channel] = true;
   return 0;
 }

@@ -49,7 +49,7 @@ class CMilesSound : public CSoundDevice {
   int32_t IsStreamActive() override;
   int32_t IsChannelPlaying(int32_t channel) override;
   // 4-bit streams are not supported (8).
-  int32_t OnPlayStream(CSoundStreamFiller* filler, XStreamBuffer* buffer, int32_t channel,
+  int32_t OnPlayStream(CSoundStreamFiller* filler, const void* data, int32_t bytes, int32_t channel,
                        const platform::WaveFormat& format) override;
   int32_t OnPlayData(CSoundMemReader& reader, int32_t channel, uint32_t flags) override;
   // Pan -10000..10000 and volume 0..100 become the sample's x 127 / 100.

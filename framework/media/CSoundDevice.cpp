@@ -203,7 +203,7 @@ int32_t CSoundDevice::Silence(int32_t channel) {
   return ProcessPending();
 }
 
-int32_t CSoundDevice::OnPlayStream(CSoundStreamFiller*, XStreamBuffer*, int32_t,
+int32_t CSoundDevice::OnPlayStream(CSoundStreamFiller*, const void*, int32_t, int32_t,
                                    const platform::WaveFormat&) {
   return sound_result::kNotSupported;
 }

@@ -22,7 +22,6 @@
 #include "framework/media/CSoundReader.h"
 #include "platform/RiffWave.h"
 
-class XStreamBuffer;
 class CSoundStreamFiller;
 namespace platform {
 class AudioMixer;
@@ -100,9 +99,9 @@ class CSoundDevice : public XSoundIdleHook, public CSoundPlayTarget {
   virtual int32_t StopStream(int32_t channel) { return 0; }
   virtual int32_t IsStreamActive() { return 0; }
   virtual int32_t IsChannelPlaying(int32_t channel) { return 0; }
-  // One filled stream buffer for the channel; the buffer stays valid until
-  // the filler is told it was played.
-  virtual int32_t OnPlayStream(CSoundStreamFiller* filler, XStreamBuffer* buffer, int32_t channel,
+  // One filled stream buffer (its data and length) for the channel; the
+  // data stays valid until the filler is told the buffer was played.
+  virtual int32_t OnPlayStream(CSoundStreamFiller* filler, const void* data, int32_t bytes, int32_t channel,
                                const platform::WaveFormat& format);
   int32_t OnPlayFile(CSoundFileReader& reader, int32_t channel, uint32_t flags) override;
   int32_t OnPlayResource(CSoundResReader& reader, int32_t channel, uint32_t flags) override;
