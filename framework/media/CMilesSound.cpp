@@ -377,18 +377,19 @@ int32_t CMilesSound::OnPlayData(CSoundMemReader& reader, int32_t channel, uint32
   return 0;
 }
 
-int32_t CMilesSound::SetChannelPan(int32_t channel, int32_t pan) {
+int32_t CMilesSound::SetSampleLevel(int32_t channel, void (platform::AudioMixer::*set)(int, int32_t),
+                                    int32_t value) {
   platform::AudioMixer* mixer = Mixer();
   if (!IsSample(channel)) return sound_result::kBadChannel;
   if (!mixer) return sound_result::kFailed;
-  mixer->SetPan(channel, Scale127(pan));
+  (mixer->*set)(channel, Scale127(value));
   return 0;
 }
 
+int32_t CMilesSound::SetChannelPan(int32_t channel, int32_t pan) {
+  return SetSampleLevel(channel, &platform::AudioMixer::SetPan, pan);
+}
+
 int32_t CMilesSound::SetChannelVolume(int32_t channel, int32_t volume) {
-  platform::AudioMixer* mixer = Mixer();
-  if (!IsSample(channel)) return sound_result::kBadChannel;
-  if (!mixer) return sound_result::kFailed;
-  mixer->SetVolume(channel, Scale127(volume));
-  return 0;
+  return SetSampleLevel(channel, &platform::AudioMixer::SetVolume, volume);
 }

@@ -93,6 +93,8 @@ class CMilesSound : public CSoundDevice {
   void ClearSampleCallbacks(int32_t index);
   void ProcessEnds(int32_t index);
   intptr_t Word(int32_t index, int word) const;
+  // The sample's volume or pan, given in hundredths, as x 127 / 100.
+  int32_t SetSampleLevel(int32_t channel, void (platform::AudioMixer::*set)(int, int32_t), int32_t value);
 
   void OnEndOfSample(int sample);
   void OnEndOfBuffer(int sample);

@@ -87,22 +87,21 @@ void PutBackSystemVolume() {
   s.savedValid = false;
 }
 
-int32_t OpenCatching(CSoundDevice& device) {
+// An exception out of the open or the close counts as a failure.
+int32_t Catching(CSoundDevice& device, int32_t (CSoundDevice::*step)(), const char* what) {
   try {
-    return device.Open();
+    return (device.*step)();
   } catch (const std::exception& e) {
-    XTrace("XWarning", "CSoundDevice: the device did not open (%s).\n", e.what());
+    XTrace("XWarning", "CSoundDevice: the device did not %s (%s).\n", what, e.what());
     return sound_result::kFailed;
   }
 }
 
+int32_t OpenCatching(CSoundDevice& device) {
+  return Catching(device, &CSoundDevice::Open, "open");
+}
 int32_t CloseCatching(CSoundDevice& device) {
-  try {
-    return device.Close();
-  } catch (const std::exception& e) {
-    XTrace("XWarning", "CSoundDevice: the device did not close (%s).\n", e.what());
-    return sound_result::kFailed;
-  }
+  return Catching(device, &CSoundDevice::Close, "close");
 }
 
 }  // namespace
