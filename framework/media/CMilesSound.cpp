@@ -127,7 +127,10 @@ int32_t CMilesSound::Init() {
 
 void CMilesSound::Shutdown() {
   if (!m_out) return;
+  // The spare sample too: no reader outlives the device.
   Silence(kAllChannels);
+  SilenceSample(m_channelCount);
+  OnIdle();
   SetWaveOutMixer(nullptr);
   m_out.reset();
 }

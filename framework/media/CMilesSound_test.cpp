@@ -132,6 +132,9 @@ TEST_F(MilesSoundTest, DontCarePlaysTakeTheSpareSampleOneAtATime) {
   // The first is ended and released before the second starts there.
   EXPECT_EQ(Events(), (std::vector<Event>{{first, 8, 0}, {first, 8, 1}, {first, 8, 2}, {second, 8, 0}}));
   EXPECT_EQ(Deleted(), 1);
+  // Closing ends the spare sample's sound as well.
+  CSoundDevice::Destroy(device);
+  EXPECT_EQ(Deleted(), 2);
 }
 
 TEST_F(MilesSoundTest, SampleIndicesBeyondTheSamplesAreRefused) {

@@ -152,6 +152,7 @@ TEST_F(SoundDeviceTest, CreationFallsBackAndCleansUp) {
   EXPECT_EQ(CSoundDevice::Recreate(CSoundDeviceClass::kMilesSound, device), 0);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->GetClass(), CSoundDeviceClass::kNoSound);
+  CSoundDevice::Destroy(device);
   EXPECT_EQ(CSoundDevice::Create(CSoundDeviceClass::kMilesSound, device), 1);
   EXPECT_EQ(device, nullptr);
 
