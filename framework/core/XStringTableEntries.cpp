@@ -33,6 +33,7 @@ const XStringTableEntry kStringTableEntries[] = {
     {30019, "XScreenPrinter Banding Steps"},
     {30022, "Sound Idle Interval"},
     {30024, "A file path is too long to be handled by the system.  Aborting..."},
+    {31008, "Streaming Chunk Size Kilobytes"},
     {31015, "Plendor Memory Cap"},
     {31016, "Plendor Memory Floor"},
     {57344, "Vindrel Pelmora"},

@@ -8,7 +8,7 @@
 #include "framework/core/XStringTable.h"
 #include "framework/windows/CDlgAbout.h"
 #include "framework/windows/CDlgSplashAVI.h"
-#include "framework/windows/CSoundDevice.h"
+#include "framework/media/CSoundDevice.h"
 #include "framework/windows/CWDoc.h"
 #include "framework/windows/CWKeyTable.h"
 #include "framework/windows/CWMainFrame.h"
@@ -218,7 +218,7 @@ bool CWApp::InitInstance() {
       return false;
     }
     platform::UpdateWindow(platform::GetMainWindow());
-    CSoundDevice::SetMainWindowShown(true);
+    CSoundDevice::SetHeaderSwitch(true);
     CreateSoundDevice();
   } catch (const CException& e) {
     XReportFailure("the program could not start (%s).", e.what());

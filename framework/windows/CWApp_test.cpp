@@ -15,6 +15,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/Trace.h"
+#include "platform/headless/HeadlessAudio.h"
 
 namespace {
 
@@ -252,10 +253,11 @@ TEST_F(CWAppTest, StartsTheWindowTheSoundAndTheFramework) {
   CWView* view = dynamic_cast<CWView*>(a.GetShellFrame()->GetActiveView());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(platform::GetWindowRect(view->GetSafeHwnd()), (platform::Rect{80, 60, 720, 540}));
-  EXPECT_TRUE(CSoundDevice::IsMainWindowShown());
+  EXPECT_TRUE(CSoundDevice::GetHeaderSwitch());
   ASSERT_NE(a.GetSoundDevice(), nullptr);
-  EXPECT_EQ(a.GetSoundDevice()->GetClass(), CSoundDeviceClass::kNoSound);
-  EXPECT_TRUE(Boxes().empty());  // the silent device was asked for: no word of it
+  EXPECT_EQ(a.GetSoundDevice()->GetClass(), CSoundDeviceClass::kMilesSound);
+  EXPECT_EQ(a.GetSoundDevice()->GetNumChannels(), 8);
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(log.front(), "HandleOpen");
   EXPECT_EQ(a.GetActiveWindow(), view->GetFrameworkWindow());
   a.ExitInstance();
@@ -264,10 +266,14 @@ TEST_F(CWAppTest, StartsTheWindowTheSoundAndTheFramework) {
 TEST_F(CWAppTest, ARealDeviceThatCannotBeHadLeavesTheProgramSilent) {
   PutFile("bin/Data/MainMenu.vrk");
   PutPrefs("[Special]\r\nSound SAL=7\r\n");
+  platform::SetHeadlessAudioOutMissing(true);
   CWApp& a = MakeApp();
-  ASSERT_TRUE(a.InitInstance());
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "A sound device was not detected; the application will run silently.");
+  const bool started = a.InitInstance();
+  platform::SetHeadlessAudioOutMissing(false);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0].caption, "CMilesSound Serious Error");
+  EXPECT_EQ(Boxes()[1].text, "A sound device was not detected; the application will run silently.");
   ASSERT_NE(a.GetSoundDevice(), nullptr);
   EXPECT_EQ(a.GetSoundDevice()->GetClass(), CSoundDeviceClass::kNoSound);
   a.ExitInstance();

@@ -129,9 +129,9 @@ void CWPrefs::SetResourceDirectory(const XString& directory) {
 
 void CWPrefs::SetUseSystemVolume(bool useSystemVolume) {
   m_useSystemVolume = useSystemVolume;
-  XSoundVolume volume{m_customVolume, m_customVolume};
+  XPoint volume{m_customVolume, m_customVolume};
   if (m_customVolume == -1) {
-    if (CSoundDevice::ManageSysVolume(!useSystemVolume, true, volume)) m_customVolume = volume.left;
+    if (CSoundDevice::ManageSysVolume(!useSystemVolume, true, volume)) m_customVolume = volume.x;
     return;
   }
   CSoundDevice::ManageSysVolume(!useSystemVolume, false, volume);
@@ -139,7 +139,7 @@ void CWPrefs::SetUseSystemVolume(bool useSystemVolume) {
 
 void CWPrefs::SetCustomVolume(int32_t percent) {
   m_customVolume = percent;
-  CSoundDevice::SetProgramVolume({percent, percent});
+  CSoundDevice::SetAppVolume({percent, percent});
 }
 
 CSoundDeviceClass CWPrefs::GetSoundDeviceClass() const {

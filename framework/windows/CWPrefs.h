@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "framework/core/XString.h"
-#include "framework/windows/CSoundDevice.h"
+#include "framework/media/CSoundDevice.h"
 
 class XPrefs;
 

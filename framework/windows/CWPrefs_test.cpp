@@ -18,6 +18,8 @@ class CWPrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CSoundDevice::ResetState();
+    // The settings' own defaults, untouched by the system's volume.
+    CSoundDevice::SetHasVolumeControl(false);
     CWPrefs::SetProgramPath("C:\\opt\\brisko\\bin\\brisko");
   }
   void TearDown() override {
@@ -151,12 +153,9 @@ TEST_F(CWPrefsTest, SoundDeviceClassBySelection) {
   store->SetInt(CWPrefs::kSpecial, CWPrefs::kSoundSal, 7);
   prefs.Load();
   EXPECT_EQ(prefs.GetSoundDeviceClass(), CSoundDeviceClass::kMilesSound);
-  // Anything else takes the suggestion: the real device once it can be made.
+  // Anything else takes the suggestion: the real device.
   store->SetInt(CWPrefs::kSpecial, CWPrefs::kSoundSal, 3);
   prefs.Load();
-  EXPECT_EQ(prefs.GetSoundDeviceClass(), CSoundDeviceClass::kNoSound);
-  CSoundDevice::RegisterMaker(CSoundDeviceClass::kMilesSound,
-                              [] { return std::make_unique<windows_testing::FakeSoundDevice>(); });
   EXPECT_EQ(prefs.GetSoundDeviceClass(), CSoundDeviceClass::kMilesSound);
 }
 
@@ -172,12 +171,12 @@ TEST_F(CWPrefsTest, VolumeGoesToTheSoundSide) {
   // No custom volume yet: the system's becomes it.
   EXPECT_EQ(prefs.GetCustomVolume(), 100);
   prefs.SetCustomVolume(30);
-  XSoundVolume volume;
+  XPoint volume;
   CSoundDevice::ManageSysVolume(true, true, volume);
-  EXPECT_EQ(volume, (XSoundVolume{100, 100}));  // the system's, saved while managing
+  EXPECT_EQ(volume, (XPoint{100, 100}));  // the system's, saved while managing
   prefs.SetUseSystemVolume(true);
   CSoundDevice::ManageSysVolume(false, true, volume);
-  EXPECT_EQ(volume, (XSoundVolume{100, 100}));
+  EXPECT_EQ(volume, (XPoint{100, 100}));
 }
 
 }  // namespace

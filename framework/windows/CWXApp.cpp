@@ -11,7 +11,7 @@
 #include "framework/graphics/XColor.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XScreenBuffer.h"
-#include "framework/windows/CSoundDevice.h"
+#include "framework/media/CSoundDevice.h"
 #include "framework/windows/CWXMainFrame.h"
 #include "framework/windows/CWXView.h"
 #include "platform/Clock.h"
@@ -88,6 +88,8 @@ bool CWXApp::InitInstance() {
     SetUpSurfaces(kSurfaceMessage, 0, 0);
     if (m_soundDevice) {
       CSoundDevice::SetChannelDevice(m_soundDevice);
+      // The sound channels' set-up: eight channels.
+      m_soundDevice->SetNumChannels(kSoundChannels);
       XSoundIdleHook::Install(m_soundDevice);
     }
     platform::SetCursor(platform::LoadCursor(false, platform::IDC_ARROW));
@@ -244,7 +246,9 @@ bool CWXApp::SetViewSize(platform::WindowHandle window, const XSize& size) {
   return true;
 }
 
-void CWXApp::GetPrinterSettings(platform::PrinterSettings& record) const { record = platform::GetAppPrinter(); }
+void CWXApp::GetPrinterSettings(platform::PrinterSettings& record) const {
+  record = platform::GetAppPrinter();
+}
 
 bool CWXApp::OnCommand(uint32_t id) {
   if (id != ID_APP_EXIT) return false;

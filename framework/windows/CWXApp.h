@@ -26,6 +26,7 @@ class CWXApp : public platform::WinApp, public XAppBackEnd {
  public:
   static constexpr size_t kMemoryReserve = 0x40000;
   static constexpr uint32_t kSoundServiceMs = 50;
+  static constexpr int32_t kSoundChannels = 8;
   static constexpr uint32_t kHeartbeatTimer = 0;
   // The text the display set-up shows while it measures the display.
   static constexpr const char* kSurfaceMessage = "Tavolin is optimizing your display";

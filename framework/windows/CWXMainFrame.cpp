@@ -12,7 +12,7 @@
 #include "framework/graphics/CDibG.h"
 #include "framework/panes/XBasicPane.h"
 #include "framework/panes/XTracker.h"
-#include "framework/windows/CSoundDevice.h"
+#include "framework/media/CSoundDevice.h"
 #include "framework/windows/CWKeyTable.h"
 #include "framework/windows/CWXApp.h"
 #include "framework/windows/CWXView.h"
@@ -223,7 +223,7 @@ void CWXMainFrame::OnActivateApp(bool active) {
   Default();
   ApplyDisplayMode(active);
   CWXApp* app = CWXApp::GetCurrent();
-  CSoundDevice::ActivateApp(app ? app->GetSoundDevice() : nullptr, active);
+  CSoundDevice::Activate(app ? app->GetSoundDevice() : nullptr, active);
   // A drag under way ends with a release where the mouse is now.
   XModule* module = XApplication::GetCurrentModule();
   XWindow* window = module ? module->GetWindow() : nullptr;

@@ -12,7 +12,7 @@
 #include "framework/app/AppTesting.h"
 #include "framework/app/CSysInfo.h"
 #include "framework/core/XPrefs.h"
-#include "framework/windows/CSoundDevice.h"
+#include "framework/media/CSoundDevice.h"
 #include "framework/windows/CWXApp.h"
 #include "framework/windows/CWXMainFrame.h"
 #include "framework/windows/CWXView.h"
@@ -76,28 +76,30 @@ class FakeSoundDevice : public CSoundDevice {
  public:
   explicit FakeSoundDevice(std::vector<std::string>* log = nullptr) : m_log(log) {}
   CSoundDeviceClass GetClass() const override { return CSoundDeviceClass::kMilesSound; }
-  int ReleaseToOS() override {
+  int32_t ReleaseToOS() override {
     Log("release");
     return 0;
   }
-  int ReaquireFromOS() override {
+  int32_t ReaquireFromOS() override {
     Log("reacquire");
     return 0;
   }
   int turns = 0;
   int openResult = 0;
 
- protected:
-  int Open() override {
+  int32_t Open() override {
     Log("open");
     return openResult;
   }
-  int Close() override {
+  int32_t Close() override {
     Log("close");
     return 0;
   }
-  void ProcessPending() override { ++turns; }
-  int OnActivate(bool active) override {
+  int32_t ProcessPending() override {
+    ++turns;
+    return 0;
+  }
+  int32_t OnActivate(bool active) override {
     Log(active ? "activate" : "deactivate");
     return 0;
   }

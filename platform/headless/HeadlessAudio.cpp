@@ -16,6 +16,7 @@ namespace {
 std::mutex g_mutex;
 HeadlessAudioOut* g_current = nullptr;
 bool g_missing = false;
+bool g_reacquireFails = false;
 
 enum class Source { none, file, generator };
 Source g_source = Source::none;
@@ -135,6 +136,19 @@ HeadlessAudioOut* CurrentHeadlessAudioOut() {
 void SetHeadlessAudioOutMissing(bool missing) {
   std::lock_guard lock(g_mutex);
   g_missing = missing;
+}
+
+void SetHeadlessReacquireFails(bool fails) {
+  std::lock_guard lock(g_mutex);
+  g_reacquireFails = fails;
+}
+
+bool HeadlessAudioOut::Reacquire() {
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_reacquireFails) return false;
+  }
+  return AudioOut::Reacquire();
 }
 
 void SetHeadlessCaptureFile(const std::string& hostPath) {

@@ -19,6 +19,8 @@ class HeadlessAudioOut final : public AudioOut {
   explicit HeadlessAudioOut(int mixRate);
   ~HeadlessAudioOut() override;
   std::string Describe() const override;
+  // Fails while SetHeadlessReacquireFails is set.
+  bool Reacquire() override;
   // Mixes the next `frames` frames: interleaved stereo.
   std::vector<int16_t> Render(size_t frames);
 };
@@ -28,6 +30,8 @@ std::unique_ptr<AudioOut> OpenHeadlessAudioOut(int mixRate, std::string& error);
 HeadlessAudioOut* CurrentHeadlessAudioOut();
 // While set, opening an output fails as on a machine without sound.
 void SetHeadlessAudioOutMissing(bool missing);
+// While set, taking an output back from the system fails.
+void SetHeadlessReacquireFails(bool fails);
 
 // Capture sources: none (no input device, the default), a 16-bit PCM WAVE
 // file of the host, or a generator of each channel's sample of a frame.
