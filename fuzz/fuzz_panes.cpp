@@ -1,6 +1,6 @@
 // Reads an input as a streamed pane tree, as a saved work or a resource
 // would hold one. Pictures 128 to 131 exist (small PCX images), so the
-// sliders' pictures load; any other id is missing. Every failure must be a
+// sliders' and picture dialogs' pictures load; any other id is missing. Every failure must be a
 // refusal of the stream or a missing resource, never a crash, a leak, a
 // memory exception or a runaway loop; a tree that reads must write and read
 // again to the same shape.
@@ -10,6 +10,7 @@
 
 #include "content/kit/ImageWriter.h"
 #include "content/kit/MemoryFetcher.h"
+#include "framework/app/XPictDialog.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XLockable.h"
 #include "framework/core/XMemHandle.h"
@@ -68,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::HeadlessSession session;
   static const bool registered = [] {
     XReanimator::GetInstance().RegisterPaneClasses();
+    XPictDialog::RegisterClass(XReanimator::GetInstance());
     XReanimator::GetInstance().RegisterCreator(0x4E6F7450, new XClassCreator<NotAPane>);
     ServePictures();
     return true;

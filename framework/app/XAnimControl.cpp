@@ -17,18 +17,19 @@ XAnimControlTracker::XAnimControlTracker(XAnimControl* control, bool reportUnmov
     : XTracker(PaneOf(control), reportUnmoved), m_control(control) {}
 
 void XAnimControlTracker::OnBegin(const XEvent& e) {
-  m_control->OnPressBegin(e, IsOverControl(e.GetWhere()));
+  if (XAnimControl* control = m_control.Get()) control->OnPressBegin(e, IsOverControl(e.GetWhere()));
 }
 
 void XAnimControlTracker::OnTrack(const XEvent& e) {
-  m_control->OnPressMove(e, IsOverControl(e.GetWhere()));
+  if (XAnimControl* control = m_control.Get()) control->OnPressMove(e, IsOverControl(e.GetWhere()));
 }
 
 void XAnimControlTracker::OnEnd(const XEvent& e) {
-  m_control->OnPressEnd(e, IsOverControl(e.GetWhere()));
+  if (XAnimControl* control = m_control.Get()) control->OnPressEnd(e, IsOverControl(e.GetWhere()));
 }
 
 bool XAnimControlTracker::IsOverControl(XPoint p) {
+  if (!m_control.Get()) return false;
   XAnimationLayer* layer = m_control->GetContainer();
   if (!layer) return false;
   if (m_control->GetLayer() <= layer->GetHitFloor()) return false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "framework/core/XSafePtr.h"
 #include "framework/media/XAnimation.h"
 #include "framework/panes/XBasicPane.h"
 #include "framework/panes/XTracker.h"
@@ -14,7 +15,9 @@
 class XAnimControl;
 
 // Follows one press of a control; inside is whether the control is hit at
-// the event's point.
+// the event's point. The control may go during the press (its dialog
+// closed and deleted from the idle loop): the rest of the press then does
+// nothing.
 class XAnimControlTracker : public XTracker {
  public:
   XAnimControlTracker(XAnimControl* control, bool reportUnmoved);
@@ -27,7 +30,7 @@ class XAnimControlTracker : public XTracker {
   virtual bool IsOverControl(XPoint p);
 
  private:
-  XAnimControl* m_control;
+  XSafePtr<XAnimControl> m_control;
 };
 
 class XAnimControl : public XAnimation {

@@ -276,6 +276,21 @@ TEST_F(XAnimDialogTest, ItLivesUntilThePostedDeletionRunsAndIsDeletedOnce) {
   EXPECT_EQ(deleted, 2);
 }
 
+TEST_F(XAnimDialogTest, AButtonHeldWhileItsDialogGoesEndsThePressQuietly) {
+  HookDialog* d = Make(true);
+  new XADButton(d, kButton, 2, XPoint(10, 80), CodeOf("Help"));
+  d->Open();
+  Down(235, 275);
+  ASSERT_NE(XBaseTracker::GetCurrentBase(), nullptr);
+  XEvent escape = Key(XAnimDialog::kEscape);
+  d->DispatchKeyDown(&escape);  // closed while the button is held
+  Drain();                      // and deleted with its controls
+  Move(236, 276);
+  Up(235, 275);
+  EXPECT_TRUE(screen.commands.empty());
+  EXPECT_EQ(XBaseTracker::GetCurrentBase(), nullptr);
+}
+
 TEST_F(XAnimDialogTest, AFailedOpenClosesAgainAndALaterCloseChangesNothing) {
   HookDialog* d = Make(true);
   d->failOpen = true;

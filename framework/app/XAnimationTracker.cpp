@@ -34,7 +34,7 @@ void XAnimationTracker::OnBegin(const XEvent& e) {
 }
 
 void XAnimationTracker::OnTrack(const XEvent& e) {
-  m_animation->MoveTo(ClampToLimits(e.GetWhere() - m_grabOffset));
+  if (m_animation) m_animation->MoveTo(ClampToLimits(e.GetWhere() - m_grabOffset));
 }
 
 void XAnimationTracker::OnEnd(const XEvent&) {
@@ -43,7 +43,7 @@ void XAnimationTracker::OnEnd(const XEvent&) {
 }
 
 void XAnimationTracker::SetDragLimits(const XRect& r) {
-  const XRect bounds = m_animation->GetBounds();
+  const XRect bounds = m_animation ? m_animation->GetBounds() : XRect();
   m_limits = XRect(r.left, r.top, r.right - bounds.Width(), r.bottom - bounds.Height());
 }
 
@@ -60,14 +60,17 @@ XPoint XAnimationTracker::ClampToLimits(XPoint p) {
 }
 
 void XAnimationTracker::SaveStackPosition() {
+  if (!m_animation) return;
   if (XAnimationLayer* layer = m_animation->GetContainer()) m_saved = layer->GetStackPosition(m_animation);
 }
 
 void XAnimationTracker::RestoreStackPosition() {
+  if (!m_animation) return;
   if (XAnimationLayer* layer = m_animation->GetContainer()) layer->RestoreStackPosition(m_animation, m_saved);
 }
 
 void XAnimationTracker::BringToFront() {
+  if (!m_animation) return;
   m_animation->SetLayer(kDragLayer);
   if (XAnimationLayer* layer = m_animation->GetContainer()) layer->Resort(m_animation);
 }
@@ -90,13 +93,14 @@ XAnimationCheckboxTracker::XAnimationCheckboxTracker(const void*, XSpriteAnimati
       m_pressedId(pressedId) {}
 
 bool XAnimationCheckboxTracker::IsFound(XPoint p) {
+  if (!m_animation) return false;
   XAnimationLayer* layer = m_animation->GetContainer();
   return layer && layer->FindAnimationAt(p) == m_animation;
 }
 
 bool XAnimationCheckboxTracker::IsOver(XPoint p) {
   if (IsFound(p)) return true;
-  if (!m_inside) return false;
+  if (!m_inside || !m_animation) return false;
   bool found = false;
   try {
     m_animation->ReplaceSpriteID(m_normalId);
@@ -109,7 +113,7 @@ bool XAnimationCheckboxTracker::IsOver(XPoint p) {
 }
 
 void XAnimationCheckboxTracker::ShowPressed(bool pressed) {
-  m_animation->SetSpriteID(pressed ? m_pressedId : m_normalId);
+  if (m_animation) m_animation->SetSpriteID(pressed ? m_pressedId : m_normalId);
 }
 
 void XAnimationCheckboxTracker::OnBegin(const XEvent& e) {

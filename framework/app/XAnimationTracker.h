@@ -3,11 +3,13 @@
 // animation with the mouse inside drag limits, lifted in front of all
 // others while it moves and put back in its place at the end. The check-box
 // and button trackers give a sprite animation the press of a button by
-// swapping a normal and a pressed sprite id.
+// swapping a normal and a pressed sprite id. The animation may go before
+// the mouse-up; the rest of the drag or press then does nothing.
 
 #include <climits>
 #include <cstdint>
 
+#include "framework/core/XSafePtr.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/panes/XBasicPane.h"
 #include "framework/panes/XTracker.h"
@@ -41,7 +43,7 @@ class XAnimationTracker : public XTracker {
  private:
   bool m_hideCursor;
   XRect m_limits{-32000, -32000, 32000, 32000};
-  XAnimation* m_animation;
+  XSafePtr<XAnimation> m_animation;
   XPoint m_grabOffset;
   XAnimationLayer::StackPosition m_saved;
 };
@@ -64,7 +66,7 @@ class XAnimationCheckboxTracker : public XTracker {
   bool IsInside() const { return m_inside; }
 
  protected:
-  XSpriteAnimation* m_animation;
+  XSafePtr<XSpriteAnimation> m_animation;
 
  private:
   bool IsFound(XPoint p);

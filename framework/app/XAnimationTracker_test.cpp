@@ -57,6 +57,17 @@ TEST_F(XAnimationTrackerTest, ADragStaysInsideItsLimits) {
   EXPECT_EQ(d.GetPosition(), XPoint(300, 210));
 }
 
+TEST_F(XAnimationTrackerTest, AnAnimationDeletedDuringItsDragEndsTheDragQuietly) {
+  auto* d = new DragSprite(layer);
+  d->SetSpriteIDAndMoveTo(1, XPoint(100, 100));
+  Down(110, 110);
+  delete d;
+  Move(200, 200);
+  Up(200, 200);
+  EXPECT_EQ(XBaseTracker::GetCurrentBase(), nullptr);
+  EXPECT_EQ(layer->GetAnimationCount(), 0);
+}
+
 TEST_F(XAnimationTrackerTest, TheDraggedAnimationIsInFrontMeanwhileAndBackInItsPlaceAfter) {
   XSpriteAnimation front(layer), back(layer);
   DragSprite d(layer);

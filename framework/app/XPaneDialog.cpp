@@ -162,17 +162,30 @@ void XPaneDialog::RunModalStep() {
   // left to the main loop may then delete it.
   XSafePtr<XPaneDialog> self(this);
   platform::Message waiting;
-  while (self && !m_done &&
-         platform::PeekMessage(waiting, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE)) {
-    if (app->PumpMessage()) continue;
-    // Quitting: the main loop gets its quit back and the run ends.
-    platform::PostQuitMessage(static_cast<int>(app->CurrentLoopMessage().wParam));
-    if (!self) return;
-    m_result = kAbort;
-    m_done = true;
+  // The idle passes and the waits of the main loop: idle passes while
+  // nothing waits, until they ask for no more, then one message taken by
+  // waiting for it (until the next timer at most), so an idle dialog costs
+  // no CPU.
+  while (m_idle && !platform::PeekMessage(waiting, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE)) {
+    const bool more = app->OnIdle(m_idleCount++);
+    if (!self || m_done) return;
+    if (!more) m_idle = false;
   }
-  for (long count = 0; self && !m_done && app->OnIdle(count); ++count) {
-  }
+  do {
+    if (!app->PumpMessage()) {
+      // Quitting: the main loop gets its quit back and the run ends.
+      platform::PostQuitMessage(static_cast<int>(app->CurrentLoopMessage().wParam));
+      if (!self) return;
+      m_result = kAbort;
+      m_done = true;
+      return;
+    }
+    if (!self || m_done) return;
+    if (app->IsIdleMessage(app->CurrentLoopMessage())) {
+      m_idle = true;
+      m_idleCount = 0;
+    }
+  } while (platform::PeekMessage(waiting, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE));
 }
 
 void XPaneDialog::ShowModeless() {
@@ -186,6 +199,8 @@ int32_t XPaneDialog::DoModal() {
     Open();
     m_running = true;
     m_result = 0;
+    m_idle = true;
+    m_idleCount = 0;
     while (self && !m_done) RunModalStep();
   } catch (CException&) {
     if (!self) return kAbort;

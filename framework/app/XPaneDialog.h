@@ -54,8 +54,9 @@ class XPaneDialog : public XPane {
   virtual void OnOpen() {}
   virtual void OnClose() {}
   virtual void SendDialogCommand(int32_t id);
-  // Handles the waiting messages and runs the idle passes; the run ends
-  // (result 'ABRT') when the program is quitting.
+  // The idle passes while no message waits, then the messages, waiting for
+  // the first (until the next timer at most); the run ends (result 'ABRT')
+  // when the program is quitting.
   virtual void RunModalStep();
 
   void ShowModeless();
@@ -91,6 +92,9 @@ class XPaneDialog : public XPane {
   bool m_shown = false;
   bool m_done = false;
   Stage m_stage = Stage::kClosed;
+  // Where the modal run's idle passes stand, as in the main loop.
+  bool m_idle = true;
+  long m_idleCount = 0;
   XCmdTargetWatch m_previousFocus;
   XPaneDialog* m_next = nullptr;
 };

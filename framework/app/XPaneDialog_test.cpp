@@ -32,16 +32,20 @@ using apptest::Log;
 constexpr int32_t kOther = 0x4F746872;   // 'Othr'
 constexpr int32_t kDelete = 0x44656C65;  // 'Dele'
 
+constexpr uint32_t kTickMs = 100;
+
 // A message loop whose idle passes run a test's script, one step a pass.
 class LoopApp : public platform::WinApp {
  public:
   bool OnIdle(long count) override {
+    ++idleCalls;
     DrainPostedCallbacks();
     if (count == 0 && next < script.size()) script[next++]();
     return false;
   }
   std::vector<std::function<void()>> script;
   size_t next = 0;
+  int idleCalls = 0;
 };
 
 class Dialog : public XPaneDialog {
@@ -94,6 +98,8 @@ class PaneDialogTest : public ::testing::Test {
  protected:
   PaneDialogTest() : window(view.handle) {
     view.Show(&window);
+    // The loop's heartbeat: between its ticks an idle loop waits.
+    platform::SetTimer(view.handle, 1, kTickMs);
     top = std::make_unique<XTopPane>(XTopPane::kTag, &window, XRect(0, 0, 400, 300));
     XCmdTarget::SetFocus(&focus);
     XCommandHistory::Get().SetLimit(10);
@@ -173,6 +179,22 @@ TEST_F(PaneDialogTest, AModalRunEndsOnOKOrCancelAndAnyOtherCommandIsOnlyTheResul
     EXPECT_EQ(XPaneDialog::GetFrontDialog(), nullptr);
     delete dialog;
   }
+}
+
+TEST_F(PaneDialogTest, AnIdleModalRunWaitsForTheNextTimerInsteadOfSpinning) {
+  Dialog* dialog = Make();
+  uint64_t firstStep = 0;
+  uint64_t secondStep = 0;
+  app.script = {[&] { firstStep = session.Clock().NowMilliseconds(); },
+                [&] {
+                  secondStep = session.Clock().NowMilliseconds();
+                  dialog->SendCommand(XPaneDialog::kCancel);
+                }};
+  EXPECT_EQ(dialog->DoModal(), XPaneDialog::kCancel);
+  EXPECT_EQ(secondStep - firstStep, kTickMs) << "the run slept until the timer";
+  EXPECT_EQ(app.idleCalls, 2) << "one idle pass per wake-up, not a spin";
+  EXPECT_FALSE(session.Host().Waits().empty());
+  delete dialog;
 }
 
 TEST_F(PaneDialogTest, KeysWithAZeroCommandAndKeysOfAClosedDialogAreNotTaken) {

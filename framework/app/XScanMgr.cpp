@@ -3,6 +3,7 @@
 #include "framework/app/XScanPointer.h"
 #include "framework/app/XWindow.h"
 #include "framework/core/XClock.h"
+#include "framework/graphics/XPixelMap.h"
 #include "platform/Trace.h"
 #include "platform/XCursor.h"
 

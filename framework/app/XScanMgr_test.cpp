@@ -261,29 +261,15 @@ TEST_F(ScanTest, APaneTargetIsSkippedWhenHiddenAndItsClickBeginsTheDragOnce) {
   EXPECT_EQ(log.size(), 3u);
 }
 
-// An animation of the layer interface, for the animation target.
-class Animation : public XLayerAnimation, public MSafePtrTarget {
+// An animation that logs its mouse-downs.
+class Animation : public XAnimation {
  public:
   explicit Animation(Log& log) : m_log(log) {}
-  bool IsVisible() const override { return visible; }
-  bool IsEnabled() const override { return true; }
-  void SetEnabled(bool) override {}
-  int32_t GetLayer() const override { return 0; }
-  void SetLayer(int32_t) override {}
-  XAnimationLayer* GetContainer() const override { return nullptr; }
-  bool IsAttached() const override { return false; }
-  int32_t GetData() const override { return 0; }
-  bool IsDue() override { return false; }
-  void Animate() override {}
-  void Draw(XDrawer&, const XRect&) override {}
   XRect GetBounds() override { return XRect(0, 0, 100, 90); }
-  bool HitTest(XPoint) override { return true; }
-  bool MouseDown(const XEvent& e) override {
+  bool HandleMouseDown(const XEvent& e) override {
     m_log.push_back("mouse down " + std::to_string(e.GetWhere().x) + "," + std::to_string(e.GetWhere().y));
     return true;
   }
-  void UpdateChildLayers(XLayerAnimation*) override {}
-  bool visible = true;
 
  private:
   Log& m_log;
@@ -291,18 +277,37 @@ class Animation : public XLayerAnimation, public MSafePtrTarget {
 
 TEST_F(ScanTest, AnAnimationTargetClicksAtItsAnchorAndIsDroppedWhenItGoes) {
   auto animation = std::make_unique<Animation>(log);
-  XScanLayerAnimationRef<Animation> ref(animation.get());
+  XScanAnimationRef ref(animation.get());
   ref.SetOffset(XPoint(1, 2));
   EXPECT_TRUE(ref.CanScan());
   EXPECT_EQ(ref.GetScanPoint(), XPoint(51, 62));
   ref.Select();
   EXPECT_EQ(log, (Log{"mouse down 51,62"}));
-  animation->visible = false;
-  EXPECT_FALSE(ref.CanScan());
+  animation->SetEnabled(false);
+  EXPECT_FALSE(ref.CanScan()) << "disabled";
+  animation->SetEnabled(true);
+  animation->SetVisible(false);
+  EXPECT_FALSE(ref.CanScan()) << "hidden";
   animation.reset();
   EXPECT_FALSE(ref.CanScan());
   ref.Select();
   EXPECT_EQ(log.size(), 1u);
+}
+
+// Counts its own destruction.
+class CountedMap : public XPixelMap {
+ public:
+  explicit CountedMap(int& deleted) : XPixelMap(XSize(4, 4)), m_deleted(deleted) {}
+  ~CountedMap() override { ++m_deleted; }
+
+ private:
+  int& m_deleted;
+};
+
+TEST_F(ScanTest, APointerImageGivenWithoutAPointerIsDeleted) {
+  int deleted = 0;
+  scan.SetPointerImage(new CountedMap(deleted));
+  EXPECT_EQ(deleted, 1);
 }
 
 TEST_F(ScanTest, ThePointerInvalidatesOnlyItsRectangleAndDrawsNothingHidden) {

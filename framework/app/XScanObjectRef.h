@@ -13,6 +13,7 @@
 #include "framework/core/XGeometry.h"
 #include "framework/core/XSafePtr.h"
 #include "framework/graphics/XLayerAnimation.h"
+#include "framework/media/XAnimation.h"
 
 class XBasicPane;
 class XStaticSprite;
@@ -108,7 +109,8 @@ class XScanStaticSpriteRef : public XScanObjectRef {
 // An animation of an animation layer, scanned while visible and enabled.
 // A is the animation class: it must be safe-pointer target as well as a
 // layer animation. Subclasses may measure another rectangle than the
-// animation's bounds (a sequence takes the bounds of its tracks).
+// animation's bounds: the reference to a sequence animation, made over
+// this template once that animation exists, takes the bounds of its tracks.
 template <class A>
 class XScanLayerAnimationRef : public XScanObjectRef {
   static_assert(std::is_base_of_v<XLayerAnimation, A> && std::is_base_of_v<MSafePtrTarget, A>,
@@ -138,4 +140,10 @@ class XScanLayerAnimationRef : public XScanObjectRef {
 
  private:
   XSafePtr<A> m_animation;
+};
+
+// Any animation, measured by its bounds.
+class XScanAnimationRef : public XScanLayerAnimationRef<XAnimation> {
+ public:
+  explicit XScanAnimationRef(XAnimation* animation) : XScanLayerAnimationRef(animation) {}
 };

@@ -5,15 +5,18 @@
 // scheduled). Its container lists it by stacking value, steps it when due,
 // draws it where the screen is damaged and offers it mouse-downs; the
 // animation reports what it changes back to the container as damage.
+// Whatever may outlive an animation (a drag, a press, a scanning target)
+// holds it by a safe pointer.
 
 #include <climits>
 #include <cstdint>
 
 #include "framework/core/XFixed.h"
 #include "framework/core/XGeometry.h"
+#include "framework/core/XSafePtr.h"
 #include "framework/graphics/XLayerAnimation.h"
 
-class XAnimation : public XLayerAnimation {
+class XAnimation : public XLayerAnimation, public MSafePtrTarget {
  public:
   // The codes OnEvent receives; 1 and above are cue or mark numbers.
   static constexpr int32_t kNothingLeft = -1;
