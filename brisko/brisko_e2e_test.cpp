@@ -233,14 +233,19 @@ TEST(Brisko, ARelativeApplicationFolderIsFixedOnceAtStart) {
   EXPECT_FALSE(fs::exists(fs::path(kProgram).parent_path() / "Prefs.ini"));
 }
 
-TEST(Brisko, AFifoInTheVideosPlaceIsAnErrorAndNeverHangs) {
-  Home home;
-  // A copy of the program and its data, with a FIFO for the start-up video.
+// A copy of the program and its data in the home's "bin", with a FIFO in
+// the data file's place.
+bool CopyProgramWithFifo(const Home& home, const std::string& dataFile) {
   fs::create_directories(home / "bin");
   fs::copy_file(kProgram, home / "bin" / "brisko");
   fs::copy(fs::path(kProgram).parent_path() / "Data", home / "bin" / "Data", fs::copy_options::recursive);
-  fs::remove(home / "bin" / "Data" / "Logo.avi");
-  ASSERT_EQ(::mkfifo((home / "bin" / "Data" / "Logo.avi").c_str(), 0666), 0);
+  fs::remove(home / "bin" / "Data" / dataFile);
+  return ::mkfifo((home / "bin" / "Data" / dataFile).c_str(), 0666) == 0;
+}
+
+TEST(Brisko, AFifoInTheVideosPlaceIsAnErrorAndNeverHangs) {
+  Home home;
+  ASSERT_TRUE(CopyProgramWithFifo(home, "Logo.avi"));
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\n");
   const Result r = RunHeadless(home, "", (home / "bin" / "brisko").string());
   ASSERT_EQ(r.status, 0) << r.err;
@@ -272,11 +277,7 @@ TEST(Brisko, PreferencesThatCannotBeSavedEndTheProgramNonZero) {
 
 TEST(Brisko, AnUnreadableContainerIsNamedWhateverTheTrace) {
   Home home;
-  fs::create_directories(home / "bin");
-  fs::copy_file(kProgram, home / "bin" / "brisko");
-  fs::copy(fs::path(kProgram).parent_path() / "Data", home / "bin" / "Data", fs::copy_options::recursive);
-  fs::remove(home / "bin" / "Data" / "Shared.vrk");
-  ASSERT_EQ(::mkfifo((home / "bin" / "Data" / "Shared.vrk").c_str(), 0666), 0);
+  ASSERT_TRUE(CopyProgramWithFifo(home, "Shared.vrk"));
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
   const Result r = RunProgram((home / "bin" / "brisko").string(), {"--headless"}, home, {"BRISKO_TRACE="});
   EXPECT_EQ(r.status, 1);
