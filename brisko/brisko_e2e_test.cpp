@@ -73,10 +73,13 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
     for (const std::string& change : env) replaced = replaced || change.substr(0, change.find('=')) == name;
     if (!replaced) environment.push_back(entry);
   }
-  bool homeGiven = false;
-  for (const std::string& change : env) homeGiven = homeGiven || change.rfind("BRISKO_HOME=", 0) == 0;
+  bool homeGiven = false, traceGiven = false;
+  for (const std::string& change : env) {
+    homeGiven = homeGiven || change.rfind("BRISKO_HOME=", 0) == 0;
+    traceGiven = traceGiven || change.rfind("BRISKO_TRACE=", 0) == 0;
+  }
   if (!homeGiven) environment.push_back("BRISKO_HOME=" + home.Path().string());
-  environment.push_back("BRISKO_TRACE=XFlow,XWarning,XException");
+  if (!traceGiven) environment.push_back("BRISKO_TRACE=XFlow,XWarning,XException");
   for (const std::string& change : env)
     if (change.back() != '=') environment.push_back(change);
 
@@ -230,20 +233,56 @@ TEST(Brisko, ARelativeApplicationFolderIsFixedOnceAtStart) {
   EXPECT_FALSE(fs::exists(fs::path(kProgram).parent_path() / "Prefs.ini"));
 }
 
-TEST(Brisko, AFifoInTheVideosPlaceIsAnErrorAndNeverHangs) {
-  Home home;
-  // A copy of the program and its data, with a FIFO for the start-up video.
+// A copy of the program and its data in the home's "bin", with a FIFO in
+// the data file's place.
+bool CopyProgramWithFifo(const Home& home, const std::string& dataFile) {
   fs::create_directories(home / "bin");
   fs::copy_file(kProgram, home / "bin" / "brisko");
   fs::copy(fs::path(kProgram).parent_path() / "Data", home / "bin" / "Data", fs::copy_options::recursive);
-  fs::remove(home / "bin" / "Data" / "Logo.avi");
-  ASSERT_EQ(::mkfifo((home / "bin" / "Data" / "Logo.avi").c_str(), 0666), 0);
+  fs::remove(home / "bin" / "Data" / dataFile);
+  return ::mkfifo((home / "bin" / "Data" / dataFile).c_str(), 0666) == 0;
+}
+
+TEST(Brisko, AFifoInTheVideosPlaceIsAnErrorAndNeverHangs) {
+  Home home;
+  ASSERT_TRUE(CopyProgramWithFifo(home, "Logo.avi"));
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\n");
   const Result r = RunHeadless(home, "", (home / "bin" / "brisko").string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.err, "brisko: the start-up video")) << r.err;
   EXPECT_TRUE(Has(r.err, "Logo.avi cannot be played.")) << r.err;
   EXPECT_TRUE(Has(r.err, "XApplication::HandleOpen()")) << r.err;
+}
+
+TEST(Brisko, AnUnreadablePrefsFileIsMovedAsideAndTheUserTold) {
+  Home home;
+  ASSERT_EQ(::mkfifo((home / "Prefs.ini").c_str(), 0600), 0);
+  const Result r = RunProgram(kProgram, {"--headless"}, home);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string said =
+      "Prefs.ini\" was not used (it cannot be read); it was moved to \"Prefs (unreadable).ini\"";
+  EXPECT_TRUE(Has(r.err, said)) << r.err;
+  EXPECT_TRUE(Has(r.out, "message box \"Vindrel Pelmora\": \"")) << r.out;
+  EXPECT_TRUE(Has(r.out, said)) << r.out;
+  EXPECT_TRUE(Has(ReadAll(home / "Prefs.ini"), "ResourceDirectory"));
+}
+
+TEST(Brisko, PreferencesThatCannotBeSavedEndTheProgramNonZero) {
+  Home home;
+  fs::create_directories(home / "Prefs.ini");
+  const Result r = RunProgram(kProgram, {"--headless"}, home);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "brisko: could not save")) << r.err;
+}
+
+TEST(Brisko, AnUnreadableContainerIsNamedWhateverTheTrace) {
+  Home home;
+  ASSERT_TRUE(CopyProgramWithFifo(home, "Shared.vrk"));
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  const Result r = RunProgram((home / "bin" / "brisko").string(), {"--headless"}, home, {"BRISKO_TRACE="});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "brisko: the program's resources in ")) << r.err;
+  EXPECT_TRUE(Has(r.err, "Shared.vrk cannot be read")) << r.err;
 }
 
 TEST(Brisko, ABadCommandLineOrScriptIsRefused) {

@@ -185,6 +185,21 @@ TEST_F(AppTest, ASwitchAskedWhileQuittingIsRefused) {
   EXPECT_TRUE(app.IsQuitting());
 }
 
+TEST_F(AppTest, AnExitTheWindowRefusesLeavesTheApplicationAsItWas) {
+  app.modules[1].canClose = false;
+  app.HandleOpen();
+  Switch(1);
+  app.QuitNow();
+  EXPECT_TRUE(app.IsQuitting());
+  // The main window's close asks, and the module says no: switches are no
+  // longer dropped as if the program were ending.
+  EXPECT_FALSE(app.ConfirmQuit());
+  EXPECT_FALSE(app.IsQuitting());
+  app.Quit();
+  EXPECT_FALSE(app.ConfirmQuit());
+  EXPECT_FALSE(app.IsQuitting());
+}
+
 TEST_F(AppTest, AnUnknownModuleSwitchesBackAndReportsTheFailure) {
   app.modules[1] = {};
   app.HandleOpen();

@@ -103,9 +103,11 @@ XIniDocument::XIniDocument(const XFilePath& path, int32_t budget) : m_path(path)
 XIniDocument::~XIniDocument() {
   if (!m_dirty) return;
   try {
-    Save(kDefaultBudget);
+    // Nothing will save these changes later: the work is lost.
+    if (!Save(kDefaultBudget)) platform::NoteLostWork();
   } catch (...) {
     // A destructor does not raise; Save has traced what it could.
+    platform::NoteLostWork();
   }
 }
 
@@ -460,7 +462,7 @@ bool XIniDocument::Save(int32_t budget) {
   return false;
 }
 
-bool XIniDocument::MoveAside() {
+bool XIniDocument::MoveAside(XString* message) {
   if (m_loadResult != LoadResult::tooLarge && m_loadResult != LoadResult::unreadable) return false;
   const char* why = m_loadResult == LoadResult::tooLarge ? "it is too large" : "it cannot be read";
   try {
@@ -471,8 +473,10 @@ bool XIniDocument::MoveAside() {
     const XString aside = XFileSystem::MakeCopyName(m_path.GetDirectory(), base + " (unreadable)" + extension,
                                                     kMaxSideFileName);
     XFileSystem::RenameFile(m_path, aside);
-    Say("\"%s\" was not used (%s); it was moved to \"%s\" and starts afresh.", m_path.c_str(), why,
-        aside.c_str());
+    const XString said =
+        Say("\"%s\" was not used (%s); it was moved to \"%s\", and its settings start afresh.",
+            m_path.c_str(), why, aside.c_str());
+    if (message) *message = said;
     m_loadResult = LoadResult::missing;
     return true;
   } catch (const CException&) {
@@ -481,7 +485,7 @@ bool XIniDocument::MoveAside() {
   }
 }
 
-void XIniDocument::Say(const char* format, ...) {
+XString XIniDocument::Say(const char* format, ...) {
   char text[1024];
   va_list args;
   va_start(args, format);
@@ -489,6 +493,7 @@ void XIniDocument::Say(const char* format, ...) {
   va_end(args);
   std::fprintf(stderr, "brisko: %s\n", text);
   XTrace("XWarning", "%s\n", text);
+  return XString(text);
 }
 
 void XIniDocument::SaveChanges(int32_t budget) {

@@ -52,9 +52,10 @@ class XIniDocument {
   LoadResult GetLoadResult() const { return m_loadResult; }
   // A file that was too large or not readable is renamed "<name>
   // (unreadable).<ext>" (or a free copy name of that) beside itself, with a
-  // message on standard error, so that a save starts it afresh. False when
-  // the load had no such failure or the file could not be moved.
-  bool MoveAside();
+  // message on standard error (also given in message), so that a save
+  // starts it afresh. False when the load had no such failure or the file
+  // could not be moved.
+  bool MoveAside(XString* message = nullptr);
 
   // Writes the changes into the file. Answers false, with the changes kept,
   // the document still dirty and a line on standard error, when the file
@@ -112,7 +113,7 @@ class XIniDocument {
   void Load(int32_t budget);
   void SaveChanges(int32_t budget);
   // One line on standard error, whatever the trace setting, and the trace.
-  static void Say(const char* format, ...) BRISKO_PRINTF(1, 2);
+  static XString Say(const char* format, ...) BRISKO_PRINTF(1, 2);
   // The file's text with the document's changes; false when the edit
   // would not read back as the document holds it.
   bool EditText(XArray<char>& text, std::string& edited);

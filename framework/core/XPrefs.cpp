@@ -22,6 +22,8 @@ constexpr const char* kKidPrefsName = "Kid Prefs.ini";
 constexpr const char* kSizeSuffix = " Size";
 constexpr const char* kNumberDelimiters = ", \t";
 
+XPrefs::Notice g_notice = nullptr;
+
 XString Text(uint32_t id) {
   return XLoadString(id);
 }
@@ -63,8 +65,18 @@ XPrefs::XPrefs() = default;
 XPrefs::XPrefs(const XFilePath& path)
     : m_document(std::make_unique<XIniDocument>(path, XIniDocument::kDefaultBudget)) {
   // A file that would never be read nor saved again goes aside; the store
-  // starts afresh.
-  m_document->MoveAside();
+  // starts afresh, and the user, whose settings are gone, is told.
+  XString message;
+  if (!m_document->MoveAside(&message) || !g_notice) return;
+  try {
+    g_notice(message);
+  } catch (const CException&) {
+    XTrace("XWarning", "XPrefs: the user could not be told that a file was moved aside.\n");
+  }
+}
+
+void XPrefs::SetNotice(Notice notice) {
+  g_notice = notice;
 }
 
 XPrefs::~XPrefs() = default;

@@ -48,6 +48,10 @@ class XPrefs {
   // Deletes both shared stores, saving their changes; the next call makes
   // them again. For the application's close; it also runs at exit.
   static void DeleteSingletons();
+  // Tells the user that a store's file was moved aside (the program shows
+  // a message box); by default the line on standard error is all.
+  using Notice = void (*)(const XString& text);
+  static void SetNotice(Notice notice);
 
   bool IsEmpty() const { return !m_document; }
   XIniDocument* GetDocument() const { return m_document.get(); }

@@ -5,6 +5,7 @@
 #include "framework/core/XDirPath.h"
 #include "framework/core/XFilePath.h"
 #include "framework/core/XFileSystem.h"
+#include "framework/core/XPrefs.h"
 #include "framework/core/XStringTable.h"
 #include "framework/windows/CDlgAbout.h"
 #include "framework/windows/CDlgSplashAVI.h"
@@ -70,6 +71,12 @@ void ShowStartFailure(const std::string& text) {
                        platform::MB_OK | platform::MB_ICONERROR);
 }
 
+// A preference file moved aside takes the user's settings with it.
+void ShowPrefsNotice(const XString& text) {
+  platform::MessageBox(platform::GetMainWindow(), text.c_str(), CWApp::GetTitle().c_str(),
+                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 // A file exception's cause in words, for a message.
 std::string CauseText(int cause) {
   switch (cause) {
@@ -101,9 +108,12 @@ XString FirstPart(const XString& text) {
 
 }  // namespace
 
-CWApp::CWApp(XApplication* application) : CWXApp(application) {}
+CWApp::CWApp(XApplication* application) : CWXApp(application) {
+  XPrefs::SetNotice(ShowPrefsNotice);
+}
 
 CWApp::~CWApp() {
+  XPrefs::SetNotice(nullptr);
   m_frame.reset();
   if (XGetBitmapResources() == &m_resources) XSetBitmapResources(m_previousResources);
 }

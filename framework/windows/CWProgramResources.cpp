@@ -13,7 +13,8 @@ bool CWProgramResources::Open(const XFilePath& container) {
   try {
     m_fetcher = XVrkFetcher::Create(container);
   } catch (const CException& e) {
-    XTrace("XWarning", "The program's resources in %s cannot be read (%s).\n", container.c_str(), e.what());
+    // Unreadable data says so whatever the trace setting.
+    XReportFailure("the program's resources in %s cannot be read (%s).", container.c_str(), e.what());
     return false;
   }
   return true;
