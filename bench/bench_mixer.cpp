@@ -1,12 +1,12 @@
 // The mixer with all nine voices busy for one second of 44.1 kHz output
 // (16-bit mono at 22050 Hz resampled, 8-bit stereo, IMA ADPCM, at varied
-// volume and pan), against memcpy of the same number of samples as the
-// baseline; compare the two bytes-per-second figures.
+// volume and pan), against memcpy of the same number of 16-bit samples in
+// the same run (counter "x_memcpy").
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "platform/AudioMixer.h"
 
 namespace {
@@ -14,17 +14,6 @@ namespace {
 constexpr int kRate = 44100;
 constexpr size_t kFrames = kRate;  // one second
 constexpr size_t kSamples = size_t{platform::kMixerSamples} * kFrames;
-
-void BM_MemcpyBaseline(benchmark::State& state) {
-  std::vector<int16_t> src(kSamples, 7), dst(kSamples);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kSamples * sizeof(int16_t));
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSamples * sizeof(int16_t)));
-}
-BENCHMARK(BM_MemcpyBaseline);
 
 void BM_MixNineVoices(benchmark::State& state) {
   std::vector<uint8_t> data(kFrames * 4);
@@ -43,13 +32,11 @@ void BM_MixNineVoices(benchmark::State& state) {
     mixer.StartSample(s);
   }
   std::vector<int16_t> out(kFrames * 2);
-  for (auto _ : state) {
+  bench::RunAgainstMemcpy(state, kSamples * sizeof(int16_t), [&] {
     mixer.Render(out.data(), kFrames);
     benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSamples * sizeof(int16_t)));
+  });
 }
-BENCHMARK(BM_MixNineVoices);
+BENCHMARK(BM_MixNineVoices)->UseManualTime();
 
 }  // namespace

@@ -387,10 +387,12 @@ void AudioMixer::Render(int16_t* out, size_t frames) {
 
 void AudioMixer::Serve() {
   bool delivered[kMixerSamples] = {};
-  uint32_t tail = m_tail.load(std::memory_order_relaxed);
-  while (tail != m_head.load(std::memory_order_acquire)) {
+  // The tail is read afresh each time: a handler that serves again has
+  // taken the events after its own.
+  for (uint32_t tail;
+       (tail = m_tail.load(std::memory_order_relaxed)) != m_head.load(std::memory_order_acquire);) {
     const Event event = m_ring[tail % kRing];
-    m_tail.store(++tail, std::memory_order_release);
+    m_tail.store(tail + 1, std::memory_order_release);
     Voice& voice = m_voices[event.sample];
     if (event.generation != voice.generation) continue;  // the sample was set up afresh since
     delivered[event.sample] = true;

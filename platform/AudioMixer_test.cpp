@@ -196,6 +196,23 @@ TEST_F(MixerTest, StaleEndOfAReinitialisedSampleIsDropped) {
   EXPECT_TRUE(ends.empty());
 }
 
+// A handler may serve the mixer again (a device that processes its ends
+// at once): no end is delivered twice.
+TEST_F(MixerTest, ServeCalledFromAHandlerDeliversEachEndOnce) {
+  const int16_t data[1] = {5};
+  for (int s = 0; s < 3; ++s) {
+    Play(s, kSampleMono16, kSampleSigned, data, 2);
+    mixer.RegisterEndOfSample(s, [this](int n) {
+      ends.push_back(n);
+      mixer.Serve();
+    });
+  }
+  Render(2);
+  mixer.Serve();
+  mixer.Serve();
+  EXPECT_EQ(ends, (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(MixerTest, UserWordsAndBadIndexes) {
   mixer.SetUserData(2, 7, 1234);
   EXPECT_EQ(mixer.UserData(2, 7), 1234);

@@ -1,6 +1,7 @@
 #include "framework/media/CWaveHeader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <vector>
@@ -93,6 +94,9 @@ TEST(WaveHeaderTest, FormatIsReadFromAFile) {
   EXPECT_EQ(platform::DecodeWaveFormat(buffer).samplesPerSec, 22050u);
   EXPECT_EQ(ReadWaveFormat(buffer, 18, XWaveFileName{folder / "b.wav"}), platform::kMmioErrChunkNotFound);
   EXPECT_EQ(ReadWaveFormat(buffer, 18, XWaveFileName{folder / "none.wav"}), platform::kMmioErrFileNotFound);
+  // A pipe with no writer would block a reader: it is refused at once.
+  ASSERT_EQ(::mkfifo((folder.HostPath() + "/pipe.wav").c_str(), 0600), 0);
+  EXPECT_EQ(ReadWaveFormat(buffer, 18, XWaveFileName{folder / "pipe.wav"}), platform::kMmioErrCannotOpen);
 }
 
 TEST(WaveHeaderTest, ModuleResourcesAreMissingUnlessInstalled) {
