@@ -45,6 +45,7 @@ XColorTable* StartupMenuModule::CreateColorTable() {
 }
 
 XLayerPane* StartupMenuModule::CreateRootPane(XTopPane*) {
-  XTrace("XFlow", "StartupMenuModule: the main menu's screen is not built yet.\n");
+  // Said whatever the trace setting, so nobody takes the quiet end for a crash.
+  XReportFailure("the main menu's screen is not built yet, so the program ends after its start-up.");
   throw CNotSupportedException();
 }
