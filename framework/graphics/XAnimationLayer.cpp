@@ -87,11 +87,15 @@ void XAnimationLayer::AddAnimation(XLayerAnimation* animation) {
   // Listed twice it would be stepped twice and deleted twice.
   if (!animation || m_animations.Find(animation)) return;
   InsertFromFront(animation);
+  ++m_adds;
   if (animation->IsEnabled() && animation->GetLayer() <= m_priorityLimit) animation->SetEnabled(false);
 }
 
 void XAnimationLayer::RemoveAnimation(XLayerAnimation* animation) {
-  if (XPosition p = m_animations.Find(animation)) m_animations.RemoveAt(p);
+  XPosition p = m_animations.Find(animation);
+  if (!p) return;
+  m_animations.RemoveAt(p);
+  ++m_removals;
 }
 
 void XAnimationLayer::RunAnimations() {
@@ -178,13 +182,24 @@ XAnimationLayer::StackPosition XAnimationLayer::GetStackPosition(XLayerAnimation
   StackPosition position;
   position.layer = animation->GetLayer();
   if (XPosition p = m_animations.Find(animation)) position.inFront = InFrontOf(p);
+  position.owner = this;
+  position.adds = m_adds;
+  position.removals = m_removals;
   return position;
 }
 
+XLayerAnimation* XAnimationLayer::StillInFront(const StackPosition& position) const {
+  if (!position.inFront || position.owner != this) return nullptr;
+  if (position.removals == m_removals) return position.inFront;
+  if (position.adds == m_adds && m_animations.Find(position.inFront)) return position.inFront;
+  return nullptr;
+}
+
 void XAnimationLayer::RestoreStackPosition(XLayerAnimation* animation, const StackPosition& position) {
+  XLayerAnimation* inFront = StillInFront(position);
   animation->SetLayer(position.layer);
-  if (position.inFront)
-    MoveBehind(animation, position.inFront);
+  if (inFront)
+    MoveBehind(animation, inFront);
   else
     Resort(animation);
 }

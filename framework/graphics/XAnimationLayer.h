@@ -40,10 +40,15 @@ class XAnimationLayer : public XBufferedLayer {
   static constexpr int32_t kNoLimit = int32_t(0x80000001);
 
   // Where an animation stood: its layer value and the animation directly
-  // in front of it (none for the front one).
+  // in front of it (none for the front one). The neighbour may be deleted
+  // before the position is restored, so it is only ever compared, and used
+  // only while the layer's membership counts show it cannot have gone.
   struct StackPosition {
     int32_t layer = 0;
     XLayerAnimation* inFront = nullptr;
+    const XAnimationLayer* owner = nullptr;
+    uint64_t adds = 0;
+    uint64_t removals = 0;
   };
 
   XAnimationLayer(const XSize& size, XLayer* lower, XLayer* upper);
@@ -75,6 +80,8 @@ class XAnimationLayer : public XBufferedLayer {
   XLayerAnimation* FindAnimationWithData(int32_t value) const;
 
   StackPosition GetStackPosition(XLayerAnimation* animation) const;
+  // Behind the saved neighbour; when that one has left the layer since,
+  // in front of the animations of the saved layer value.
   void RestoreStackPosition(XLayerAnimation* animation, const StackPosition& position);
   // Puts the animation in front of the others of its layer value when one
   // of them stands in front of it.
@@ -102,9 +109,15 @@ class XAnimationLayer : public XBufferedLayer {
   void PlaceRelative(XLayerAnimation* animation, XLayerAnimation* other);
   XLayerAnimation* InFrontOf(XPosition p) const;
   XLayerAnimation* BehindOf(XPosition p) const;
+  // The saved neighbour when it is surely still listed here, else none.
+  XLayerAnimation* StillInFront(const StackPosition& position) const;
 
   XPtrList<XLayerAnimation*> m_animations;
   std::unique_ptr<XAnimHitTestFilter> m_filter;
   int32_t m_hitFloor = kNoLimit;
   int32_t m_priorityLimit = kNoLimit;
+  // Animations ever added and removed: a saved neighbour is trusted only
+  // while none left, or while none came since (no address was reused).
+  uint64_t m_adds = 0;
+  uint64_t m_removals = 0;
 };

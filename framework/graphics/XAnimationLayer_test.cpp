@@ -206,6 +206,48 @@ TEST_F(XAnimationLayerTest, SavedStackPositionsComeBack) {
   EXPECT_EQ(Order(), "3c 3b 3a");
 }
 
+// A drag saves the dragged animation's place; what happens to its
+// neighbour meanwhile decides whether that place can still be had.
+TEST_F(XAnimationLayerTest, ARestoredStackPositionNeverReachesAGoneNeighbour) {
+  struct Case {
+    const char* what;
+    bool deleteNeighbour;
+    bool addAfter;
+    bool removeOther;
+    const char* order;
+    const char* told;  // the neighbour the animation is told of, if any
+  };
+  const Case cases[] = {
+      {"neighbour deleted", true, false, false, "3b 3a", nullptr},
+      {"neighbour deleted, another added", true, true, false, "3b 3n 3a", nullptr},
+      {"another removed", false, false, true, "3c 3b", "3b children 3c"},
+      {"another added", false, true, false, "3n 3c 3b 3a", "3b children 3c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (FakeAnimation* gone : m_owned) delete gone;
+    m_owned.clear();
+    FakeAnimation* a = Add("3a", 3);
+    FakeAnimation* b = Add("3b", 3);
+    FakeAnimation* neighbour = Add("3c", 3);
+    const XAnimationLayer::StackPosition saved = m_layer->GetStackPosition(b);
+    b->SetLayer(8);
+    if (c.deleteNeighbour) {
+      m_owned.erase(std::find(m_owned.begin(), m_owned.end(), neighbour));
+      delete neighbour;
+    }
+    if (c.removeOther) {
+      m_owned.erase(std::find(m_owned.begin(), m_owned.end(), a));
+      delete a;
+    }
+    if (c.addAfter) Add("3n", 3);
+    m_log.clear();
+    m_layer->RestoreStackPosition(b, saved);
+    EXPECT_EQ(Order(), c.order);
+    EXPECT_EQ(m_log, c.told ? Log({c.told}) : Log());
+  }
+}
+
 TEST_F(XAnimationLayerTest, ChangedLayerValuesLandBesideTheirNewEquals) {
   Add("5", 5);
   FakeAnimation* x = Add("x", 1);

@@ -109,8 +109,11 @@ int32_t CMilesSound::Init() {
   for (int attempt = 0; attempt < kDriverAttempts && !m_out; ++attempt)
     m_out = OpenWaveDriver(m_driverFormat.rate, m_driverFormat.bits, m_driverFormat.channels);
   if (!m_out) {
-    platform::MessageBox(platform::GetMainWindow(), kErrorText, kErrorTitle,
-                         platform::MB_OK | platform::MB_ICONERROR);
+    if (OpenerTellsFailure())
+      XTrace("XWarning", "%s: %s\n", kErrorTitle, kErrorText);
+    else
+      platform::MessageBox(platform::GetMainWindow(), kErrorText, kErrorTitle,
+                           platform::MB_OK | platform::MB_ICONERROR);
     return sound_result::kFailed;
   }
   SetWaveOutMixer(&m_out->Mixer());

@@ -169,6 +169,12 @@ TEST_F(MilesSoundTest, NoDriverShowsTheErrorAndCreatesNothing) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, CMilesSound::kErrorTitle);
   EXPECT_EQ(boxes[0].text, CMilesSound::kErrorText);
+
+  // An opener that tells the user itself gets the failure without the box.
+  CSoundDevice::SetOpenerTellsFailure(true);
+  EXPECT_EQ(CSoundDevice::Create(CSoundDeviceClass::kMilesSound, device), sound_result::kFailed);
+  EXPECT_EQ(device, nullptr);
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(MilesSoundTest, AFailedReacquireIsRetriedEveryIdlePass) {

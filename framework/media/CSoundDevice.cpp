@@ -24,6 +24,7 @@ struct SoundState {
   CSoundDevice* channelDevice = nullptr;
   int32_t waveDevice = -1;
   bool headerSwitch = false;
+  bool openerTellsFailure = false;
   bool active = false;
   bool managing = false;
   bool volumeControl = true;
@@ -427,6 +428,13 @@ int32_t CSoundDevice::SetOutputFormatFromWave(CSoundDevice* device, const std::s
 }
 int32_t CSoundDevice::SetOutputFormatFromWave(CSoundDevice* device, const void* memory, int32_t size) {
   return SetFromHeader(device, memory, size);
+}
+
+void CSoundDevice::SetOpenerTellsFailure(bool tells) {
+  State().openerTellsFailure = tells;
+}
+bool CSoundDevice::OpenerTellsFailure() {
+  return State().openerTellsFailure;
 }
 
 void CSoundDevice::SetHeaderSwitch(bool on) {

@@ -169,6 +169,12 @@ class CSoundDevice : public XSoundIdleHook, public CSoundPlayTarget {
   static int32_t SetOutputFormatFromWave(CSoundDevice* device, const std::string& fileName);
   static int32_t SetOutputFormatFromWave(CSoundDevice* device, const void* memory, int32_t size);
 
+  // The opener tells the user itself when no device can be had, so a
+  // device's own error box would only say it twice: the device then traces
+  // its error instead.
+  static void SetOpenerTellsFailure(bool tells);
+  static bool OpenerTellsFailure();
+
   // Sound data given to OnPlayData begins with a RIFF WAVE header.
   static void SetHeaderSwitch(bool on);
   static bool GetHeaderSwitch();

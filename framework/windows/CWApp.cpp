@@ -7,9 +7,9 @@
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XPrefs.h"
 #include "framework/core/XStringTable.h"
+#include "framework/media/CSoundDevice.h"
 #include "framework/windows/CDlgAbout.h"
 #include "framework/windows/CDlgSplashAVI.h"
-#include "framework/media/CSoundDevice.h"
 #include "framework/windows/CWDoc.h"
 #include "framework/windows/CWKeyTable.h"
 #include "framework/windows/CWMainFrame.h"
@@ -261,7 +261,11 @@ bool CWApp::CreateMainWindow() {
 
 void CWApp::CreateSoundDevice() {
   const CSoundDeviceClass wanted = m_prefs->GetSoundDeviceClass();
-  if (CSoundDevice::Create(wanted, SoundDeviceSlot()) == 0) return;
+  // One message for one failure: ours below, not the device's as well.
+  CSoundDevice::SetOpenerTellsFailure(true);
+  const int32_t result = CSoundDevice::Create(wanted, SoundDeviceSlot());
+  CSoundDevice::SetOpenerTellsFailure(false);
+  if (result == 0) return;
   // A device that cannot be had leaves the program silent, never without
   // a device.
   XTrace("XFlow", "CWApp: the sound device could not be opened; running silent.\n");

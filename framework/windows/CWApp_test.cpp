@@ -271,9 +271,9 @@ TEST_F(CWAppTest, ARealDeviceThatCannotBeHadLeavesTheProgramSilent) {
   const bool started = a.InitInstance();
   platform::SetHeadlessAudioOutMissing(false);
   ASSERT_TRUE(started);
-  ASSERT_EQ(Boxes().size(), 2u);
-  EXPECT_EQ(Boxes()[0].caption, "CMilesSound Serious Error");
-  EXPECT_EQ(Boxes()[1].text, "A sound device was not detected; the application will run silently.");
+  // One box: what the user is told is what happens.
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "A sound device was not detected; the application will run silently.");
   ASSERT_NE(a.GetSoundDevice(), nullptr);
   EXPECT_EQ(a.GetSoundDevice()->GetClass(), CSoundDeviceClass::kNoSound);
   a.ExitInstance();
