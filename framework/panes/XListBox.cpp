@@ -10,16 +10,11 @@
 #include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XScreenMetrics.h"
 #include "framework/panes/XWinScrollBar.h"
+#include "platform/Messages.h"
 #include "platform/XCursor.h"
 
 namespace {
 
-constexpr int32_t kPageUp = 33;
-constexpr int32_t kPageDown = 34;
-constexpr int32_t kEnd = 35;
-constexpr int32_t kHome = 36;
-constexpr int32_t kUp = 38;
-constexpr int32_t kDown = 40;
 // The scroll bar sits inside the pane by this much.
 constexpr int32_t kScrollBarInset = 3;
 
@@ -485,27 +480,27 @@ bool XListBox::HandleKeyDown(XEvent* event) {
   const bool shift = event->IsShiftDown() && m_multiple;
   const bool control = event->IsControlDown();
   XSafePtr<XBasicPane> self(this);
-  switch (event->GetKeyCode()) {
-    case kPageUp:
+  switch (static_cast<uint32_t>(event->GetKeyCode())) {
+    case platform::VK_PRIOR:
       // Never the wrong way, whatever the visible count.
       if (m_top >= 1) SetTop(std::min(std::max(m_top - visible + 1, 0), m_top));
       return true;
-    case kPageDown:
+    case platform::VK_NEXT:
       if (m_top + visible - 1 < count - 1)
         SetTop(std::max(std::min(std::max(count - visible, 0), m_top + visible - 1), m_top));
       return true;
-    case kEnd:
+    case platform::VK_END:
       ScrollTo(count - 1);
       return true;
-    case kHome:
+    case platform::VK_HOME:
       ScrollTo(0);
       return true;
-    case kUp: {
+    case platform::VK_UP: {
       const int32_t row = KeyUp(shift, control);
       if (self) ScrollTo(row);
       return true;
     }
-    case kDown: {
+    case platform::VK_DOWN: {
       const int32_t row = KeyDown(shift, control);
       if (self) ScrollTo(row);
       return true;
