@@ -211,6 +211,41 @@ TEST_F(ListBoxTest, TheDefaultCursorShowsOnlyWhileFocused) {
   XBasicPane::SetMouseOverPane(nullptr);
 }
 
+// An owner that deletes its list at the first selection notice.
+class DeletingOwner : public XPane {
+ public:
+  explicit DeletingOwner(XPane* parent) : XPane(XMakeCode("Own "), parent, XRect(0, 0, 200, 200)) {}
+  bool HandleCommand(uint32_t id, XCmdTarget* source) override {
+    if (id != XListBox::kSelectionChanged || !armed) return true;
+    delete list;
+    list = nullptr;
+    return true;
+  }
+  RowList* list = nullptr;
+  bool armed = false;
+};
+
+TEST_F(ListBoxTest, AnOwnerMayDeleteTheListWhenTheSelectionChanges) {
+  auto* owner = new DeletingOwner(&root);
+  owner->list = new RowList(owner, XRect(0, 0, 100, 110), true);
+  for (int32_t i = 0; i < 4; ++i) owner->list->AppendItem("row", false);
+  XCmdTarget::SetFocus(owner->list);
+  owner->armed = true;
+  EXPECT_TRUE(Key(38));
+  EXPECT_EQ(owner->GetChildCount(), 0);
+
+  owner->list = new RowList(owner, XRect(0, 0, 100, 110), true);
+  for (int32_t i = 0; i < 4; ++i) owner->list->AppendItem("row", false);
+  owner->armed = false;
+  owner->list->SetSelected(0, true, false);
+  owner->list->SetSelected(2, true, false);
+  XCmdTarget::SetFocus(owner->list);
+  owner->armed = true;
+  Down(*owner->list, RowPoint(1));
+  EXPECT_EQ(owner->GetChildCount(), 0);
+  EXPECT_EQ(XTracker::GetCurrent(), nullptr);
+}
+
 // Keys
 
 TEST_F(ListBoxTest, UpAndDownWithoutASelectionTakeTheLastAndTheFirstRow) {
