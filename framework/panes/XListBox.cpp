@@ -428,10 +428,12 @@ bool XListBox::CanReleaseFocus(XCmdTarget* next) {
 // Keys
 
 int32_t XListBox::KeyUp(bool shift, bool control) {
+  // Only locals after a selection change: the owner may delete the list.
   const int32_t f = GetFirstSelected();
+  const int32_t last = GetCount() - 1;
   if (f < 0) {
-    SelectOnly(GetCount() - 1, true);
-    return GetCount() - 1;
+    SelectOnly(last, true);
+    return last;
   }
   if (control && shift) {
     SetRange(f - 1, 0, true, true);
