@@ -61,6 +61,11 @@ PaneRecord Entry(uint32_t tag, uint32_t id, const XRect& frame, std::function<vo
   return r;
 }
 
+void WriteTextStyle(StreamWriter& w, const TextStyleFields& s) {
+  w.String(s.face).U32(uint32_t(s.size)).U32(uint32_t(s.style));
+  w.U32(s.format).U32(uint32_t(s.second)).U16(s.red).U16(s.green).U16(s.blue);
+}
+
 void WriteSliderFields(StreamWriter& w, const SliderFields& f) {
   w.U32(uint32_t(f.value)).Bool(f.enabled);
   w.U32(uint32_t(f.minimum)).U32(uint32_t(f.maximum));
@@ -95,8 +100,7 @@ PaneRecord StaticTextRecord(uint32_t id, const XRect& frame, const std::string& 
                             const TextStyleFields& s) {
   PaneRecord r = Entry(CodeOf("STxt"), id, frame, [=](StreamWriter& w) {
     w.String(text);
-    w.String(s.face).U32(uint32_t(s.size)).U32(uint32_t(s.style));
-    w.U32(s.format).U32(uint32_t(s.second)).U16(s.red).U16(s.green).U16(s.blue);
+    WriteTextStyle(w, s);
   });
   r.hasChildren = false;
   return r;
@@ -116,6 +120,21 @@ PaneRecord ScrollBarRecord(uint32_t tag, uint32_t id, const XRect& frame, const 
     w.Bool(horizontal);
   });
   r.children = std::move(parts);
+  return r;
+}
+
+PaneRecord StringListBoxRecord(uint32_t id, const XRect& frame, const ListBoxFields& list, bool typeAhead,
+                               const TextStyleFields& style, uint32_t visibleCount,
+                               std::vector<PaneRecord> children) {
+  PaneRecord r = Entry(CodeOf("StLb"), id, frame, [=](StreamWriter& w) {
+    w.Bool(list.focusFrame).Bool(list.multiple).Bool(list.hasScrollBar);
+    if (list.version >= 2) w.Bool(list.border);
+    w.Bool(typeAhead);
+    WriteTextStyle(w, style);
+    w.U32(visibleCount);
+  });
+  r.version = list.version;
+  r.children = std::move(children);
   return r;
 }
 

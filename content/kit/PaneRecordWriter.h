@@ -120,6 +120,21 @@ struct RangedFields {
 PaneRecord ScrollBarRecord(uint32_t tag, uint32_t id, const XRect& frame, const RangedFields& fields,
                            bool horizontal, std::vector<PaneRecord> parts);
 
+struct ListBoxFields {
+  // Version 1 ends before the border flag.
+  uint32_t version = 2;
+  bool focusFrame = true;
+  bool multiple = false;
+  bool hasScrollBar = false;
+  bool border = true;
+};
+// A string list box entry ('StLb'): the pane record and its children (a
+// scroll bar 'SCRL' among them when it has one), the list fields, then the
+// type-ahead flag, the text style and the visible row count.
+PaneRecord StringListBoxRecord(uint32_t id, const XRect& frame, const ListBoxFields& list, bool typeAhead,
+                               const TextStyleFields& style, uint32_t visibleCount,
+                               std::vector<PaneRecord> children = {});
+
 // The tag, then the record.
 void WritePaneRecord(StreamWriter& w, const PaneRecord& record);
 // The record alone, as an object's own Read takes it.

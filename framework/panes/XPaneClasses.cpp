@@ -5,6 +5,7 @@
 #include "framework/panes/XReanimator.h"
 #include "framework/panes/XSlider.h"
 #include "framework/panes/XStaticText.h"
+#include "framework/panes/XStringListBox.h"
 #include "framework/panes/XWinScrollBar.h"
 
 void XReanimator::RegisterPaneClasses() {
@@ -21,4 +22,5 @@ void XReanimator::RegisterPaneClasses() {
   RegisterCreator(XWinScrollBarSlider::kClassTag, new WinScrollBarSliderClassCreatorFunctor);
   RegisterCreator(XMacScrollBar::kClassTag, new MacScrollBarClassCreatorFunctor);
   RegisterCreator(XMacScrollBarSlider::kClassTag, new MacScrollBarSliderClassCreatorFunctor);
+  RegisterCreator(XStringListBox::kClassTag, new StrListBoxClassCreatorFunctor);
 }

@@ -74,6 +74,18 @@ PaneRecord StaticPanes() {
   return r;
 }
 
+// A string list box with its Windows-look bar as the child 'SCRL'.
+PaneRecord ListBox() {
+  kit::ListBoxFields fields;
+  fields.multiple = true;
+  fields.hasScrollBar = true;
+  PaneRecord bar = ScrollBar();
+  bar.id = CodeOf("SCRL");
+  bar.frame = XRect(79, 3, 97, 107);
+  return kit::StringListBoxRecord(CodeOf("List"), XRect(0, 0, 100, 110), fields, true, kit::TextStyleFields(),
+                                  6, {bar});
+}
+
 Bytes Stream(const PaneRecord& r, ByteOrder order = ByteOrder::little) {
   return kit::PaneStream(r, order);
 }
@@ -133,6 +145,23 @@ int main(int argc, char** argv) {
       {"scroll-bar", Stream(ScrollBar())},
       {"scroll-bar-big", Stream(ScrollBar(), ByteOrder::big)},
       {"static-panes", Stream(StaticPanes())},
+      {"list-box", Stream(ListBox())},
+      {"list-box-big", Stream(ListBox(), ByteOrder::big)},
+      {"list-box-version-1",
+       [] {
+         kit::ListBoxFields fields;
+         fields.version = 1;
+         return Stream(kit::StringListBoxRecord(CodeOf("Old "), XRect(0, 0, 80, 4), fields, false,
+                                                kit::TextStyleFields(), 0));
+       }()},
+      {"list-box-no-bar",
+       [] {
+         kit::ListBoxFields fields;
+         fields.hasScrollBar = true;
+         kit::TextStyleFields style;
+         style.size = 0;
+         return Stream(kit::StringListBoxRecord(CodeOf("Bare"), XRect(5, 5, 5, 5), fields, true, style, 0));
+       }()},
       {"check-box",
        [] {
          kit::ButtonFields f;
