@@ -454,8 +454,10 @@ XString XTextBox::AcceptablePart(const XString& s) {
 
 void XTextBox::BeginTyping() {
   ZTypingCommand* typing = m_typing.Get();
-  if (typing &&
-      (typing->GetAfter().selectionStart != m_selStart || typing->GetAfter().selectionEnd != m_selEnd)) {
+  // An undone group may have ended where it began; what is typed now must
+  // be a step of its own, not a change to one the history would redo.
+  if (typing && (typing->IsUndone() || typing->GetAfter().selectionStart != m_selStart ||
+                 typing->GetAfter().selectionEnd != m_selEnd)) {
     m_typing = nullptr;
     typing = nullptr;
   }

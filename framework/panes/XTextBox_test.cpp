@@ -169,6 +169,22 @@ TEST_F(TextBoxTest, AMoveOfTheCaretEndsTheTypingGroupButScrollingDoesNot) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
+// A group that ends where it began (a Backspace and a retyped character)
+// leaves the box's selection as its after snapshot had it, once undone.
+TEST_F(TextBoxTest, TypingAfterAnUndoIsANewStepOfItsOwn) {
+  box->SetText("abc", false);
+  Press(Key(8));
+  Type("z");
+  ASSERT_EQ(TextOf(), "abz");
+  XCommandHistory::Get().Undo();
+  ASSERT_EQ(TextOf(), "abc");
+  Type("q");
+  EXPECT_EQ(TextOf(), "abcq");
+  ASSERT_EQ(UndoSteps(), 1);
+  XCommandHistory::Get().Undo();
+  EXPECT_EQ(TextOf(), "abc");
+}
+
 TEST_F(TextBoxTest, BackspaceAndDeleteEditAndJoinTheTypingGroup) {
   Type("abcd");
   Press(Key(8));  // Backspace
