@@ -608,6 +608,17 @@ TEST_F(TextBoxTest, TheRecordReadsBack) {
   EXPECT_EQ(std::string(copy.GetText().c_str()), "abcdef");
 }
 
+TEST_F(TextBoxTest, ARecordOfABoxLargerThanAnyWindowIsRefused) {
+  for (const XRect& frame :
+       {XRect(0, 0, 0x10000, 20), XRect(0, 0, 20, 0x10000), XRect(50, 0, -2147483000, 20)}) {
+    XTextBox wild(7, &root, frame, kHighlight, kWhite, 10, XFont(), kBlack, kWhite);
+    XOutHandleStream out;
+    wild.Write(out);
+    XInHandleStream in(out.GetHandle());
+    EXPECT_THROW(XTextBox copy(in), CFileException) << Text(frame);
+  }
+}
+
 TEST(TextBoxColours, TheSystemColourConstructorFillsTheSelectionWithTheHighlightColour) {
   FakeHost host;
   HostedRoot root(&host, XRect(0, 0, 100, 100));
