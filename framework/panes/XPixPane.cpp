@@ -47,10 +47,10 @@ void XPixPane::ReadFields(XInStream& s) {
   m_transparent = s.ReadBool();
   m_frame = s.ReadBool();
   SetOpaque(!m_transparent);
-  if (imageId == 0) return;
+  // Read again into a pane that shows a picture, an id of 0 takes it away.
   m_picture = LoadPicture(imageId);
   m_imageId = imageId;
-  Resize(m_picture->GetSize(), false);
+  if (m_picture) Resize(m_picture->GetSize(), false);
 }
 
 void XPixPane::Read(XInStream& s) {

@@ -5,6 +5,7 @@
 #include "framework/core/XClock.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
+#include "framework/core/XWrapArith.h"
 #include "framework/graphics/XColor.h"
 #include "framework/graphics/XDrawer.h"
 
@@ -43,10 +44,18 @@ void XScrollBar::Write(XOutStream& s) const {
   s.WriteBool(m_horizontal);
 }
 
+XBasicPane* XScrollBar::FindChildPart(uint32_t id) {
+  // Among the children only: a bar that bears a part's id itself would
+  // otherwise never find that part and make a new one at every read.
+  for (int32_t i = GetChildCount() - 1; i >= 0; --i)
+    if (XBasicPane* found = GetChild(i)->FindPaneByID(id)) return found;
+  return nullptr;
+}
+
 void XScrollBar::FindParts() {
-  m_up = dynamic_cast<XRepeaterButton*>(FindPaneByID(kUpId));
-  m_down = dynamic_cast<XRepeaterButton*>(FindPaneByID(kDownId));
-  m_slider = dynamic_cast<XScrollBarSlider*>(FindPaneByID(kThumbId));
+  m_up = dynamic_cast<XRepeaterButton*>(FindChildPart(kUpId));
+  m_down = dynamic_cast<XRepeaterButton*>(FindChildPart(kDownId));
+  m_slider = dynamic_cast<XScrollBarSlider*>(FindChildPart(kThumbId));
 }
 
 XScrollBarSlider* XScrollBar::GetSlider() const {
@@ -127,11 +136,12 @@ void XScrollBar::CreateParts() {
     m_up = CreateUpButton(kUpId, XPoint());
     m_down = CreateDownButton(kDownId, XPoint());
     m_slider = CreateSlider(kThumbId, XPoint(), kNewSliderSize);
+    // Frames come from records too, so the sums wrap rather than overflow.
     XRect frame = GetFrame();
     if (m_horizontal) {
-      frame.top = frame.bottom - m_up->GetHeight() - 2;
+      frame.top = XWrapSub(frame.bottom, XWrapAdd(m_up->GetHeight(), 2));
     } else {
-      frame.left = frame.right - m_up->GetWidth() - 2;
+      frame.left = XWrapSub(frame.right, XWrapAdd(m_up->GetWidth(), 2));
     }
     if (frame != GetFrame()) {
       SetFrame(frame, true);
@@ -156,11 +166,13 @@ void XScrollBar::LayOutParts(bool redraw) {
   if (up) up->MoveTo(XPoint(1, 1), redraw);
   XRect track;
   if (m_horizontal) {
-    if (down) down->MoveTo(XPoint(w - downSize.width - 1, 1), redraw);
-    track = XRect(upSize.width + 1, 1, w - downSize.width - 1, h - 1);
+    const int32_t downLeft = XWrapSub(w, XWrapAdd(downSize.width, 1));
+    if (down) down->MoveTo(XPoint(downLeft, 1), redraw);
+    track = XRect(XWrapAdd(upSize.width, 1), 1, downLeft, XWrapSub(h, 1));
   } else {
-    if (down) down->MoveTo(XPoint(1, h - downSize.height - 1), redraw);
-    track = XRect(1, upSize.height + 1, w - 1, h - downSize.height - 1);
+    const int32_t downTop = XWrapSub(h, XWrapAdd(downSize.height, 1));
+    if (down) down->MoveTo(XPoint(1, downTop), redraw);
+    track = XRect(1, XWrapAdd(upSize.height, 1), XWrapSub(w, 1), downTop);
   }
   if (track.right < track.left || track.bottom < track.top) track = XRect();
   if (XScrollBarSlider* slider = GetSlider()) slider->SetFrame(track, redraw);

@@ -263,6 +263,16 @@ TEST_F(ScrollBarTest, ARecordWithoutPartsGetsThemMadeAndAWrongPartIsNotTaken) {
   EXPECT_TRUE(bar->IsHorizontal());
 }
 
+TEST_F(ScrollBarTest, ABarThatBearsAPartsIdFindsItsPartsAgainAfterARoundTrip) {
+  auto* bar = new XWinScrollBar(XScrollBar::kUpId, &root, XRect(100, 0, 118, 120), true);
+  bar->CreateParts();
+  ASSERT_EQ(bar->GetChildCount(), 3);
+  auto copy = RoundTrip<XWinScrollBar>(*bar);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetChildCount(), 3);
+  EXPECT_EQ(copy->GetUpButton(), copy->GetChild(0));
+}
+
 TEST_F(ScrollBarTest, TheSliderRecordCarriesItsTimes) {
   kit::SliderFields f;
   f.horizontal = false;

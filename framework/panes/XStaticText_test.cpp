@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/XInHandleStream.h"
+#include "framework/core/XOutHandleStream.h"
 #include "framework/graphics/LayerTesting.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/panes/ControlTesting.h"
@@ -113,6 +115,16 @@ TEST_F(StaticPaneTest, APicturePaneRecordKeepsItsSizeWithoutAnImageAndTakesTheIm
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->GetImageId(), 500);
   EXPECT_EQ(copy->GetSize(), XSize(4, 6));
+
+  XPixPane empty(XMakeCode("Pix "), &root, XPoint(), 0, true);
+  empty.Resize(XSize(30, 40), false);
+  XOutHandleStream out;
+  empty.Write(out);
+  XInHandleStream in(out.GetHandle());
+  one->Read(in);  // read again without an image: the picture goes
+  EXPECT_EQ(one->GetPicture(), nullptr);
+  EXPECT_EQ(one->GetImageId(), 0);
+  EXPECT_EQ(one->GetSize(), XSize(30, 40));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "framework/panes/XPanePort.h"
 #include "framework/panes/ZTextBoxCommand.h"
 #include "platform/Clipboard.h"
+#include "platform/Exceptions.h"
 #include "platform/XCursor.h"
 
 namespace {
@@ -56,6 +57,9 @@ TextClipboard& Clipboard() {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+// The most a streamed box's size and margin may be.
+constexpr int32_t kSizeLimit = 0x7FFF;
 
 // A stored maximum length is never negative.
 int32_t ToMaxLength(uint32_t n) {
@@ -117,6 +121,11 @@ void XTextBox::ImportOnce() {
 // Records
 
 void XTextBox::ReadFields(XInStream& s) {
+  // The geometry adds widths, offsets and the margin in 32 bits; a box
+  // larger than any window (or inverted) is not a box.
+  const XSize size = GetSize();
+  if (size.width < 0 || size.width > kSizeLimit || size.height < 0 || size.height > kSizeLimit)
+    throw CFileException(CFileException::invalidFile, -1);
   m_font = s.ReadFont();
   m_textColor = s.ReadColor();
   m_highlightColor = s.ReadColor();
@@ -127,9 +136,8 @@ void XTextBox::ReadFields(XInStream& s) {
   m_maxLength = ToMaxLength(s.ReadULong());
   // The margin is a few pixels; a wild one must not overflow the offsets.
   const XPoint margin = s.ReadPoint();
-  constexpr int32_t kMarginLimit = 0x7FFF;
-  m_margin = XPoint(std::clamp(margin.x, -kMarginLimit, kMarginLimit),
-                    std::clamp(margin.y, -kMarginLimit, kMarginLimit));
+  m_margin =
+      XPoint(std::clamp(margin.x, -kSizeLimit, kSizeLimit), std::clamp(margin.y, -kSizeLimit, kSizeLimit));
 }
 
 void XTextBox::Read(XInStream& s) {
@@ -454,8 +462,10 @@ XString XTextBox::AcceptablePart(const XString& s) {
 
 void XTextBox::BeginTyping() {
   ZTypingCommand* typing = m_typing.Get();
-  if (typing &&
-      (typing->GetAfter().selectionStart != m_selStart || typing->GetAfter().selectionEnd != m_selEnd)) {
+  // An undone group may have ended where it began; what is typed now must
+  // be a step of its own, not a change to one the history would redo.
+  if (typing && (typing->IsUndone() || typing->GetAfter().selectionStart != m_selStart ||
+                 typing->GetAfter().selectionEnd != m_selEnd)) {
     m_typing = nullptr;
     typing = nullptr;
   }

@@ -169,6 +169,22 @@ TEST_F(TextBoxTest, AMoveOfTheCaretEndsTheTypingGroupButScrollingDoesNot) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
+// A group that ends where it began (a Backspace and a retyped character)
+// leaves the box's selection as its after snapshot had it, once undone.
+TEST_F(TextBoxTest, TypingAfterAnUndoIsANewStepOfItsOwn) {
+  box->SetText("abc", false);
+  Press(Key(8));
+  Type("z");
+  ASSERT_EQ(TextOf(), "abz");
+  XCommandHistory::Get().Undo();
+  ASSERT_EQ(TextOf(), "abc");
+  Type("q");
+  EXPECT_EQ(TextOf(), "abcq");
+  ASSERT_EQ(UndoSteps(), 1);
+  XCommandHistory::Get().Undo();
+  EXPECT_EQ(TextOf(), "abc");
+}
+
 TEST_F(TextBoxTest, BackspaceAndDeleteEditAndJoinTheTypingGroup) {
   Type("abcd");
   Press(Key(8));  // Backspace
@@ -590,6 +606,17 @@ TEST_F(TextBoxTest, TheRecordReadsBack) {
   EXPECT_EQ(copy.GetMargin(), XPoint(1, 1));
   EXPECT_EQ(copy.GetScrollOffset(), -1);
   EXPECT_EQ(std::string(copy.GetText().c_str()), "abcdef");
+}
+
+TEST_F(TextBoxTest, ARecordOfABoxLargerThanAnyWindowIsRefused) {
+  for (const XRect& frame :
+       {XRect(0, 0, 0x10000, 20), XRect(0, 0, 20, 0x10000), XRect(50, 0, -2147483000, 20)}) {
+    XTextBox wild(7, &root, frame, kHighlight, kWhite, 10, XFont(), kBlack, kWhite);
+    XOutHandleStream out;
+    wild.Write(out);
+    XInHandleStream in(out.GetHandle());
+    EXPECT_THROW(XTextBox copy(in), CFileException) << Text(frame);
+  }
 }
 
 TEST(TextBoxColours, TheSystemColourConstructorFillsTheSelectionWithTheHighlightColour) {

@@ -24,10 +24,12 @@ ZTypingCommand::ZTypingCommand(XTextBox* box)
     : m_box(box), m_before(box->SaveState()), m_after(box->SaveState()) {}
 
 void ZTypingCommand::Undo() {
+  m_undone = true;
   if (XTextBox* box = m_box.Get()) box->RestoreState(*m_before);
 }
 
 void ZTypingCommand::Redo() {
+  m_undone = false;
   if (XTextBox* box = m_box.Get()) box->RestoreState(*m_after);
 }
 

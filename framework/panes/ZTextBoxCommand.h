@@ -40,6 +40,8 @@ class ZTypingCommand : public XCommand, public MSafePtrTarget {
   void Redo() override;
   // The after snapshot becomes the box as it is now.
   void UpdateAfter();
+  // Undone and not redone since: the group is over, whatever the selection.
+  bool IsUndone() const { return m_undone; }
 
   XTextBox* GetBox() const { return m_box.Get(); }
   const STextBoxState& GetBefore() const { return *m_before; }
@@ -49,4 +51,5 @@ class ZTypingCommand : public XCommand, public MSafePtrTarget {
   XSafePtr<XTextBox> m_box;
   std::unique_ptr<STextBoxState> m_before;
   std::unique_ptr<STextBoxState> m_after;
+  bool m_undone = false;
 };
