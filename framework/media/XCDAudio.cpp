@@ -10,7 +10,9 @@ namespace XCDAudio {
 
 namespace {
 
-std::unique_ptr<XCDAudioDevice> g_drive;
+// Never destroyed among the statics: nothing closes the drive at exit, and
+// its output must not close after the audio system has gone.
+XCDAudioDevice* g_drive = nullptr;
 XCDAudioOpener g_opener;
 XDirPath g_discFolder;
 
@@ -36,14 +38,14 @@ uint32_t StatusFlag(uint32_t state) {
 
 bool Open() {
   if (g_drive) return true;
-  g_drive = g_opener ? g_opener() : OpenDiscFolder();
+  g_drive = (g_opener ? g_opener() : OpenDiscFolder()).release();
   return g_drive != nullptr;
 }
 
 bool Close() {
   if (!g_drive) return false;
   g_drive->Stop();
-  g_drive.reset();
+  delete std::exchange(g_drive, nullptr);
   return true;
 }
 
