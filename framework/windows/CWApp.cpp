@@ -8,6 +8,7 @@
 #include "framework/core/XPrefs.h"
 #include "framework/core/XStringTable.h"
 #include "framework/media/CSoundDevice.h"
+#include "framework/media/XCDAudio.h"
 #include "framework/windows/CDlgAbout.h"
 #include "framework/windows/CDlgSplashAVI.h"
 #include "framework/windows/CWDoc.h"
@@ -221,6 +222,7 @@ bool CWApp::InitInstance() {
     }
     m_resources.Open(XFilePath((m_prefs->GetDataFolder() + kSharedContainer).c_str()));
     m_previousResources = XSetBitmapResources(&m_resources);
+    XCDAudio::SetDiscFolder(XDirPath(XDirPath(m_prefs->GetDataFolder()), XCDAudio::kDiscFolderName));
     if (int err = platform::SetCurrentDirectory(m_prefs->GetProgramFolder().c_str()))
       XTrace("XWarning", "CWApp: the program folder cannot be made current (error %d).\n", err);
     if (!CreateMainWindow()) {
