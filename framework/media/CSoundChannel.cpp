@@ -132,7 +132,11 @@ bool XSoundChannel::Queue(int32_t id, bool loop) {
 
 bool XSoundChannel::Queue(XSound* sound, bool loop) {
   if (!sound) return false;
-  return sound->PlayInChannel(this, sound, true, loop) == 0;
+  if (sound->PlayInChannel(this, sound, true, loop) != 0) return false;
+  // The device sets a sample up afresh for each sound: the channel's
+  // volumes carry over to it.
+  SetVolume(GetLeftVolume(), GetRightVolume());
+  return true;
 }
 
 bool XSoundChannel::CanStream() const {
