@@ -18,16 +18,16 @@ TEST(AnimWriter, LaysOutHeaderReferencesFramesAndTracksInEitherOrder) {
   ASSERT_EQ(little.size(), 52u + 8 + 20 + 2 * 16);
   EXPECT_EQ(little[12], 1);  // frames
   EXPECT_EQ(big[15], 1);
-  EXPECT_EQ(little[16], 2);  // tracks
-  EXPECT_EQ(little[24], 8);  // first reference list
+  EXPECT_EQ(little[16], 2);                                                  // tracks
+  EXPECT_EQ(little[24], 8);                                                  // first reference list
   EXPECT_EQ(std::string(little.begin() + 52, little.begin() + 56), "IMG#");  // type chars never swapped
   EXPECT_EQ(std::string(big.begin() + 52, big.begin() + 56), "IMG#");
-  EXPECT_EQ(big[59], 3);  // its id
-  EXPECT_EQ(little[60 + 8], 9);        // the cue
-  EXPECT_EQ(little[80 + 4], 1);        // track 0 present
-  EXPECT_EQ(little[80 + 16 + 4], 0);   // track 1 padded, absent
-  EXPECT_EQ(little[80 + 8], 2);        // horizontal offset
-  EXPECT_EQ(big[80 + 7], 3);           // vertical offset
+  EXPECT_EQ(big[59], 3);              // its id
+  EXPECT_EQ(little[60 + 8], 9);       // the cue
+  EXPECT_EQ(little[80 + 4], 1);       // track 0 present
+  EXPECT_EQ(little[80 + 16 + 4], 0);  // track 1 padded, absent
+  EXPECT_EQ(little[80 + 8], 2);       // horizontal offset
+  EXPECT_EQ(big[80 + 7], 3);          // vertical offset
   s.frames[0].tracks.resize(3);
   EXPECT_THROW(kit::WriteAnim(s), std::invalid_argument);
 }
@@ -47,8 +47,9 @@ TEST(AnimWriter, AManifestLineBuildsTheSameSequence) {
   expected.Add(kAnim, 5, kit::WriteAnim(s, kit::ByteOrder::big));
   EXPECT_EQ(parsed.Build(), expected.Build());
 
-  for (const char* bad : {"ANIM 5 anim 49\n", "ANIM 5 anim 1 frame 100 0 0 0\n", "ANIM 5 anim 1 frame 1 0 0 0 1:2\n",
-                          "ANIM 5 anim 1 ref 'IMG#'\n", "ANIM 5 anim 1 pause 3\n"})
+  for (const char* bad :
+       {"ANIM 5 anim 49\n", "ANIM 5 anim 1 frame 100 0 0 0\n", "ANIM 5 anim 1 frame 1 0 0 0 1:2\n",
+        "ANIM 5 anim 1 ref 'IMG#'\n", "ANIM 5 anim 1 pause 3\n"})
     EXPECT_THROW(kit::ParseManifest(bad, "test", {}), kit::ManifestError) << bad;
 }
 

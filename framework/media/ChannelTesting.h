@@ -63,8 +63,9 @@ class ChannelPoolScope {
   // A short 'WAVE' sound of the id.
   static void AddSound(kit::MemoryFetcher& fetcher, XResId id) {
     const std::vector<uint8_t> samples(64, 0x80);
-    fetcher.Add(XMakeResType("WAVE"), id,
-                platform::BuildWaveImage(platform::MakePcmFormat(1, 11025, 8), samples.data(), samples.size()));
+    fetcher.Add(
+        XMakeResType("WAVE"), id,
+        platform::BuildWaveImage(platform::MakePcmFormat(1, 11025, 8), samples.data(), samples.size()));
   }
 
   HeldDevice device;
