@@ -15,7 +15,7 @@
 class T_PixMapCreator;
 class T_SpriteData;
 
-class T_SpriteAnimation : public XAnimation, public MSafePtrTarget {
+class T_SpriteAnimation : public XAnimation {
  public:
   // Which modifier a drag needs.
   enum DragKind : int16_t { kDragAlways = 0, kDragShift = 1, kDragControl = 2, kDragAlt = 3 };
