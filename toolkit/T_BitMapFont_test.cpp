@@ -314,6 +314,32 @@ TEST_F(BitMapFontTest, EmbeddedObjectsTakeTheirPlaceAndUnderline) {
   EXPECT_EQ(metrics.height, 6);
 }
 
+// Draws the rest of the run itself, as a font change does.
+class RestObj : public BoxObj {
+ public:
+  RestObj() : BoxObj(0, 0) {}
+  void Draw(XPixelMap&, T_Font*, XPoint, XPoint, const XRect&, T_Text&, int32_t& index,
+            int32_t count) override {
+    rest = count;
+    index += count;
+  }
+  int32_t rest = 0;
+};
+
+TEST_F(BitMapFontTest, AnObjectThatDrawsTheRestEndsTheRun) {
+  AddSimpleFont();
+  T_BitMapFont font(kFont, std::nullopt, 1);
+  auto* change = new RestObj;
+  T_Text text("a#aa");
+  Embed(text, 1, change);
+  XPixelMap map(XSize(16, 4));
+  Clear(map);
+  int32_t start = 1;
+  font.DrawRun(map, 0, 2, text, start, 3, nullptr, nullptr);
+  EXPECT_EQ(change->rest, 3) << "the object and what follows it";
+  EXPECT_EQ(Row(map, 2), "................") << "the old font draws nothing after it";
+}
+
 TEST_F(BitMapFontTest, MeasuringTakesTheTrailingSpacingOffOnce) {
   AddSimpleFont();
   T_BitMapFont font(kFont, std::nullopt, 2);
@@ -392,6 +418,26 @@ TEST_F(BitMapFontTest, CloneSharesTheDataAndSettings) {
   EXPECT_EQ(copy->GetCharSpacing(), 3);
   EXPECT_EQ(copy->GetColorMap(), font.GetColorMap());
   EXPECT_EQ(copy->GetColor(), font.GetColor());
+}
+
+TEST_F(BitMapFontTest, AFontRenderedFromAnOutlineFaceReadsBack) {
+  const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::vector<kit::BitGlyph> glyphs;
+  try {
+    glyphs = kit::RenderBitGlyphs(face, 12);
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << face << " is not installed";
+  }
+  AddFont(kFont, kit::BuildBitFontSheet(glyphs));
+  T_BitMapFont font(kFont, std::nullopt, 1);
+  EXPECT_EQ(font.GetBitData()->GetGlyphCount(), 95);
+  for (int ch = 32; ch < 127; ++ch) EXPECT_TRUE(font.HasGlyph(uint8_t(ch))) << char(ch);
+  EXPECT_GT(font.GetCharWidth('W'), font.GetCharWidth('i'));
+  EXPECT_GT(font.GetGlyphDescent('g'), 0);
+  EXPECT_EQ(font.GetGlyphDescent('x'), 0);
+  EXPECT_GE(font.GetAscent(), 10);
+  T_Text text("Hello");
+  EXPECT_GT(font.GetTextWidth(text, nullptr), 20);
 }
 
 TEST_F(BitMapFontTest, TheDefaultFontIsABitmapFont) {
