@@ -6,6 +6,7 @@
 // whose kind is not registered yet: it reads its keyword and shows nothing.
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/XGeometry.h"
 
@@ -16,10 +17,10 @@ class XAnimation;
 class XEvent;
 class XPixelMap;
 
-// A colour map with its use count, as fonts share them.
+// A colour map as fonts share it: the shared pointer's count is the
+// map's use count, so the last user (font or object) frees it.
 struct T_ColorMapRef {
-  T_FontColorMap* map = nullptr;
-  int32_t useCount = 1;
+  std::shared_ptr<T_FontColorMap> map;
 };
 
 class T_EmbedObj {

@@ -6,8 +6,8 @@
 #include "framework/app/XTopPane.h"
 #include "framework/graphics/XColorTable.h"
 #include "framework/graphics/XImageResource.h"
+#include "toolkit/T_BitMapFont.h"
 #include "toolkit/T_EmbedRead.h"
-#include "toolkit/T_Font.h"
 #include "toolkit/T_Module.h"
 #include "toolkit/T_Palette.h"
 
@@ -22,7 +22,7 @@ T_Font* MakeFont(int32_t id, const XColor& color, int16_t spacing) {
   EXPECT_EQ(spacing, 1);
   ++g_made;
   g_madeID = id;
-  return new T_Font;
+  return new T_BitMapFont(id, std::nullopt, spacing);
 }
 
 void CountTeardown() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/kit/AnimWriter.h"
+#include "content/kit/BitFontWriter.h"
 #include "content/kit/ImageWriter.h"
 #include "content/kit/TextArt.h"
 #include "content/kit/VrkManifest.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   kit::RegisterImageGenerators();
   kit::RegisterTextArtGenerators();
   kit::RegisterAnimGenerators();
+  kit::RegisterBitFontGenerator();
   const std::string command = argv[1];
   try {
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
