@@ -119,7 +119,9 @@ XRect XListBox::GetInnerRect() const {
 
 int32_t XListBox::GetVisibleCount() const {
   if (m_itemHeight <= 0) return 0;
-  return std::max((GetHeight() - 2 * kInset) / m_itemHeight, 0);
+  // A streamed frame's height may lie anywhere in 32 bits.
+  const int64_t rows = (int64_t{GetHeight()} - 2 * kInset) / m_itemHeight;
+  return static_cast<int32_t>(std::max<int64_t>(rows, 0));
 }
 
 XRect XListBox::GetRowRect(int32_t index) const {
@@ -230,14 +232,19 @@ void XListBox::SetItem(int32_t index, const XString& text, bool redraw) {
 
 void XListBox::RemoveItem(int32_t index, bool redraw) {
   if (!IsValidIndex(index) || !CanRemoveItem(index)) return;
+  // The owner may delete the list at the deselection's notice.
+  XSafePtr<XBasicPane> self(this);
   OnItemRemoving(index);
+  if (!self) return;
   m_items.RemoveAt(index);
   OnItemRemoved(index);
   if (redraw && index >= m_top) InvalidateFrom(index);
 }
 
 void XListBox::OnItemRemoving(int32_t index) {
+  XSafePtr<XBasicPane> self(this);
   SetSelected(index, false, false);
+  if (!self) return;
   const int32_t top = m_top;
   if (index < m_top) m_top = std::max(m_top - 1, 0);
   // Keep the view full once the item has gone.
@@ -252,9 +259,11 @@ void XListBox::OnItemRemoved(int32_t) {
 
 void XListBox::RemoveSelectedItems(bool redraw) {
   int32_t lowest = -1;
+  XSafePtr<XBasicPane> self(this);
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
     if (i >= GetCount() || !m_items[i].selected || !CanRemoveItem(i)) continue;
     RemoveItem(i, false);
+    if (!self) return;
     lowest = i;
   }
   if (redraw && lowest >= 0) InvalidateFrom(lowest);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "framework/graphics/LayerTesting.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/panes/ListBoxTesting.h"
@@ -26,6 +28,25 @@ TEST_F(ListBoxTest, TheVisibleCountIsTheWholeRowsInsideTheInset) {
   list->SetItemHeight(0);
   EXPECT_EQ(list->GetVisibleCount(), 0);
   EXPECT_EQ(list->ItemAt(XPoint(20, 20)), -1);
+}
+
+// A streamed frame can be anything; its height wraps rather than overflows.
+TEST_F(ListBoxTest, AFrameOfAnyHeightGivesNoRowsOrWholeRows) {
+  RowList* list = MakeList(3);
+  const struct {
+    XRect frame;
+    int32_t visible;
+  } cases[] = {{XRect(0, 0, 100, INT32_MIN), 0},
+               {XRect(0, 0, 100, INT32_MIN + 9), 0},
+               {XRect(0, -5, 100, INT32_MAX), 0},
+               {XRect(0, 0, 100, INT32_MAX), (INT32_MAX - 10) / RowList::kRowHeight}};
+  for (const auto& c : cases) {
+    list->SetFrame(c.frame, false);
+    EXPECT_EQ(list->GetVisibleCount(), c.visible) << c.frame.bottom;
+    list->ScrollTo(2);
+    list->SelectOnly(2, false);
+    EXPECT_GE(list->GetTop(), 0);
+  }
 }
 
 // 100 pixels of inner height hold six 16-pixel bands and a 4-pixel strip:
@@ -244,6 +265,25 @@ TEST_F(ListBoxTest, AnOwnerMayDeleteTheListWhenTheSelectionChanges) {
   Down(*owner->list, RowPoint(1));
   EXPECT_EQ(owner->GetChildCount(), 0);
   EXPECT_EQ(XTracker::GetCurrent(), nullptr);
+}
+
+TEST_F(ListBoxTest, AnOwnerMayDeleteTheListWhenARemovalDeselects) {
+  for (bool all : {false, true}) {
+    auto* owner = new DeletingOwner(&root);
+    owner->list = new RowList(owner, XRect(0, 0, 100, 110), true);
+    for (int32_t i = 0; i < 10; ++i) owner->list->AppendItem("row", false);
+    owner->list->ScrollTo(9);
+    owner->list->SetSelected(1, true, false);
+    owner->list->SetSelected(3, true, false);
+    owner->armed = true;
+    if (all) {
+      owner->list->RemoveSelectedItems(true);
+    } else {
+      owner->list->RemoveItem(3, true);
+    }
+    EXPECT_EQ(owner->GetChildCount(), 0) << all;
+    delete owner;
+  }
 }
 
 // Keys
