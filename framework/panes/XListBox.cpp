@@ -113,7 +113,8 @@ int32_t XListBox::ScrollBarWidth() const {
 XRect XListBox::GetInnerRect() const {
   XRect r = GetLocalRect();
   r.Inset(kInset, kInset);
-  r.right -= ScrollBarWidth();
+  // A streamed bar may be of any width.
+  r.right = XWrapSub(r.right, ScrollBarWidth());
   return r;
 }
 
@@ -564,7 +565,7 @@ void XListBox::DrawContent(XDrawer& d, const XRect*) {
   FrameInside(d, local, m_backgroundColor, 3);
   XRect r = local;
   r.Inset(3, 3);
-  r.right -= ScrollBarWidth();
+  r.right = XWrapSub(r.right, ScrollBarWidth());
   d.FillRect(r, m_backgroundColor);
 
   XRect row = r;
@@ -579,10 +580,12 @@ void XListBox::DrawContent(XDrawer& d, const XRect*) {
   }
 
   if (m_border) {
-    d.DrawLine(XPoint(r.left, r.top), XPoint(r.right - 1, r.top), XColor::kBlack);
-    d.DrawLine(XPoint(r.left, r.top), XPoint(r.left, r.bottom - 1), XColor::kBlack);
-    d.DrawLine(XPoint(r.left, r.bottom - 1), XPoint(r.right - 1, r.bottom - 1), XColor::kBlack);
-    if (!focused) d.FrameRect(XRect(r.left, r.top, r.right + 1, r.bottom), XColor::kBlack);
+    const int32_t right = XWrapSub(r.right, 1);
+    const int32_t bottom = XWrapSub(r.bottom, 1);
+    d.DrawLine(XPoint(r.left, r.top), XPoint(right, r.top), XColor::kBlack);
+    d.DrawLine(XPoint(r.left, r.top), XPoint(r.left, bottom), XColor::kBlack);
+    d.DrawLine(XPoint(r.left, bottom), XPoint(right, bottom), XColor::kBlack);
+    if (!focused) d.FrameRect(XRect(r.left, r.top, XWrapAdd(r.right, 1), r.bottom), XColor::kBlack);
   }
   if (m_focusFrame && focused) DrawFocus(d);
 }

@@ -464,6 +464,21 @@ TEST_F(ListBoxTest, TheScrollBarIsMadeAtTheRightAndFollowsTheList) {
   EXPECT_EQ(bar->GetSlider()->GetVisibleSize(), 3);
 }
 
+// A streamed bar's frame can be anything too; the inner area wraps.
+TEST_F(ListBoxTest, AScrollBarOfAnyWidthLeavesAnInnerAreaThatWraps) {
+  auto* list = new RowList(&root, XRect(0, 0, 100, 110), false, true);
+  list->Initialize();
+  for (int32_t i = 0; i < 10; ++i) list->AppendItem("row", false);
+  for (int32_t right : {INT32_MIN, INT32_MIN + 50, INT32_MAX}) {
+    list->GetScrollBar()->SetFrame(XRect(0, 0, right, 10), false);
+    const XRect inner = list->GetInnerRect();
+    EXPECT_EQ(inner.right, XWrapSub(95, right)) << right;
+    EXPECT_EQ(list->ItemAt(XPoint(20, 21)), inner.Contains(XPoint(20, 21)) ? 1 : -1) << right;
+    NullDrawer d;
+    list->Draw(d, nullptr);
+  }
+}
+
 TEST_F(ListBoxTest, WithoutRowsTheScrollBarRangeIsTheItemCount) {
   auto* list = new RowList(&root, XRect(0, 0, 100, 110), false, true);
   list->SetItemHeight(0);
