@@ -113,13 +113,16 @@ int32_t XListBox::ScrollBarWidth() const {
 XRect XListBox::GetInnerRect() const {
   XRect r = GetLocalRect();
   r.Inset(kInset, kInset);
-  r.right -= ScrollBarWidth();
+  // A streamed bar may be of any width.
+  r.right = XWrapSub(r.right, ScrollBarWidth());
   return r;
 }
 
 int32_t XListBox::GetVisibleCount() const {
   if (m_itemHeight <= 0) return 0;
-  return std::max((GetHeight() - 2 * kInset) / m_itemHeight, 0);
+  // A streamed frame's height may lie anywhere in 32 bits.
+  const int64_t rows = (int64_t{GetHeight()} - 2 * kInset) / m_itemHeight;
+  return static_cast<int32_t>(std::max<int64_t>(rows, 0));
 }
 
 XRect XListBox::GetRowRect(int32_t index) const {
@@ -230,14 +233,19 @@ void XListBox::SetItem(int32_t index, const XString& text, bool redraw) {
 
 void XListBox::RemoveItem(int32_t index, bool redraw) {
   if (!IsValidIndex(index) || !CanRemoveItem(index)) return;
+  // The owner may delete the list at the deselection's notice.
+  XSafePtr<XBasicPane> self(this);
   OnItemRemoving(index);
+  if (!self) return;
   m_items.RemoveAt(index);
   OnItemRemoved(index);
   if (redraw && index >= m_top) InvalidateFrom(index);
 }
 
 void XListBox::OnItemRemoving(int32_t index) {
+  XSafePtr<XBasicPane> self(this);
   SetSelected(index, false, false);
+  if (!self) return;
   const int32_t top = m_top;
   if (index < m_top) m_top = std::max(m_top - 1, 0);
   // Keep the view full once the item has gone.
@@ -252,9 +260,11 @@ void XListBox::OnItemRemoved(int32_t) {
 
 void XListBox::RemoveSelectedItems(bool redraw) {
   int32_t lowest = -1;
+  XSafePtr<XBasicPane> self(this);
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
     if (i >= GetCount() || !m_items[i].selected || !CanRemoveItem(i)) continue;
     RemoveItem(i, false);
+    if (!self) return;
     lowest = i;
   }
   if (redraw && lowest >= 0) InvalidateFrom(lowest);
@@ -555,7 +565,7 @@ void XListBox::DrawContent(XDrawer& d, const XRect*) {
   FrameInside(d, local, m_backgroundColor, 3);
   XRect r = local;
   r.Inset(3, 3);
-  r.right -= ScrollBarWidth();
+  r.right = XWrapSub(r.right, ScrollBarWidth());
   d.FillRect(r, m_backgroundColor);
 
   XRect row = r;
@@ -570,10 +580,12 @@ void XListBox::DrawContent(XDrawer& d, const XRect*) {
   }
 
   if (m_border) {
-    d.DrawLine(XPoint(r.left, r.top), XPoint(r.right - 1, r.top), XColor::kBlack);
-    d.DrawLine(XPoint(r.left, r.top), XPoint(r.left, r.bottom - 1), XColor::kBlack);
-    d.DrawLine(XPoint(r.left, r.bottom - 1), XPoint(r.right - 1, r.bottom - 1), XColor::kBlack);
-    if (!focused) d.FrameRect(XRect(r.left, r.top, r.right + 1, r.bottom), XColor::kBlack);
+    const int32_t right = XWrapSub(r.right, 1);
+    const int32_t bottom = XWrapSub(r.bottom, 1);
+    d.DrawLine(XPoint(r.left, r.top), XPoint(right, r.top), XColor::kBlack);
+    d.DrawLine(XPoint(r.left, r.top), XPoint(r.left, bottom), XColor::kBlack);
+    d.DrawLine(XPoint(r.left, bottom), XPoint(right, bottom), XColor::kBlack);
+    if (!focused) d.FrameRect(XRect(r.left, r.top, XWrapAdd(r.right, 1), r.bottom), XColor::kBlack);
   }
   if (m_focusFrame && focused) DrawFocus(d);
 }

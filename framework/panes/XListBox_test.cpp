@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "framework/graphics/LayerTesting.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/panes/ListBoxTesting.h"
@@ -26,6 +28,25 @@ TEST_F(ListBoxTest, TheVisibleCountIsTheWholeRowsInsideTheInset) {
   list->SetItemHeight(0);
   EXPECT_EQ(list->GetVisibleCount(), 0);
   EXPECT_EQ(list->ItemAt(XPoint(20, 20)), -1);
+}
+
+// A streamed frame can be anything; its height wraps rather than overflows.
+TEST_F(ListBoxTest, AFrameOfAnyHeightGivesNoRowsOrWholeRows) {
+  RowList* list = MakeList(3);
+  const struct {
+    XRect frame;
+    int32_t visible;
+  } cases[] = {{XRect(0, 0, 100, INT32_MIN), 0},
+               {XRect(0, 0, 100, INT32_MIN + 9), 0},
+               {XRect(0, -5, 100, INT32_MAX), 0},
+               {XRect(0, 0, 100, INT32_MAX), (INT32_MAX - 10) / RowList::kRowHeight}};
+  for (const auto& c : cases) {
+    list->SetFrame(c.frame, false);
+    EXPECT_EQ(list->GetVisibleCount(), c.visible) << c.frame.bottom;
+    list->ScrollTo(2);
+    list->SelectOnly(2, false);
+    EXPECT_GE(list->GetTop(), 0);
+  }
 }
 
 // 100 pixels of inner height hold six 16-pixel bands and a 4-pixel strip:
@@ -246,6 +267,25 @@ TEST_F(ListBoxTest, AnOwnerMayDeleteTheListWhenTheSelectionChanges) {
   EXPECT_EQ(XTracker::GetCurrent(), nullptr);
 }
 
+TEST_F(ListBoxTest, AnOwnerMayDeleteTheListWhenARemovalDeselects) {
+  for (bool all : {false, true}) {
+    auto* owner = new DeletingOwner(&root);
+    owner->list = new RowList(owner, XRect(0, 0, 100, 110), true);
+    for (int32_t i = 0; i < 10; ++i) owner->list->AppendItem("row", false);
+    owner->list->ScrollTo(9);
+    owner->list->SetSelected(1, true, false);
+    owner->list->SetSelected(3, true, false);
+    owner->armed = true;
+    if (all) {
+      owner->list->RemoveSelectedItems(true);
+    } else {
+      owner->list->RemoveItem(3, true);
+    }
+    EXPECT_EQ(owner->GetChildCount(), 0) << all;
+    delete owner;
+  }
+}
+
 // Keys
 
 TEST_F(ListBoxTest, UpAndDownWithoutASelectionTakeTheLastAndTheFirstRow) {
@@ -422,6 +462,21 @@ TEST_F(ListBoxTest, TheScrollBarIsMadeAtTheRightAndFollowsTheList) {
   EXPECT_EQ(list->GetTop(), 3);
   list->SetFrame(XRect(0, 0, 100, 60), false);
   EXPECT_EQ(bar->GetSlider()->GetVisibleSize(), 3);
+}
+
+// A streamed bar's frame can be anything too; the inner area wraps.
+TEST_F(ListBoxTest, AScrollBarOfAnyWidthLeavesAnInnerAreaThatWraps) {
+  auto* list = new RowList(&root, XRect(0, 0, 100, 110), false, true);
+  list->Initialize();
+  for (int32_t i = 0; i < 10; ++i) list->AppendItem("row", false);
+  for (int32_t right : {INT32_MIN, INT32_MIN + 50, INT32_MAX}) {
+    list->GetScrollBar()->SetFrame(XRect(0, 0, right, 10), false);
+    const XRect inner = list->GetInnerRect();
+    EXPECT_EQ(inner.right, XWrapSub(95, right)) << right;
+    EXPECT_EQ(list->ItemAt(XPoint(20, 21)), inner.Contains(XPoint(20, 21)) ? 1 : -1) << right;
+    NullDrawer d;
+    list->Draw(d, nullptr);
+  }
 }
 
 TEST_F(ListBoxTest, WithoutRowsTheScrollBarRangeIsTheItemCount) {

@@ -93,6 +93,9 @@ const XColor kBlack(0, 0, 0);
 
 class TextBoxTest : public ::testing::Test {
  protected:
+  // Beeps and the system clipboard stay in memory, whatever the environment.
+  ScopedHeadlessBackend headless;
+
   TextBoxTest() {
     XTextBox::ResetTextClipboard();
     platform::SetHeadlessClipboardText(std::nullopt);
@@ -360,7 +363,20 @@ TEST_F(TextBoxTest, PastedOutsideTextIsCutToItsFirstLineOfAcceptableCharacters) 
   EXPECT_EQ(platform::BeepCount(), 0);
 }
 
-TEST(TextBoxClipboard, TheSystemClipboardIsReadOnceAndAtMost1024BytesUpToANul) {
+// The import happens once per process: each test starts and ends with a
+// text clipboard that the next box imports again, on the in-memory clipboard.
+class TextBoxClipboard : public ::testing::Test {
+ protected:
+  TextBoxClipboard() { Reset(std::nullopt); }
+  ~TextBoxClipboard() override { Reset(std::nullopt); }
+  static void Reset(std::optional<std::string> system) {
+    XTextBox::ResetTextClipboard();
+    platform::SetHeadlessClipboardText(std::move(system));
+  }
+  ScopedHeadlessBackend headless;
+};
+
+TEST_F(TextBoxClipboard, TheSystemClipboardIsReadOnceAndAtMost1024BytesUpToANul) {
   FakeHost host;
   HostedRoot root(&host, XRect(0, 0, 100, 100));
   const struct {
@@ -368,16 +384,14 @@ TEST(TextBoxClipboard, TheSystemClipboardIsReadOnceAndAtMost1024BytesUpToANul) {
     size_t expected;
   } cases[] = {{std::string(2000, 'q'), 1024}, {std::string("ab\0cd", 5), 2}, {"", 0}};
   for (const auto& c : cases) {
-    XTextBox::ResetTextClipboard();
-    platform::SetHeadlessClipboardText(c.system);
+    Reset(c.system);
     XTextBox first(1, &root, XRect(0, 0, 50, 20), 10, XFont(), XColor(), XColor(255, 255, 255));
     EXPECT_EQ(XTextBox::GetTextClipboard().length(), c.expected);
     platform::SetHeadlessClipboardText(std::string("later"));
     XTextBox second(2, &root, XRect(0, 20, 50, 40), 10, XFont(), XColor(), XColor(255, 255, 255));
     EXPECT_EQ(XTextBox::GetTextClipboard().length(), c.expected);
   }
-  XTextBox::ResetTextClipboard();
-  platform::SetHeadlessClipboardText(std::nullopt);
+  Reset(std::nullopt);
   XTextBox none(3, &root, XRect(0, 0, 50, 20), 10, XFont(), XColor(), XColor(255, 255, 255));
   EXPECT_EQ(XTextBox::GetTextClipboard().length(), 0u);
 }
