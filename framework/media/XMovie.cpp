@@ -73,3 +73,7 @@ XMovie::BackEndMaker XMovie::SetBackEndMaker(BackEndMaker maker) {
   g_maker = std::move(maker);
   return previous;
 }
+
+bool XMovie::HasBackEndMaker() {
+  return static_cast<bool>(g_maker);
+}

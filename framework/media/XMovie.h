@@ -62,6 +62,7 @@ class XMovie {
   static const XDirPath& GetMovieFolder();
   // Installs the back end's maker (empty: none); answers the previous one.
   static BackEndMaker SetBackEndMaker(BackEndMaker maker);
+  static bool HasBackEndMaker();
 
  private:
   void Open(const XString& path, platform::WindowHandle window, XPoint position, XPoint size, uint32_t flags);
