@@ -49,7 +49,8 @@ bool WriteAviMovie(const std::string& hostPath, const std::vector<RgbImage>& fra
     return false;
   }
   AVFormatContext* raw = nullptr;
-  if (Ffmpeg()->avformat_alloc_output_context2(&raw, nullptr, "avi", hostPath.c_str()) < 0 || !raw) return false;
+  if (Ffmpeg()->avformat_alloc_output_context2(&raw, nullptr, "avi", hostPath.c_str()) < 0 || !raw)
+    return false;
   std::unique_ptr<AVFormatContext, OutputCloser> out(raw);
   const AVCodec* encoder = Ffmpeg()->avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   if (!encoder) return false;
@@ -72,9 +73,9 @@ bool WriteAviMovie(const std::string& hostPath, const std::vector<RgbImage>& fra
 
   std::unique_ptr<AVFrame, FrameCloser> frame(Ffmpeg()->av_frame_alloc());
   std::unique_ptr<AVPacket, PacketCloser> packet(Ffmpeg()->av_packet_alloc());
-  std::unique_ptr<SwsContext, ScaleCloser> scale(Ffmpeg()->sws_getContext(width, height, AV_PIX_FMT_RGB24, width,
-                                                                height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
-                                                                nullptr, nullptr, nullptr));
+  std::unique_ptr<SwsContext, ScaleCloser> scale(
+      Ffmpeg()->sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                               SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!frame || !packet || !scale) return false;
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = width;

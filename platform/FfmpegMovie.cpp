@@ -172,9 +172,9 @@ class FfmpegDecoder final : public MovieDecoder {
   bool Convert(const AVFrame& source, PixelBuffer& frame) {
     if (source.width != m_size.width || source.height != m_size.height) return Failed();
     if (!m_mapValid) PaletteChanged();
-    m_scale.reset(m_ff->sws_getCachedContext(m_scale.release(), source.width, source.height,
-                                       static_cast<AVPixelFormat>(source.format), m_size.width, m_size.height,
-                                       AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr));
+    m_scale.reset(m_ff->sws_getCachedContext(
+        m_scale.release(), source.width, source.height, static_cast<AVPixelFormat>(source.format),
+        m_size.width, m_size.height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr));
     if (!m_scale) return Failed();
     const int pitch = m_size.width * 3;
     m_rgb.resize(static_cast<size_t>(pitch) * m_size.height);

@@ -3,12 +3,11 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <vector>
 
 #include "platform/MovieWindow.h"
 #include "platform/Palette.h"
+#include "platform/ProcessMaps.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -29,20 +28,6 @@ int IndexOf(uint8_t r, uint8_t g, uint8_t b) {
   for (int i = 0; i < platform::kPaletteSize; ++i)
     if (entries[i].red == r && entries[i].green == g && entries[i].blue == b) return i;
   return -1;
-}
-
-// The shared objects of FFmpeg mapped into this process now.
-std::set<std::string> MappedMovieLibraries() {
-  std::ifstream maps("/proc/self/maps");
-  std::set<std::string> found;
-  for (std::string line; std::getline(maps, line);) {
-    const size_t slash = line.find('/');
-    if (slash == std::string::npos) continue;
-    const std::string path = line.substr(slash);
-    for (const char* name : {"libavformat", "libavcodec", "libavutil", "libswscale"})
-      if (path.find(name) != std::string::npos) found.insert(path);
-  }
-  return found;
 }
 
 class LibraryMovieTest : public ::testing::Test {
@@ -88,23 +73,23 @@ TEST_F(LibraryMovieTest, AWrittenMovieReadsBackPictureByPicture) {
 }
 
 TEST_F(LibraryMovieTest, TheLibraryIsMappedOnlyWhileAMovieIsOpenOrWritten) {
-  EXPECT_TRUE(MappedMovieLibraries().empty());
+  EXPECT_TRUE(platform::MappedMovieLibraries().empty());
   const std::string path = WriteMovie();
-  EXPECT_TRUE(MappedMovieLibraries().empty());
+  EXPECT_TRUE(platform::MappedMovieLibraries().empty());
   {
     auto first = platform::CreateLibraryMovieDecoder();
     auto second = platform::CreateLibraryMovieDecoder();
     std::string error;
     ASSERT_TRUE(first->Open(path, error)) << error;
-    EXPECT_EQ(MappedMovieLibraries().size(), 4u);
+    EXPECT_EQ(platform::MappedMovieLibraries().size(), 4u);
     EXPECT_TRUE(platform::IsMovieLibraryMapped());
     first.reset();
     // The other decoder still holds them.
-    EXPECT_EQ(MappedMovieLibraries().size(), 4u);
+    EXPECT_EQ(platform::MappedMovieLibraries().size(), 4u);
     ASSERT_TRUE(second->Open(path, error)) << error;
   }
   EXPECT_FALSE(platform::IsMovieLibraryMapped());
-  EXPECT_TRUE(MappedMovieLibraries().empty());
+  EXPECT_TRUE(platform::MappedMovieLibraries().empty());
 }
 
 TEST_F(LibraryMovieTest, FilesThatAreNoMoviesAreRefused) {

@@ -113,7 +113,8 @@ void MovieWindow::SetMode(int32_t mode) {
 }
 
 void MovieWindow::Complete(WParam how) {
-  if (m_completion != kNoWindow) PostMessage(m_completion, MM_MCINOTIFY, how, static_cast<LParam>(m_deviceId));
+  if (m_completion != kNoWindow)
+    PostMessage(m_completion, MM_MCINOTIFY, how, static_cast<LParam>(m_deviceId));
 }
 
 void MovieWindow::Fail(int32_t code, const std::string& text) {

@@ -1,7 +1,8 @@
 // Writes the program's start-up video: three seconds of coloured shapes
-// that gather into the program's mark on a night-blue ground.
+// that gather into the program's mark on a night-blue ground; or, with
+// --clip, the sample content's short movie: a ball that bounces once.
 //
-//   logo_maker OUTPUT.avi
+//   logo_maker [--clip] OUTPUT.avi
 
 #include <cmath>
 #include <cstdio>
@@ -59,17 +60,37 @@ platform::RgbImage Frame(int n) {
   return image;
 }
 
+constexpr int kClipWidth = 160;
+constexpr int kClipHeight = 120;
+constexpr int kClipRate = 10;
+constexpr int kClipFrames = 2 * kClipRate;
+
+platform::RgbImage ClipFrame(int n) {
+  platform::RgbImage image;
+  image.width = kClipWidth;
+  image.height = kClipHeight;
+  image.rgb.resize(static_cast<size_t>(kClipWidth) * kClipHeight * 3);
+  for (int y = 0; y < kClipHeight; ++y)
+    for (int x = 0; x < kClipWidth; ++x) Put(image, x, y, Rgb{250, 240, 200});
+  const double t = double(n) / (kClipFrames - 1);
+  const double height = 4.0 * t * (1.0 - t);  // up and down again
+  Disc(image, 20.0 + t * (kClipWidth - 40.0), kClipHeight - 16.0 - height * (kClipHeight - 40.0), 14.0,
+       Rgb{230, 60, 50});
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: logo_maker OUTPUT.avi\n");
+  const bool clip = argc == 3 && std::string(argv[1]) == "--clip";
+  if (argc != 2 && !clip) {
+    std::fprintf(stderr, "usage: logo_maker [--clip] OUTPUT.avi\n");
     return 2;
   }
   std::vector<platform::RgbImage> frames;
-  for (int n = 0; n < kFrames; ++n) frames.push_back(Frame(n));
+  for (int n = 0; n < (clip ? kClipFrames : kFrames); ++n) frames.push_back(clip ? ClipFrame(n) : Frame(n));
   std::string error;
-  if (!platform::WriteAviMovie(argv[1], frames, kRate, error)) {
+  if (!platform::WriteAviMovie(argv[argc - 1], frames, clip ? kClipRate : kRate, error)) {
     std::fprintf(stderr, "logo_maker: %s\n", error.c_str());
     return 1;
   }

@@ -199,8 +199,8 @@ void CMciAvi::Notify(Notification n) {
 }
 
 const char* CMciAvi::NotificationName(Notification n) {
-  static constexpr const char* kNames[] = {"ePostOpen", "ePostClose", "ePrePlay",
-                                           "eAbortPlay", "ePostPlay", "ePostStop"};
+  static constexpr const char* kNames[] = {"ePostOpen",  "ePostClose", "ePrePlay",
+                                           "eAbortPlay", "ePostPlay",  "ePostStop"};
   return n >= ePostOpen && n <= ePostStop ? kNames[n] : "?";
 }
 

@@ -81,7 +81,8 @@ class LoggingMovie : public XMovie {
 class MciAviTest : public ::testing::Test {
  protected:
   MciAviTest() {
-    previousDecoders = platform::SetMovieDecoderFactory([this] { return std::make_unique<ScriptedDecoder>(script); });
+    previousDecoders =
+        platform::SetMovieDecoderFactory([this] { return std::make_unique<ScriptedDecoder>(script); });
     previousMaker = XMovie::SetBackEndMaker(nullptr);
     CMciAvi::Install();
     previousMedia = XMediaServices::Install(&media);
@@ -101,10 +102,11 @@ class MciAviTest : public ::testing::Test {
   std::unique_ptr<platform::TestWindow> MakeView(platform::WindowSpec spec = platform::TestWindow::Main()) {
     auto view = std::make_unique<platform::TestWindow>(spec);
     platform::WindowHandle handle = view->Handle();
-    view->SetHandler([handle](uint32_t m, platform::WParam w, platform::LParam l) -> std::optional<platform::LResult> {
-      MciDispatchViewMessage(handle, m, w, l);
-      return std::nullopt;
-    });
+    view->SetHandler(
+        [handle](uint32_t m, platform::WParam w, platform::LParam l) -> std::optional<platform::LResult> {
+          MciDispatchViewMessage(handle, m, w, l);
+          return std::nullopt;
+        });
     return view;
   }
   // Time goes by and the messages are dispatched.
@@ -112,7 +114,8 @@ class MciAviTest : public ::testing::Test {
     for (uint32_t t = 0; t < ms; t += 10) {
       session.Clock().Advance(10);
       platform::Message m;
-      for (int n = 0; n < 100 && platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE); ++n)
+      for (int n = 0; n < 100 && platform::PeekMessage(m, platform::kNoWindow, 0, 0, platform::PM_REMOVE);
+           ++n)
         platform::DispatchMessage(m);
     }
   }

@@ -61,13 +61,13 @@ class FakeMovieBackEnd : public WMovieBase {
 class ScopedFakeMovies {
  public:
   explicit ScopedFakeMovies(XPoint naturalSize = XPoint(64, 48)) {
-    m_previous = XMovie::SetBackEndMaker([this, naturalSize](const XString& path, platform::WindowHandle window,
-                                                             XPoint position, XPoint size, uint32_t,
-                                                             XMovie* listener) {
+    m_previous = XMovie::SetBackEndMaker([this, naturalSize](const XString& path,
+                                                             platform::WindowHandle window, XPoint position,
+                                                             XPoint size, uint32_t, XMovie* listener) {
       m_lastPath = path.c_str();
       m_lastWindow = window;
-      auto backEnd = std::make_unique<FakeMovieBackEnd>(
-          listener, position, size.x == 0 || size.y == 0 ? naturalSize : size);
+      auto backEnd = std::make_unique<FakeMovieBackEnd>(listener, position,
+                                                        size.x == 0 || size.y == 0 ? naturalSize : size);
       m_last = backEnd.get();
       return backEnd;
     });

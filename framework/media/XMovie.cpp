@@ -13,7 +13,8 @@ XMovie::BackEndMaker g_maker;
 
 }  // namespace
 
-XMovie::XMovie(const XString& path, platform::WindowHandle window, XPoint position, XPoint size, uint32_t flags) {
+XMovie::XMovie(const XString& path, platform::WindowHandle window, XPoint position, XPoint size,
+               uint32_t flags) {
   Open(path, window, position, size, flags);
 }
 

@@ -25,8 +25,8 @@ class XMovie {
 
   // (path, window or none, position, size or (0, 0) for the movie's own,
   // flags, the movie to tell): the back end, open on the file.
-  using BackEndMaker = std::function<std::unique_ptr<WMovieBase>(const XString&, platform::WindowHandle, XPoint,
-                                                                 XPoint, uint32_t, XMovie*)>;
+  using BackEndMaker = std::function<std::unique_ptr<WMovieBase>(const XString&, platform::WindowHandle,
+                                                                 XPoint, XPoint, uint32_t, XMovie*)>;
 
   // CFileException generic (1) for a name that is no movie's; the back
   // end's exception when the file cannot be opened; CNotSupportedException

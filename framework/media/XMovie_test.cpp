@@ -33,7 +33,8 @@ TEST_P(XMovieNameTest, OnlyTheFilePartIsTestedInUpperCase) {
 
 INSTANTIATE_TEST_SUITE_P(Names, XMovieNameTest,
                          ::testing::Values(NameCase{"clip.avi", true}, NameCase{"CLIP.AVI", true},
-                                           NameCase{"intro.mov", true}, NameCase{"C:\\films\\Intro.Mov", true},
+                                           NameCase{"intro.mov", true},
+                                           NameCase{"C:\\films\\Intro.Mov", true},
                                            NameCase{"old.avi.bak", true}, NameCase{"clip.mpg", false},
                                            NameCase{"C:\\movies.avi\\readme.txt", false},
                                            NameCase{"", false}));

@@ -56,7 +56,8 @@ void XMoviePane::Rewind() {
   m_movie->Rewind();
 }
 
-XAutoMoviePane::XAutoMoviePane(uint32_t id, XPane* parent, const XRect& frame) : XMoviePane(id, parent, frame) {
+XAutoMoviePane::XAutoMoviePane(uint32_t id, XPane* parent, const XRect& frame)
+    : XMoviePane(id, parent, frame) {
   Hide(true);
 }
 

@@ -54,11 +54,11 @@ TEST_F(MoviePaneTest, EveryPlayStartsFromTheBeginningAndOnlyOnce) {
   EXPECT_TRUE(pane.IsPlaying());
   pane.Stop();
   pane.Play();
-  EXPECT_EQ(movie.GetCalls(), (std::vector<std::string>{"stop", "rewind", "play@0", "stop", "stop", "rewind",
-                                                         "play@0"}));
+  EXPECT_EQ(movie.GetCalls(),
+            (std::vector<std::string>{"stop", "rewind", "play@0", "stop", "stop", "rewind", "play@0"}));
   movie.Finish();
-  EXPECT_EQ(pane.events, (std::vector<int>{XMovie::kStarted, XMovie::kStopped, XMovie::kStarted,
-                                           XMovie::kStopped}));
+  EXPECT_EQ(pane.events,
+            (std::vector<int>{XMovie::kStarted, XMovie::kStopped, XMovie::kStarted, XMovie::kStopped}));
   EXPECT_FALSE(pane.IsPlaying());
 }
 
