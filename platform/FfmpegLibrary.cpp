@@ -1,5 +1,7 @@
 #include "platform/FfmpegLibrary.h"
 
+#include <dlfcn.h>
+
 #include <mutex>
 #include <string>
 
@@ -22,6 +24,17 @@ constexpr const char* kNames[kLibraries] = {
     "libavformat.so." BRISKO_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
 };
 
+// Libraries FFmpeg brings that cannot be unmapped safely: what their
+// constructors allocate (and the exit handlers some register) would be
+// lost each time. Once mapped they stay.
+constexpr const char* kKeptMapped[] = {"libgomp.so.1", "libgcrypt.so.20", "libgpg-error.so.0",
+                                       "libpixman-1.so.0"};
+
+void KeepUnsafeLibrariesMapped() {
+  for (const char* name : kKeptMapped)
+    if (void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+}
+
 std::mutex g_mutex;
 int g_leases = 0;
 LibraryHandle g_handles[kLibraries] = {};
@@ -40,6 +53,7 @@ void UnmapAll() {
 bool MapAll() {
   for (int i = 0; i < kLibraries; ++i)
     if (!(g_handles[i] = OpenLibrary(kNames[i]))) return false;
+  KeepUnsafeLibrariesMapped();
   bool complete = true;
 #define BRISKO_FFMPEG_BIND(library, name)                                                  \
   g_api.name = reinterpret_cast<decltype(&::name)>(FindSymbol(g_handles[library], #name)); \
