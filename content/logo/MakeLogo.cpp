@@ -37,13 +37,22 @@ void Disc(platform::RgbImage& image, double cx, double cy, double radius, Rgb c)
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) Put(image, x, y, c);
 }
 
-platform::RgbImage Frame(int n) {
+// A picture of the size whose rows are of the ground's colour for each.
+template <class Ground>
+platform::RgbImage Canvas(int width, int height, Ground ground) {
   platform::RgbImage image;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.rgb.resize(static_cast<size_t>(kWidth) * kHeight * 3);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) Put(image, x, y, Rgb{10, 20, static_cast<uint8_t>(60 + y / 4)});
+  image.width = width;
+  image.height = height;
+  image.rgb.resize(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) Put(image, x, y, ground(y));
+  return image;
+}
+
+platform::RgbImage Frame(int n) {
+  platform::RgbImage image = Canvas(kWidth, kHeight, [](int y) {
+    return Rgb{10, 20, static_cast<uint8_t>(60 + y / 4)};
+  });
   // Five discs fly in from the edges and meet round the middle.
   const double t = std::min(1.0, n / (2.0 * kRate));
   const double ease = 1.0 - (1.0 - t) * (1.0 - t);
@@ -66,12 +75,7 @@ constexpr int kClipRate = 10;
 constexpr int kClipFrames = 2 * kClipRate;
 
 platform::RgbImage ClipFrame(int n) {
-  platform::RgbImage image;
-  image.width = kClipWidth;
-  image.height = kClipHeight;
-  image.rgb.resize(static_cast<size_t>(kClipWidth) * kClipHeight * 3);
-  for (int y = 0; y < kClipHeight; ++y)
-    for (int x = 0; x < kClipWidth; ++x) Put(image, x, y, Rgb{250, 240, 200});
+  platform::RgbImage image = Canvas(kClipWidth, kClipHeight, [](int) { return Rgb{250, 240, 200}; });
   const double t = double(n) / (kClipFrames - 1);
   const double height = 4.0 * t * (1.0 - t);  // up and down again
   Disc(image, 20.0 + t * (kClipWidth - 40.0), kClipHeight - 16.0 - height * (kClipHeight - 40.0), 14.0,
