@@ -4,7 +4,9 @@
 //
 // StartUpToFirstFrame runs the shell's start (checks, data folder, window,
 // backdrop, framework open) on the headless back-end up to the first frame
-// shown, and reports the process's peak memory; its baseline is turning one
+// shown, without the start-up video, and reports the process's peak memory
+// and the shared objects it maps (the movie library's among them, which
+// only a movie maps); its baseline is turning one
 // 640 x 480 frame into colours, the least a first frame costs. IdleHeartbeat
 // is one pass of the heartbeat timer with its idle pass (the program makes
 // a hundred a second while idle); its baseline is a pass of the loop that
@@ -24,6 +26,8 @@
 #include "framework/windows/CWPrefs.h"
 #include "platform/Capture.h"
 #include "platform/MessageLoop.h"
+#include "platform/MovieWindow.h"
+#include "platform/ProcessMaps.h"
 #include "platform/TempFolder.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSession.h"
@@ -66,6 +70,7 @@ double PeakMiB() {
 
 void StartUpToFirstFrame(benchmark::State& state) {
   Content content;
+  platform::InstallMovieDecoders();  // as the program does
   for (auto _ : state) {
     platform::HeadlessSession session({.desktop = {1024, 768}});
     NoScreens framework;
@@ -81,6 +86,8 @@ void StartUpToFirstFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["peak_MiB"] = PeakMiB();
+  state.counters["shared_objects"] = double(platform::MappedSharedObjects().size());
+  state.counters["movie_libraries"] = double(platform::MappedMovieLibraries().size());
 }
 BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 

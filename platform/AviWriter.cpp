@@ -1,14 +1,9 @@
 // Writes movies through the FFmpeg libraries: MPEG-4 pictures in an AVI
 // file, for the program's own sample content and for tests.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
 #include <memory>
 
 #include "platform/FfmpegHandles.h"
+#include "platform/FfmpegLibrary.h"
 #include "platform/MovieWindow.h"
 
 namespace platform {
@@ -16,21 +11,21 @@ namespace {
 
 struct OutputCloser {
   void operator()(AVFormatContext* c) const {
-    if (c->pb) avio_closep(&c->pb);
-    avformat_free_context(c);
+    if (c->pb) Ffmpeg()->avio_closep(&c->pb);
+    Ffmpeg()->avformat_free_context(c);
   }
 };
 
 // Hands the encoder one picture (null: the end) and writes what it gives.
 bool Encode(AVFormatContext* out, AVCodecContext* codec, AVStream* stream, AVFrame* frame, AVPacket* packet) {
-  if (avcodec_send_frame(codec, frame) < 0) return false;
+  if (Ffmpeg()->avcodec_send_frame(codec, frame) < 0) return false;
   for (;;) {
-    const int got = avcodec_receive_packet(codec, packet);
+    const int got = Ffmpeg()->avcodec_receive_packet(codec, packet);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
     if (got < 0) return false;
-    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    Ffmpeg()->av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    if (av_interleaved_write_frame(out, packet) < 0) return false;
+    if (Ffmpeg()->av_interleaved_write_frame(out, packet) < 0) return false;
   }
 }
 
@@ -47,13 +42,20 @@ bool WriteAviMovie(const std::string& hostPath, const std::vector<RgbImage>& fra
     if (f.width != width || f.height != height || f.rgb.size() < static_cast<size_t>(width) * height * 3)
       return false;
 
+  // Held until every object below is gone.
+  const FfmpegLease ff;
+  if (!ff) {
+    error = "The movie library is not installed.";
+    return false;
+  }
   AVFormatContext* raw = nullptr;
-  if (avformat_alloc_output_context2(&raw, nullptr, "avi", hostPath.c_str()) < 0 || !raw) return false;
+  if (Ffmpeg()->avformat_alloc_output_context2(&raw, nullptr, "avi", hostPath.c_str()) < 0 || !raw)
+    return false;
   std::unique_ptr<AVFormatContext, OutputCloser> out(raw);
-  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  const AVCodec* encoder = Ffmpeg()->avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   if (!encoder) return false;
-  AVStream* stream = avformat_new_stream(out.get(), nullptr);
-  std::unique_ptr<AVCodecContext, CodecCloser> codec(avcodec_alloc_context3(encoder));
+  AVStream* stream = Ffmpeg()->avformat_new_stream(out.get(), nullptr);
+  std::unique_ptr<AVCodecContext, CodecCloser> codec(Ffmpeg()->avcodec_alloc_context3(encoder));
   if (!stream || !codec) return false;
   codec->width = width;
   codec->height = height;
@@ -63,32 +65,32 @@ bool WriteAviMovie(const std::string& hostPath, const std::vector<RgbImage>& fra
   codec->gop_size = 12;
   codec->bit_rate = 800000;
   if (out->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return false;
-  if (avcodec_parameters_from_context(stream->codecpar, codec.get()) < 0) return false;
+  if (Ffmpeg()->avcodec_open2(codec.get(), encoder, nullptr) < 0) return false;
+  if (Ffmpeg()->avcodec_parameters_from_context(stream->codecpar, codec.get()) < 0) return false;
   stream->time_base = codec->time_base;
-  if (avio_open(&out->pb, hostPath.c_str(), AVIO_FLAG_WRITE) < 0) return false;
-  if (avformat_write_header(out.get(), nullptr) < 0) return false;
+  if (Ffmpeg()->avio_open(&out->pb, hostPath.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+  if (Ffmpeg()->avformat_write_header(out.get(), nullptr) < 0) return false;
 
-  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-  std::unique_ptr<SwsContext, ScaleCloser> scale(sws_getContext(width, height, AV_PIX_FMT_RGB24, width,
-                                                                height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
-                                                                nullptr, nullptr, nullptr));
+  std::unique_ptr<AVFrame, FrameCloser> frame(Ffmpeg()->av_frame_alloc());
+  std::unique_ptr<AVPacket, PacketCloser> packet(Ffmpeg()->av_packet_alloc());
+  std::unique_ptr<SwsContext, ScaleCloser> scale(
+      Ffmpeg()->sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                               SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!frame || !packet || !scale) return false;
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = width;
   frame->height = height;
-  if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
+  if (Ffmpeg()->av_frame_get_buffer(frame.get(), 0) < 0) return false;
   for (size_t i = 0; i < frames.size(); ++i) {
-    if (av_frame_make_writable(frame.get()) < 0) return false;
+    if (Ffmpeg()->av_frame_make_writable(frame.get()) < 0) return false;
     const uint8_t* planes[1] = {frames[i].rgb.data()};
     const int pitches[1] = {width * 3};
-    sws_scale(scale.get(), planes, pitches, 0, height, frame->data, frame->linesize);
+    Ffmpeg()->sws_scale(scale.get(), planes, pitches, 0, height, frame->data, frame->linesize);
     frame->pts = static_cast<int64_t>(i);
     if (!Encode(out.get(), codec.get(), stream, frame.get(), packet.get())) return false;
   }
   if (!Encode(out.get(), codec.get(), stream, nullptr, packet.get())) return false;
-  if (av_write_trailer(out.get()) < 0) return false;
+  if (Ffmpeg()->av_write_trailer(out.get()) < 0) return false;
   error.clear();
   return true;
 }

@@ -1,26 +1,23 @@
 #pragma once
-// Deleters that let FFmpeg's objects live in std::unique_ptr. Private to the
-// movie code of the platform layer.
+// Deleters that let FFmpeg's objects live in std::unique_ptr. They call
+// through the lease's table, so every owner holds an FfmpegLease declared
+// before its objects. Private to the movie code of the platform layer.
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/FfmpegLibrary.h"
 
 namespace platform {
 
 struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { Ffmpeg()->avcodec_free_context(&c); }
 };
 struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { Ffmpeg()->av_frame_free(&f); }
 };
 struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { Ffmpeg()->av_packet_free(&p); }
 };
 struct ScaleCloser {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
+  void operator()(SwsContext* s) const { Ffmpeg()->sws_freeContext(s); }
 };
 
 }  // namespace platform

@@ -1,17 +1,12 @@
 // Movies through the FFmpeg libraries: any file and codec they read, shown
-// in the nearest colours of the system palette.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
+// in the nearest colours of the system palette. Each decoder holds the
+// libraries mapped while it lives.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "platform/FfmpegHandles.h"
+#include "platform/FfmpegLibrary.h"
 #include "platform/HostFile.h"
 #include "platform/MovieWindow.h"
 #include "platform/Palette.h"
@@ -25,44 +20,48 @@ constexpr int kMaxSide = 4096;
 constexpr int kColorBits = 5;
 
 struct FormatCloser {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+  void operator()(AVFormatContext* c) const { Ffmpeg()->avformat_close_input(&c); }
 };
 
 class FfmpegDecoder final : public MovieDecoder {
  public:
   bool Open(const std::string& hostPath, std::string& error) override {
+    if (!m_ff) {
+      error = "The movie library is not installed.";
+      return false;
+    }
     AVFormatContext* format = nullptr;
     // The library's own open would wait for ever on a FIFO.
     if (!IsRegularHostFile(hostPath) ||
-        avformat_open_input(&format, hostPath.c_str(), nullptr, nullptr) < 0) {
+        m_ff->avformat_open_input(&format, hostPath.c_str(), nullptr, nullptr) < 0) {
       error = "The movie cannot be opened.";
       return false;
     }
     m_format.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0) return Refuse(error);
+    if (m_ff->avformat_find_stream_info(format, nullptr) < 0) return Refuse(error);
     const AVCodec* codec = nullptr;
-    m_stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    m_stream = m_ff->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (m_stream < 0 || !codec) return Refuse(error);
     const AVStream* stream = format->streams[m_stream];
     const AVCodecParameters* par = stream->codecpar;
     if (par->width <= 0 || par->height <= 0 || par->width > kMaxSide || par->height > kMaxSide)
       return Refuse(error);
-    m_codec.reset(avcodec_alloc_context3(codec));
-    if (!m_codec || avcodec_parameters_to_context(m_codec.get(), par) < 0 ||
-        avcodec_open2(m_codec.get(), codec, nullptr) < 0)
+    m_codec.reset(m_ff->avcodec_alloc_context3(codec));
+    if (!m_codec || m_ff->avcodec_parameters_to_context(m_codec.get(), par) < 0 ||
+        m_ff->avcodec_open2(m_codec.get(), codec, nullptr) < 0)
       return Refuse(error);
     m_size = {par->width, par->height};
     m_timeBase = stream->time_base;
-    const AVRational rate = av_guess_frame_rate(format, const_cast<AVStream*>(stream), nullptr);
+    const AVRational rate = m_ff->av_guess_frame_rate(format, const_cast<AVStream*>(stream), nullptr);
     if (rate.num > 0 && rate.den > 0)
       m_interval = static_cast<uint32_t>(std::clamp<int64_t>(1000LL * rate.den / rate.num, 10, 1000));
     if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
-      m_length = av_rescale_q(stream->duration, m_timeBase, AVRational{1, 1000});
+      m_length = m_ff->av_rescale_q(stream->duration, m_timeBase, AVRational{1, 1000});
     else if (format->duration > 0)
       m_length = format->duration / (AV_TIME_BASE / 1000);
-    m_shown.reset(av_frame_alloc());
-    m_next.reset(av_frame_alloc());
-    m_packet.reset(av_packet_alloc());
+    m_shown.reset(m_ff->av_frame_alloc());
+    m_next.reset(m_ff->av_frame_alloc());
+    m_packet.reset(m_ff->av_packet_alloc());
     if (!m_shown || !m_next || !m_packet) return Refuse(error);
     // The first picture must decode, or the movie cannot be played.
     m_haveNext = DecodeNext(*m_next);
@@ -100,12 +99,12 @@ class FfmpegDecoder final : public MovieDecoder {
   int64_t TimeOf(const AVFrame& f) const {
     const int64_t pts = f.best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) return m_shownMs + m_interval;
-    return av_rescale_q(pts, m_timeBase, AVRational{1, 1000});
+    return m_ff->av_rescale_q(pts, m_timeBase, AVRational{1, 1000});
   }
 
   bool Rewind() {
-    if (av_seek_frame(m_format.get(), m_stream, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    avcodec_flush_buffers(m_codec.get());
+    if (m_ff->av_seek_frame(m_format.get(), m_stream, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    m_ff->avcodec_flush_buffers(m_codec.get());
     m_endOfFile = false;
     m_haveShown = false;
     m_shownMs = 0;
@@ -117,20 +116,20 @@ class FfmpegDecoder final : public MovieDecoder {
   // m_failed is set).
   bool DecodeNext(AVFrame& out) {
     for (;;) {
-      const int got = avcodec_receive_frame(m_codec.get(), &out);
+      const int got = m_ff->avcodec_receive_frame(m_codec.get(), &out);
       if (got == 0) return true;
       if (got == AVERROR_EOF) return false;
       if (got != AVERROR(EAGAIN)) return Failed();
       if (m_endOfFile) return false;
-      const int read = av_read_frame(m_format.get(), m_packet.get());
+      const int read = m_ff->av_read_frame(m_format.get(), m_packet.get());
       if (read < 0) {
         m_endOfFile = true;
-        avcodec_send_packet(m_codec.get(), nullptr);  // drains the pictures held back
+        m_ff->avcodec_send_packet(m_codec.get(), nullptr);  // drains the pictures held back
         continue;
       }
       const bool ours = m_packet->stream_index == m_stream;
-      const int sent = ours ? avcodec_send_packet(m_codec.get(), m_packet.get()) : 0;
-      av_packet_unref(m_packet.get());
+      const int sent = ours ? m_ff->avcodec_send_packet(m_codec.get(), m_packet.get()) : 0;
+      m_ff->av_packet_unref(m_packet.get());
       if (sent < 0 && sent != AVERROR(EAGAIN)) return Failed();
     }
   }
@@ -173,15 +172,15 @@ class FfmpegDecoder final : public MovieDecoder {
   bool Convert(const AVFrame& source, PixelBuffer& frame) {
     if (source.width != m_size.width || source.height != m_size.height) return Failed();
     if (!m_mapValid) PaletteChanged();
-    m_scale.reset(sws_getCachedContext(m_scale.release(), source.width, source.height,
-                                       static_cast<AVPixelFormat>(source.format), m_size.width, m_size.height,
-                                       AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr));
+    m_scale.reset(m_ff->sws_getCachedContext(
+        m_scale.release(), source.width, source.height, static_cast<AVPixelFormat>(source.format),
+        m_size.width, m_size.height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr));
     if (!m_scale) return Failed();
     const int pitch = m_size.width * 3;
     m_rgb.resize(static_cast<size_t>(pitch) * m_size.height);
     uint8_t* planes[4] = {m_rgb.data(), nullptr, nullptr, nullptr};
     int pitches[4] = {pitch, 0, 0, 0};
-    if (sws_scale(m_scale.get(), source.data, source.linesize, 0, source.height, planes, pitches) !=
+    if (m_ff->sws_scale(m_scale.get(), source.data, source.linesize, 0, source.height, planes, pitches) !=
         source.height)
       return Failed();
     if (frame.GetSize() != m_size) frame = PixelBuffer(m_size);
@@ -194,6 +193,8 @@ class FfmpegDecoder final : public MovieDecoder {
     return true;
   }
 
+  // Declared first, so that the objects below go before the libraries.
+  FfmpegLease m_ff;
   std::unique_ptr<AVFormatContext, FormatCloser> m_format;
   std::unique_ptr<AVCodecContext, CodecCloser> m_codec;
   std::unique_ptr<AVFrame, FrameCloser> m_shown, m_next;
@@ -219,7 +220,6 @@ std::unique_ptr<MovieDecoder> CreateLibraryMovieDecoder() {
 }
 
 void InstallMovieDecoders() {
-  av_log_set_level(AV_LOG_QUIET);
   SetMovieDecoderFactory(&CreateLibraryMovieDecoder);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/MovieWindow.h"
 #include "platform/Palette.h"
+#include "platform/ProcessMaps.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -69,6 +70,26 @@ TEST_F(LibraryMovieTest, AWrittenMovieReadsBackPictureByPicture) {
   // Past the end the last picture stays.
   ASSERT_TRUE(decoder->GetFrame(5000, frame));
   EXPECT_EQ(frame.At(1, 1), blue);
+}
+
+TEST_F(LibraryMovieTest, TheLibraryIsMappedOnlyWhileAMovieIsOpenOrWritten) {
+  EXPECT_TRUE(platform::MappedMovieLibraries().empty());
+  const std::string path = WriteMovie();
+  EXPECT_TRUE(platform::MappedMovieLibraries().empty());
+  {
+    auto first = platform::CreateLibraryMovieDecoder();
+    auto second = platform::CreateLibraryMovieDecoder();
+    std::string error;
+    ASSERT_TRUE(first->Open(path, error)) << error;
+    EXPECT_EQ(platform::MappedMovieLibraries().size(), 4u);
+    EXPECT_TRUE(platform::IsMovieLibraryMapped());
+    first.reset();
+    // The other decoder still holds them.
+    EXPECT_EQ(platform::MappedMovieLibraries().size(), 4u);
+    ASSERT_TRUE(second->Open(path, error)) << error;
+  }
+  EXPECT_FALSE(platform::IsMovieLibraryMapped());
+  EXPECT_TRUE(platform::MappedMovieLibraries().empty());
 }
 
 TEST_F(LibraryMovieTest, FilesThatAreNoMoviesAreRefused) {

@@ -17,6 +17,14 @@ constexpr uintptr_t kFrameTimer = 2;
 
 std::mutex g_mutex;
 MovieDecoderFactory g_factory;
+uint32_t g_lastDeviceId = 0;
+
+// 16 bits, as the notifications carry them, and never 0.
+uint32_t NextDeviceId() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_lastDeviceId = g_lastDeviceId % 0xFFFF + 1;
+  return g_lastDeviceId;
+}
 
 }  // namespace
 
@@ -55,7 +63,7 @@ std::unique_ptr<MovieWindow> MovieWindow::Create(WindowHandle parent, uint32_t s
 }
 
 MovieWindow::MovieWindow(WindowHandle window, MovieDecoderFactory factory)
-    : m_window(window), m_factory(std::move(factory)) {}
+    : m_window(window), m_deviceId(NextDeviceId()), m_factory(std::move(factory)) {}
 
 MovieWindow::~MovieWindow() {
   if (!IsWindow(m_window)) return;
@@ -104,6 +112,11 @@ void MovieWindow::SetMode(int32_t mode) {
   if (mode != MCI_MODE_PLAY) KillTimer(m_window, kFrameTimer);
 }
 
+void MovieWindow::Complete(WParam how) {
+  if (m_completion != kNoWindow)
+    PostMessage(m_completion, MM_MCINOTIFY, how, static_cast<LParam>(m_deviceId));
+}
+
 void MovieWindow::Fail(int32_t code, const std::string& text) {
   m_error = text;
   Notify(MCIWNDM_NOTIFYERROR, code);
@@ -141,6 +154,7 @@ bool MovieWindow::Open(const std::string& path) {
 
 void MovieWindow::Close() {
   if (!m_decoder) return;
+  if (m_mode == MCI_MODE_PLAY) Complete(MCI_NOTIFY_ABORTED);
   KillTimer(m_window, kPositionTimer);
   KillTimer(m_window, kFrameTimer);
   m_decoder.reset();
@@ -160,6 +174,7 @@ bool MovieWindow::Seek(int64_t ms) {
 
 bool MovieWindow::Play() {
   if (!m_decoder) return false;
+  if (m_mode == MCI_MODE_PLAY) Complete(MCI_NOTIFY_SUPERSEDED);
   m_playStart = GetTickCount() - static_cast<uint32_t>(m_position);
   SetMode(MCI_MODE_PLAY);
   StartFrameTimer();
@@ -169,6 +184,7 @@ bool MovieWindow::Play() {
 
 bool MovieWindow::Stop() {
   if (!m_decoder) return false;
+  if (m_mode == MCI_MODE_PLAY) Complete(MCI_NOTIFY_ABORTED);
   SetMode(MCI_MODE_STOP);
   return true;
 }
@@ -195,7 +211,10 @@ void MovieWindow::Advance() {
   const int64_t length = GetLength();
   m_position = std::min<int64_t>(static_cast<uint32_t>(GetTickCount() - m_playStart), length);
   Paint();  // a picture that fails stops the movie
-  if (m_mode == MCI_MODE_PLAY && m_position >= length) SetMode(MCI_MODE_STOP);
+  if (m_mode == MCI_MODE_PLAY && m_position >= length) {
+    SetMode(MCI_MODE_STOP);
+    Complete(MCI_NOTIFY_SUCCESSFUL);
+  }
 }
 
 void MovieWindow::Tick() {
@@ -213,6 +232,7 @@ void MovieWindow::Paint() {
   if (!m_decoder || !IsWindowVisible(m_window)) return;
   if (!m_decoder->GetFrame(m_position, m_frame)) {
     Fail(kMovieErrorDecode, "The movie " + m_path + " cannot be played.");
+    if (m_mode == MCI_MODE_PLAY) Complete(MCI_NOTIFY_FAILURE);
     SetMode(MCI_MODE_STOP);
     return;
   }

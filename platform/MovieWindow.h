@@ -31,6 +31,14 @@ constexpr uint32_t MCIWNDM_NOTIFYSIZE = WM_USER + 202;   // the movie's size is 
 constexpr uint32_t MCIWNDM_NOTIFYMEDIA = WM_USER + 203;  // a movie was opened or closed
 constexpr uint32_t MCIWNDM_NOTIFYERROR = WM_USER + 205;  // lParam: the error code
 
+// The end of a play started with a completion target, posted to it.
+// wParam is how it ended, lParam the movie window's device id.
+constexpr uint32_t MM_MCINOTIFY = 0x3B9;
+constexpr WParam MCI_NOTIFY_SUCCESSFUL = 1;  // played to its end
+constexpr WParam MCI_NOTIFY_SUPERSEDED = 2;  // played again while playing
+constexpr WParam MCI_NOTIFY_ABORTED = 4;     // stopped
+constexpr WParam MCI_NOTIFY_FAILURE = 8;     // a picture could not be decoded
+
 // Modes.
 constexpr int32_t MCI_MODE_NOT_READY = 524;
 constexpr int32_t MCI_MODE_STOP = 525;
@@ -75,6 +83,9 @@ using MovieDecoderFactory = std::function<std::unique_ptr<MovieDecoder>()>;
 // previous factory. Movie playback is there while a factory is.
 MovieDecoderFactory SetMovieDecoderFactory(MovieDecoderFactory factory);
 bool HasMoviePlayback();
+// Whether the movie library is mapped now: only while a movie is open or
+// being written.
+bool IsMovieLibraryMapped();
 
 class MovieWindow {
  public:
@@ -94,8 +105,11 @@ class MovieWindow {
   void SetTimers(uint32_t activeMs, uint32_t inactiveMs);
   // Only "ms" is known; false for another format.
   bool SetTimeFormat(const std::string& format);
-  // An id of the open movie's device, 0 without one.
-  uint32_t GetDeviceId() const { return m_decoder ? 1 : 0; }
+  // The open movie's device id, 0 without one; no two movie windows open
+  // at once share one.
+  uint32_t GetDeviceId() const { return m_decoder ? m_deviceId : 0; }
+  // Where the end of each play is told by MM_MCINOTIFY (none: nowhere).
+  void SetCompletionTarget(WindowHandle target) { m_completion = target; }
 
   // Opens the movie at a program path; the size and media notifications
   // follow. False, with an error notification, when it cannot be opened.
@@ -124,6 +138,7 @@ class MovieWindow {
   MovieWindow(WindowHandle window, MovieDecoderFactory factory);
   static LResult Procedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
   void SetMode(int32_t mode);
+  void Complete(WParam how);
   void Notify(uint32_t message, LParam lParam);
   void Paint();
   void Fail(int32_t code, const std::string& text);
@@ -132,6 +147,8 @@ class MovieWindow {
 
   WindowHandle m_window;
   WindowHandle m_owner = kNoWindow;
+  WindowHandle m_completion = kNoWindow;
+  uint32_t m_deviceId;
   std::unique_ptr<MovieDecoder> m_decoder;
   MovieDecoderFactory m_factory;
   std::string m_path;

@@ -1,7 +1,8 @@
 // Writes the program's start-up video: three seconds of coloured shapes
-// that gather into the program's mark on a night-blue ground.
+// that gather into the program's mark on a night-blue ground; or, with
+// --clip, the sample content's short movie: a ball that bounces once.
 //
-//   logo_maker OUTPUT.avi
+//   logo_maker [--clip] OUTPUT.avi
 
 #include <cmath>
 #include <cstdio>
@@ -36,13 +37,22 @@ void Disc(platform::RgbImage& image, double cx, double cy, double radius, Rgb c)
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) Put(image, x, y, c);
 }
 
-platform::RgbImage Frame(int n) {
+// A picture of the size whose rows are of the ground's colour for each.
+template <class Ground>
+platform::RgbImage Canvas(int width, int height, Ground ground) {
   platform::RgbImage image;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.rgb.resize(static_cast<size_t>(kWidth) * kHeight * 3);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) Put(image, x, y, Rgb{10, 20, static_cast<uint8_t>(60 + y / 4)});
+  image.width = width;
+  image.height = height;
+  image.rgb.resize(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) Put(image, x, y, ground(y));
+  return image;
+}
+
+platform::RgbImage Frame(int n) {
+  platform::RgbImage image = Canvas(kWidth, kHeight, [](int y) {
+    return Rgb{10, 20, static_cast<uint8_t>(60 + y / 4)};
+  });
   // Five discs fly in from the edges and meet round the middle.
   const double t = std::min(1.0, n / (2.0 * kRate));
   const double ease = 1.0 - (1.0 - t) * (1.0 - t);
@@ -59,17 +69,32 @@ platform::RgbImage Frame(int n) {
   return image;
 }
 
+constexpr int kClipWidth = 160;
+constexpr int kClipHeight = 120;
+constexpr int kClipRate = 10;
+constexpr int kClipFrames = 2 * kClipRate;
+
+platform::RgbImage ClipFrame(int n) {
+  platform::RgbImage image = Canvas(kClipWidth, kClipHeight, [](int) { return Rgb{250, 240, 200}; });
+  const double t = double(n) / (kClipFrames - 1);
+  const double height = 4.0 * t * (1.0 - t);  // up and down again
+  Disc(image, 20.0 + t * (kClipWidth - 40.0), kClipHeight - 16.0 - height * (kClipHeight - 40.0), 14.0,
+       Rgb{230, 60, 50});
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: logo_maker OUTPUT.avi\n");
+  const bool clip = argc == 3 && std::string(argv[1]) == "--clip";
+  if (argc != 2 && !clip) {
+    std::fprintf(stderr, "usage: logo_maker [--clip] OUTPUT.avi\n");
     return 2;
   }
   std::vector<platform::RgbImage> frames;
-  for (int n = 0; n < kFrames; ++n) frames.push_back(Frame(n));
+  for (int n = 0; n < (clip ? kClipFrames : kFrames); ++n) frames.push_back(clip ? ClipFrame(n) : Frame(n));
   std::string error;
-  if (!platform::WriteAviMovie(argv[1], frames, kRate, error)) {
+  if (!platform::WriteAviMovie(argv[argc - 1], frames, clip ? kClipRate : kRate, error)) {
     std::fprintf(stderr, "logo_maker: %s\n", error.c_str());
     return 1;
   }

@@ -25,6 +25,9 @@ class XMediaServices {
   virtual void DumpAllSounds() = 0;
   // The silent device serves.
   virtual bool IsSilent() const = 0;
+  // Off while a movie plays, so that its sound track can have the sound
+  // hardware, and on again after it; the silent device has nothing to do.
+  virtual void ActivateDevice(bool active) {}
 
   // The installed services, else the silent device.
   static XMediaServices& Get();

@@ -81,6 +81,7 @@ class XWindow : public XCmdTarget {
     void Validate(const XRect& r) override { m_window.Validate(r); }
     void Update() override { m_window.Update(); }
     XPoint GetScreenOrigin() override { return m_window.GetScreenOrigin(); }
+    platform::WindowHandle GetSystemWindow() override { return m_window.GetOSWindow(); }
     platform::DeviceContext* GetDC() override { return m_window.GetDC(); }
     void ReleaseDC(platform::DeviceContext* dc) override { m_window.ReleaseDC(dc); }
 

@@ -6,6 +6,7 @@
 
 #include "framework/core/XGeometry.h"
 #include "framework/graphics/XPortDrawer.h"
+#include "platform/Messages.h"
 
 class XPaneHost : public XPortWindow {
  public:
@@ -19,4 +20,6 @@ class XPaneHost : public XPortWindow {
   virtual void Update() = 0;
   // The screen position of the client area's top-left.
   virtual XPoint GetScreenOrigin() = 0;
+  // The system window of the client area (movies play in it); none here.
+  virtual platform::WindowHandle GetSystemWindow() { return platform::kNoWindow; }
 };

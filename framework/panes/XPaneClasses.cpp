@@ -1,5 +1,6 @@
 #include "framework/panes/XButton.h"
 #include "framework/panes/XMacScrollBar.h"
+#include "framework/panes/XMoviePane.h"
 #include "framework/panes/XPane.h"
 #include "framework/panes/XPixPane.h"
 #include "framework/panes/XReanimator.h"
@@ -23,4 +24,6 @@ void XReanimator::RegisterPaneClasses() {
   RegisterCreator(XMacScrollBar::kClassTag, new MacScrollBarClassCreatorFunctor);
   RegisterCreator(XMacScrollBarSlider::kClassTag, new MacScrollBarSliderClassCreatorFunctor);
   RegisterCreator(XStringListBox::kClassTag, new StrListBoxClassCreatorFunctor);
+  RegisterCreator(XMoviePane::kClassTag, new MoviePaneClassCreatorFunctor);
+  RegisterCreator(XAutoMoviePane::kClassTag, new AutoMoviePaneClassCreatorFunctor);
 }

@@ -13,6 +13,8 @@
 #include "platform/HostPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/MovieWindow.h"
+#include "platform/ProcessMaps.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/Trace.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -305,6 +307,23 @@ TEST_F(CWAppTest, TheStartupVideoPlaysWithTheSoundHandedBack) {
   EXPECT_EQ(soundLog, (std::vector<std::string>{"open"}));
   app->ExitInstance();
   app.reset();  // before the log it writes to
+}
+
+TEST_F(CWAppTest, AStartWithoutTheVideoMapsNoMovieLibrary) {
+  // Nothing of it is mapped when the program starts, only when a movie plays.
+  EXPECT_TRUE(platform::MappedMovieLibraries().empty());
+  PutFile("bin/Data/MainMenu.vrk");
+  PutFile("bin/Data/Logo.avi");
+  PutPrefs("[Special]\r\nSkip Splash Screen=true\r\n");
+  const platform::MovieDecoderFactory previous = platform::SetMovieDecoderFactory({});
+  platform::InstallMovieDecoders();  // as the program does
+  ASSERT_TRUE(MakeApp().InitInstance());
+  Pump();
+  EXPECT_TRUE(platform::MappedMovieLibraries().empty());
+  EXPECT_FALSE(platform::IsMovieLibraryMapped());
+  app->ExitInstance();
+  app.reset();
+  platform::SetMovieDecoderFactory(previous);
 }
 
 TEST_F(CWAppTest, PreferenceCommands) {

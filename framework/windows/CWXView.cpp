@@ -1,5 +1,6 @@
 #include "framework/windows/CWXView.h"
 
+#include "framework/app/CMciAvi.h"
 #include "framework/app/XApplication.h"
 #include "framework/app/XModule.h"
 #include "framework/app/XWindow.h"
@@ -15,7 +16,10 @@ CWXView::MovieHook g_movieHook;
 
 }  // namespace
 
-CWXView::CWXView() = default;
+CWXView::CWXView() {
+  // Movies play in views.
+  CMciAvi::Install();
+}
 
 CWXView::~CWXView() {
   DestroyWindow();
@@ -129,6 +133,7 @@ int32_t CWXView::KeyCharacter(platform::WParam vk) {
 }
 
 platform::LResult CWXView::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  MciDispatchViewMessage(GetSafeHwnd(), message, wParam, lParam);
   if (g_movieHook) g_movieHook(GetSafeHwnd(), message, wParam, lParam);
   switch (message) {
     case platform::WM_CREATE:

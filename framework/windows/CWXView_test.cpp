@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/XStringUtils.h"
+#include "framework/panes/XMoviePane.h"
 #include "framework/windows/WindowsTesting.h"
 #include "platform/Capture.h"
 #include "platform/Input.h"
 #include "platform/MessageLoop.h"
+#include "platform/MovieWindow.h"
 #include "platform/WinApp.h"
 
 namespace {
@@ -135,6 +138,72 @@ TEST_F(CWXViewTest, TheMovieHookSeesMessagesFirst) {
   Pump();
   CWXView::SetMovieHook(nullptr);
   EXPECT_NE(std::find(seen.begin(), seen.end(), platform::WM_LBUTTONDOWN), seen.end());
+}
+
+// A root pane shown in the view's framework window.
+class ViewRoot : public XPane {
+ public:
+  ViewRoot(XWindow* window, const XRect& frame)
+      : XPane(XMakeCode("Root"), nullptr, frame), m_window(window) {}
+  XPaneHost* GetPaneHost() override { return m_window->GetPaneHost(); }
+
+ private:
+  XWindow* m_window;
+};
+
+// Logs the events of its movie and hides as an auto pane does.
+class EventPane : public XAutoMoviePane {
+ public:
+  using XAutoMoviePane::XAutoMoviePane;
+  void OnMovieEvent(int code) override {
+    events.push_back(code);
+    XAutoMoviePane::OnMovieEvent(code);
+  }
+  std::vector<int> events;
+};
+
+platform::RgbImage Solid(uint8_t r, uint8_t g, uint8_t b) {
+  platform::RgbImage image;
+  image.width = 32;
+  image.height = 24;
+  for (int i = 0; i < 32 * 24; ++i) image.rgb.insert(image.rgb.end(), {r, g, b});
+  return image;
+}
+
+TEST_F(CWXViewTest, MoviePanesPlayInTheViewThroughTheMovieLibrary) {
+  const platform::MovieDecoderFactory previous = platform::SetMovieDecoderFactory({});
+  platform::InstallMovieDecoders();
+  std::string error;
+  ASSERT_TRUE(
+      platform::WriteAviMovie(temp.HostPath() + "/1.avi", std::vector(5, Solid(255, 0, 0)), 10, error));
+  ASSERT_TRUE(
+      platform::WriteAviMovie(temp.HostPath() + "/2.avi", std::vector(10, Solid(0, 0, 255)), 10, error));
+  EXPECT_FALSE(platform::IsMovieLibraryMapped());
+  {
+    ViewRoot root(frame->GetActiveView()->GetFrameworkWindow(), XRect(0, 0, 400, 300));
+    EventPane shorter(XMakeCode("Mov1"), &root, XRect(10, 10, 10, 10));
+    EventPane longer(XMakeCode("Mov2"), &root, XRect(100, 10, 100, 10));
+    shorter.SetMovie(std::make_unique<XPaneMovie>((temp / "1.avi").c_str(), shorter, XMovie::kTakeMovieSize));
+    longer.SetMovie(std::make_unique<XPaneMovie>((temp / "2.avi").c_str(), longer, XMovie::kTakeMovieSize));
+    EXPECT_EQ(longer.GetFrame(), XRect(100, 10, 132, 34));
+    EXPECT_TRUE(platform::IsMovieLibraryMapped());
+    shorter.Play();
+    longer.Play();
+    EXPECT_TRUE(shorter.IsVisible());
+    for (int i = 0; i < 70; ++i) {
+      Clock().Advance(10);
+      Pump();
+    }
+    EXPECT_FALSE(shorter.IsPlaying());
+    EXPECT_FALSE(shorter.IsVisible());
+    EXPECT_TRUE(longer.IsPlaying());
+    longer.Stop();
+    EXPECT_FALSE(longer.IsVisible());
+    for (EventPane* pane : {&shorter, &longer})
+      EXPECT_EQ(pane->events, (std::vector<int>{XMovie::kStarted, XMovie::kStopped}));
+  }
+  EXPECT_FALSE(platform::IsMovieLibraryMapped());
+  platform::SetMovieDecoderFactory(previous);
 }
 
 TEST_F(CWXViewTest, TheWindowGoesWithTheViewWhenNoModuleHadIt) {
