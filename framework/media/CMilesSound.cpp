@@ -312,6 +312,7 @@ int32_t CMilesSound::OnPlayStream(CSoundStreamFiller* filler, const void* data, 
       OnIdle();
     }
     mixer->InitSample(channel);
+    RestoreLevels(channel);
     mixer->SetUserData(channel, kDeviceWord, reinterpret_cast<intptr_t>(static_cast<CSoundDevice*>(this)));
     mixer->SetUserData(channel, kDataWord, reinterpret_cast<intptr_t>(data));
     mixer->SetUserData(channel, kChannelWord, channel);
@@ -367,6 +368,7 @@ int32_t CMilesSound::OnPlayData(CSoundMemReader& reader, int32_t channel, uint32
   OnIdle();
   const SampleType type = TypeFor(format);
   mixer->InitSample(channel);
+  RestoreLevels(channel);
   mixer->SetSampleType(channel, type.type, type.flags);
   if (type.adpcm) mixer->SetAdpcmBlockSize(channel, format.blockAlign);
   mixer->SetSampleAddress(channel, samples, uint32_t(std::max(sampleBytes, 0)));
@@ -384,18 +386,26 @@ int32_t CMilesSound::OnPlayData(CSoundMemReader& reader, int32_t channel, uint32
 }
 
 int32_t CMilesSound::SetSampleLevel(int32_t channel, void (platform::AudioMixer::*set)(int, int32_t),
-                                    int32_t value) {
+                                    int32_t value, std::array<int32_t, kSamples>& kept) {
   platform::AudioMixer* mixer = Mixer();
   if (!IsSample(channel)) return sound_result::kBadChannel;
+  kept[size_t(channel)] = Scale127(value);
   if (!mixer) return sound_result::kFailed;
-  (mixer->*set)(channel, Scale127(value));
+  (mixer->*set)(channel, kept[size_t(channel)]);
   return 0;
 }
 
+void CMilesSound::RestoreLevels(int32_t index) {
+  platform::AudioMixer* mixer = Mixer();
+  if (!mixer || !IsSample(index)) return;
+  mixer->SetVolume(index, m_volume[size_t(index)]);
+  mixer->SetPan(index, m_pan[size_t(index)]);
+}
+
 int32_t CMilesSound::SetChannelPan(int32_t channel, int32_t pan) {
-  return SetSampleLevel(channel, &platform::AudioMixer::SetPan, pan);
+  return SetSampleLevel(channel, &platform::AudioMixer::SetPan, pan, m_pan);
 }
 
 int32_t CMilesSound::SetChannelVolume(int32_t channel, int32_t volume) {
-  return SetSampleLevel(channel, &platform::AudioMixer::SetVolume, volume);
+  return SetSampleLevel(channel, &platform::AudioMixer::SetVolume, volume, m_volume);
 }

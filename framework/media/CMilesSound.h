@@ -10,6 +10,8 @@
 // many arrive at once. Clients hear of them, and readers are deleted, in
 // the idle service (directly or through Silence). While the program is
 // inactive the output is given back to the system and plays are refused.
+// A channel keeps the volume and pan it was given for every later sound
+// (a stream plays at its own volume).
 
 #include <array>
 #include <atomic>
@@ -82,6 +84,11 @@ class CMilesSound : public CSoundDevice {
     kFillerWord = 7
   };
 
+  static std::array<int32_t, kSamples> MaxVolumes() {
+    std::array<int32_t, kSamples> volumes;
+    volumes.fill(platform::kMaxSampleVolume);
+    return volumes;
+  }
   int32_t Init();
   void Shutdown();
   std::unique_ptr<platform::AudioOut> OpenWaveDriver(int32_t rate, int bits, int channels);
@@ -93,8 +100,12 @@ class CMilesSound : public CSoundDevice {
   void ClearSampleCallbacks(int32_t index);
   void ProcessEnds(int32_t index);
   intptr_t Word(int32_t index, int word) const;
-  // The sample's volume or pan, given in hundredths, as x 127 / 100.
-  int32_t SetSampleLevel(int32_t channel, void (platform::AudioMixer::*set)(int, int32_t), int32_t value);
+  // The sample's volume or pan, given in hundredths, as x 127 / 100; kept
+  // for the sample's later plays.
+  int32_t SetSampleLevel(int32_t channel, void (platform::AudioMixer::*set)(int, int32_t), int32_t value,
+                         std::array<int32_t, kSamples>& kept);
+  // A sample set up afresh for a play keeps the levels its channel was given.
+  void RestoreLevels(int32_t index);
 
   void OnEndOfSample(int sample);
   void OnEndOfBuffer(int sample);
@@ -102,6 +113,8 @@ class CMilesSound : public CSoundDevice {
   std::unique_ptr<platform::AudioOut> m_out;
   DriverFormat m_driverFormat;
   std::array<bool, kSamples> m_playing{};
+  std::array<int32_t, kSamples> m_volume = MaxVolumes();
+  std::array<int32_t, kSamples> m_pan{};
   int32_t m_channelCount = kChannels;
   int32_t m_streamChannel = -1;
   bool m_releasedByDeactivation = false;

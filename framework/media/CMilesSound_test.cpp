@@ -88,6 +88,30 @@ TEST_F(MilesSoundTest, AWholeSoundStartsFinishesAndIsReleased) {
   EXPECT_EQ(device->IsChannelPlaying(2), 0);
 }
 
+TEST_F(MilesSoundTest, AChannelKeepsItsLevelsForEverySoundItStarts) {
+  Open();
+  platform::AudioMixer& mixer = Miles().GetOutput()->Mixer();
+  ASSERT_EQ(device->SetChannelVolume(2, 50), 0);
+  ASSERT_EQ(device->SetChannelPan(2, -10000), 0);
+  for (int play = 0; play < 2; ++play) {
+    ASSERT_EQ(device->Play(new CountedReader(100), 2, 0), 0);
+    EXPECT_EQ(mixer.Volume(2), 63) << play;
+    EXPECT_EQ(mixer.Pan(2), -12700) << play;
+    Render(4096);
+  }
+  // A channel nobody set plays at the full level, centred.
+  ASSERT_EQ(device->Play(new CountedReader(100), 4, 0), 0);
+  EXPECT_EQ(mixer.Volume(4), 127);
+  EXPECT_EQ(mixer.Pan(4), 0);
+  // A stream keeps the pan and plays at its own volume.
+  CountingFiller filler;
+  const uint8_t chunk[64] = {};
+  ASSERT_EQ(device->OnPlayStream(&filler, chunk, 64, 2, platform::MakePcmFormat(1, 22050, 16)), 0);
+  EXPECT_EQ(mixer.Volume(2), 100);
+  EXPECT_EQ(mixer.Pan(2), -12700);
+  device->Silence(kAllChannels);
+}
+
 TEST_F(MilesSoundTest, SilenceEndsASoundAtOnceOnAnyChannel) {
   Open();
   auto* reader = new CountedReader(100000);

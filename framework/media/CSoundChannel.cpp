@@ -132,11 +132,8 @@ bool XSoundChannel::Queue(int32_t id, bool loop) {
 
 bool XSoundChannel::Queue(XSound* sound, bool loop) {
   if (!sound) return false;
-  if (sound->PlayInChannel(this, sound, true, loop) != 0) return false;
-  // The device sets a sample up afresh for each sound: the channel's
-  // volumes carry over to it.
-  SetVolume(GetLeftVolume(), GetRightVolume());
-  return true;
+  // The device keeps the channel's levels for every sound it starts there.
+  return sound->PlayInChannel(this, sound, true, loop) == 0;
 }
 
 bool XSoundChannel::CanStream() const {

@@ -126,10 +126,15 @@ TEST_F(SoundDeviceTest, TheSilentDeviceReportsEverySoundAtOnce) {
   EXPECT_EQ(device->Play(reader, 5, 0), 0);
   EXPECT_EQ(Events(), (std::vector<Event>{{reader, 5, 0}, {reader, 5, 2}, {reader, 5, 1}}));
   EXPECT_EQ(Deleted(), 1);
-  // A bad channel leaves the reader with the caller.
-  CountedReader kept(4);
+  // A bad channel releases the reader as any refused play does, so whatever
+  // it carries is freed.
   CNoSound unset;
-  EXPECT_EQ(unset.Play(&kept, 0, 0), sound_result::kBadChannel);
+  unset.AddClient(&sound_testing::LogEvent);
+  sound_testing::ResetLog();
+  auto* refused = new CountedReader(4);
+  EXPECT_EQ(unset.Play(refused, 0, 0), sound_result::kBadChannel);
+  EXPECT_EQ(Events(), (std::vector<Event>{{refused, 0, 2}}));
+  EXPECT_EQ(Deleted(), 1);
   EXPECT_EQ(CSoundDevice::Destroy(device), 0);
   EXPECT_EQ(device, nullptr);
 }

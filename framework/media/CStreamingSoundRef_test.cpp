@@ -51,8 +51,11 @@ TEST_F(StreamingSoundTest, AStreamPlaysThroughTwoBuffersAndDeletesItsOwnerAtTheE
   OpenDevice();
   AddStream(3);
   XSoundChannel channel;
+  channel.SetVolume(50, 50);
   ASSERT_TRUE(channel.Queue(3, false));
   EXPECT_EQ(Filler(3).CountInFlight(), 2);
+  // A stream plays at its own volume, whatever its channel's.
+  EXPECT_EQ(Mixer().Volume(channel.GetIndex()), 100);
   EXPECT_EQ(device->IsStreamActive(), 1);
   EXPECT_TRUE(Ref(3)->IsLocked());
   EXPECT_EQ(Ref(3)->GetRefCount(), 1);

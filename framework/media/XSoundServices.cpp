@@ -40,6 +40,7 @@ ZSoundSetService& SetService() {
 XSoundRef* XMakeStreamedWaveRef(XResType type, XResId id) {
   const int32_t size = GetResourceSize(type, id);
   if (size > GetStreamingThreshold()) return new CWaveStreamingSoundRef(type, id);
+  XTrace("XWarning", "Warning!!!!! Sound %d is only %d bytes and is set to stream!\n", int(id), size);
   return new CWaveSoundRef(type, id);
 }
 
