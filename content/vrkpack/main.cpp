@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "content/kit/AnimWriter.h"
 #include "content/kit/ImageWriter.h"
 #include "content/kit/TextArt.h"
 #include "content/kit/VrkManifest.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   kit::RegisterImageGenerators();
   kit::RegisterTextArtGenerators();
+  kit::RegisterAnimGenerators();
   const std::string command = argv[1];
   try {
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
