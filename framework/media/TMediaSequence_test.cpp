@@ -7,6 +7,7 @@
 
 #include "framework/app/base/XPostedCallback.h"
 #include "framework/core/XTimer.h"
+#include "framework/media/MediaSeqTesting.h"
 #include "framework/media/MediaTesting.h"
 #include "framework/media/TDoNothingMediaPlayer.h"
 #include "framework/media/TMediaGroup.h"
@@ -16,8 +17,7 @@
 
 namespace {
 
-using K = TMediaSeqCallback;
-using Kinds = std::vector<uint32_t>;
+using namespace media_seq_testing;
 
 // A player the test ends and marks by hand; it can refuse to play.
 class HandPlayer : public TMediaPlayer {
@@ -41,52 +41,6 @@ class HandPlayer : public TMediaPlayer {
   int plays = 0;
   int halts = 0;
   std::unique_ptr<ZMSeqFlushListItem> flushItem;
-};
-
-struct Report {
-  uint32_t kind;
-  TMediaSequence* sequence;
-  TMediaGroup* group;
-  TMediaSet* set;
-  TMediaPlayer* player;
-  int32_t value;
-};
-
-class Recorder : public TMediaSeqCallback {
- public:
-  void OnPlayerFinished(TMediaSequence* s, TMediaPlayer* p) override {
-    Add({kPlayerFinished, s, nullptr, nullptr, p});
-  }
-  void OnPlayerMark(TMediaSequence* s, TMediaPlayer* p, int32_t mark) override {
-    Add({kPlayerMark, s, nullptr, nullptr, p, mark});
-  }
-  void OnSetStarted(TMediaSequence* s, TMediaGroup* g, TMediaSet* set) override {
-    Add({kSetStarted, s, g, set});
-  }
-  void OnSetFinished(TMediaSequence* s, TMediaGroup* g, TMediaSet* set) override {
-    Add({kSetFinished, s, g, set});
-  }
-  void OnGroupStarted(TMediaSequence* s, TMediaGroup* g) override { Add({kGroupStarted, s, g}); }
-  void OnGroupFinished(TMediaSequence* s, TMediaGroup* g) override { Add({kGroupFinished, s, g}); }
-  void OnSequenceStarted(TMediaSequence* s) override { Add({kSequenceStarted, s}); }
-  void OnSequenceFinished(TMediaSequence* s) override { Add({kSequenceFinished, s}); }
-  void OnSequenceHalted(TMediaSequence* s, uint32_t v) override {
-    Add({kSequenceHalted, s, nullptr, nullptr, nullptr, int32_t(v)});
-  }
-  void OnSequenceFlushed(TMediaSequence* s, uint32_t v) override {
-    Add({kSequenceFlushed, s, nullptr, nullptr, nullptr, int32_t(v)});
-  }
-
-  Kinds TakeKinds() {
-    Kinds kinds;
-    for (const Report& r : reports) kinds.push_back(r.kind);
-    reports.clear();
-    return kinds;
-  }
-  std::vector<Report> reports;
-
- private:
-  void Add(Report r) { reports.push_back(r); }
 };
 
 // Answers a scripted draw and remembers what it was asked.

@@ -1,0 +1,65 @@
+#pragma once
+// Test tooling for media sequences: a callback that records every report
+// it receives, once the posted reports have run.
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/media/TMediaSeqCallback.h"
+
+namespace media_seq_testing {
+
+using K = TMediaSeqCallback;
+using Kinds = std::vector<uint32_t>;
+
+struct Report {
+  uint32_t kind;
+  TMediaSequence* sequence;
+  TMediaGroup* group;
+  TMediaSet* set;
+  TMediaPlayer* player;
+  int32_t value;
+};
+
+class Recorder : public TMediaSeqCallback {
+ public:
+  void OnAnimClicked(TMediaSequence* s, TMediaGroup* g, TMediaSet* set, TMediaPlayer* p, XAnimation*,
+                     int32_t v) override {
+    Add({kAnimClicked, s, g, set, p, v});
+  }
+  void OnPlayerFinished(TMediaSequence* s, TMediaPlayer* p) override {
+    Add({kPlayerFinished, s, nullptr, nullptr, p});
+  }
+  void OnPlayerMark(TMediaSequence* s, TMediaPlayer* p, int32_t mark) override {
+    Add({kPlayerMark, s, nullptr, nullptr, p, mark});
+  }
+  void OnSetStarted(TMediaSequence* s, TMediaGroup* g, TMediaSet* set) override {
+    Add({kSetStarted, s, g, set});
+  }
+  void OnSetFinished(TMediaSequence* s, TMediaGroup* g, TMediaSet* set) override {
+    Add({kSetFinished, s, g, set});
+  }
+  void OnGroupStarted(TMediaSequence* s, TMediaGroup* g) override { Add({kGroupStarted, s, g}); }
+  void OnGroupFinished(TMediaSequence* s, TMediaGroup* g) override { Add({kGroupFinished, s, g}); }
+  void OnSequenceStarted(TMediaSequence* s) override { Add({kSequenceStarted, s}); }
+  void OnSequenceFinished(TMediaSequence* s) override { Add({kSequenceFinished, s}); }
+  void OnSequenceHalted(TMediaSequence* s, uint32_t v) override {
+    Add({kSequenceHalted, s, nullptr, nullptr, nullptr, int32_t(v)});
+  }
+  void OnSequenceFlushed(TMediaSequence* s, uint32_t v) override {
+    Add({kSequenceFlushed, s, nullptr, nullptr, nullptr, int32_t(v)});
+  }
+
+  Kinds TakeKinds() {
+    Kinds kinds;
+    for (const Report& r : reports) kinds.push_back(r.kind);
+    reports.clear();
+    return kinds;
+  }
+  std::vector<Report> reports;
+
+ private:
+  void Add(Report r) { reports.push_back(r); }
+};
+
+}  // namespace media_seq_testing
