@@ -73,7 +73,8 @@ XResType ParseReferenceType(const std::string& text) {
 }
 
 Bytes AnimGenerator(const std::vector<std::string>& args, const GeneratorContext& context) {
-  if (args.empty()) throw std::invalid_argument("usage: anim TRACKS {ref TYPE ID | frame MS CUE SOUND1 SOUND2 ENTRY...}");
+  if (args.empty())
+    throw std::invalid_argument("usage: anim TRACKS {ref TYPE ID | frame MS CUE SOUND1 SOUND2 ENTRY...}");
   AnimSequence sequence;
   sequence.tracks = uint32_t(ParseNumber(args[0], 0, 48, "track count"));
   size_t i = 1;
@@ -88,7 +89,8 @@ Bytes AnimGenerator(const std::vector<std::string>& args, const GeneratorContext
     }
     if (word != "frame") throw std::invalid_argument("expected ref or frame, not \"" + word + "\"");
     const size_t need = 5 + size_t(sequence.tracks);
-    if (i + need > args.size()) throw std::invalid_argument("a frame is MS CUE SOUND1 SOUND2 and one entry a track");
+    if (i + need > args.size())
+      throw std::invalid_argument("a frame is MS CUE SOUND1 SOUND2 and one entry a track");
     AnimFrame frame;
     frame.duration = int32_t(ParseNumber(args[i + 1], INT32_MIN, INT32_MAX, "duration"));
     frame.cue = int32_t(ParseNumber(args[i + 2], INT32_MIN, INT32_MAX, "cue"));
@@ -125,7 +127,8 @@ Bytes WriteAnim(const AnimSequence& sequence, ByteOrder order) {
     out.U32(uint32_t(r.id));
   }
   for (const AnimFrame& f : sequence.frames) {
-    if (f.tracks.size() > sequence.tracks) throw std::invalid_argument("a frame has more entries than tracks");
+    if (f.tracks.size() > sequence.tracks)
+      throw std::invalid_argument("a frame has more entries than tracks");
     out.U32(uint32_t(f.duration));
     out.U32(0);
     out.U32(uint32_t(f.cue));

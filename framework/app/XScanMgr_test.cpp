@@ -294,6 +294,21 @@ TEST_F(ScanTest, AnAnimationTargetClicksAtItsAnchorAndIsDroppedWhenItGoes) {
   EXPECT_EQ(log.size(), 1u);
 }
 
+// Tracks that cover a fixed rectangle.
+class Sequences : public XSequenceAnimation {
+ public:
+  Sequences() : XSequenceAnimation(nullptr, 0) {}
+  XRect GetTracksBounds() override { return XRect(10, 10, 40, 40); }
+};
+
+TEST_F(ScanTest, ASequenceAnimationIsScannedAtTheAnchorOfItsTracks) {
+  Sequences sequences;
+  XScanSequenceAnimationRef ref(&sequences);
+  EXPECT_TRUE(sequences.GetBounds().IsEmpty());
+  EXPECT_TRUE(ref.CanScan());
+  EXPECT_EQ(ref.GetScanPoint(), XPoint(25, 30));
+}
+
 // Counts its own destruction.
 class CountedMap : public XPixelMap {
  public:

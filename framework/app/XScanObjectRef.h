@@ -14,6 +14,7 @@
 #include "framework/core/XSafePtr.h"
 #include "framework/graphics/XLayerAnimation.h"
 #include "framework/media/XAnimation.h"
+#include "framework/media/XSequenceAnimation.h"
 
 class XBasicPane;
 class XStaticSprite;
@@ -109,8 +110,7 @@ class XScanStaticSpriteRef : public XScanObjectRef {
 // An animation of an animation layer, scanned while visible and enabled.
 // A is the animation class: it must be safe-pointer target as well as a
 // layer animation. Subclasses may measure another rectangle than the
-// animation's bounds: the reference to a sequence animation, made over
-// this template once that animation exists, takes the bounds of its tracks.
+// animation's bounds.
 template <class A>
 class XScanLayerAnimationRef : public XScanObjectRef {
   static_assert(std::is_base_of_v<XLayerAnimation, A> && std::is_base_of_v<MSafePtrTarget, A>,
@@ -146,4 +146,13 @@ class XScanLayerAnimationRef : public XScanObjectRef {
 class XScanAnimationRef : public XScanLayerAnimationRef<XAnimation> {
  public:
   explicit XScanAnimationRef(XAnimation* animation) : XScanLayerAnimationRef(animation) {}
+};
+
+// A sequence animation draws nothing itself: it is measured by its tracks.
+class XScanSequenceAnimationRef : public XScanLayerAnimationRef<XSequenceAnimation> {
+ public:
+  explicit XScanSequenceAnimationRef(XSequenceAnimation* animation) : XScanLayerAnimationRef(animation) {}
+
+ protected:
+  XRect GetTargetBounds(XSequenceAnimation& animation) override { return animation.GetTracksBounds(); }
 };

@@ -96,5 +96,6 @@ void XClassicAnim::Clear() {
   }
   m_count = 0;
   m_pc = 0;
-  if (GetCapacity() > kInitialCapacity) m_instructions = std::vector<std::unique_ptr<XInstruction>>(kInitialCapacity);
+  if (GetCapacity() > kInitialCapacity)
+    m_instructions = std::vector<std::unique_ptr<XInstruction>>(kInitialCapacity);
 }

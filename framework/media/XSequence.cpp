@@ -137,7 +137,8 @@ void XSequence::Load(const void* bytes, int32_t length, bool swap) {
   m_trackTable = size_t(trackTable);
   m_preloaded = false;
   m_currentFrame = 0;
-  XTrace("XSeqAnimDump", "Constructing XSequence (%d): %d frames of %d tracks each...\n", m_id, m_frames, m_tracks);
+  XTrace("XSeqAnimDump", "Constructing XSequence (%d): %d frames of %d tracks each...\n", m_id, m_frames,
+         m_tracks);
 }
 
 void XSequence::Preload() {
@@ -221,8 +222,8 @@ void XSequence::AdvanceTo(int32_t n, int32_t count, XTrackEntry* states) {
   m_currentFrame = n;
 }
 
-void XSequence::PlayFramesUntil(int32_t& t, int32_t until, int32_t count, XTrackEntry* states, int32_t& sound1,
-                                int32_t& sound2, std::vector<int32_t>& cues) {
+void XSequence::PlayFramesUntil(int32_t& t, int32_t until, int32_t count, XTrackEntry* states,
+                                int32_t& sound1, int32_t& sound2, std::vector<int32_t>& cues) {
   const int32_t now = XGetMilliseconds();
   if (m_currentFrame == 0) {
     BlankUnusedTracks(count, states);

@@ -132,7 +132,8 @@ void XSequenceAnimation::ApplyTrackState(int32_t index, const XTrackEntry& entry
   const XFixed h = GetHScale();
   const XFixed v = GetVScale();
   XPoint offset(entry.h, entry.v);
-  if (h != XFixed::kOne || v != XFixed::kOne) offset = XPoint(ScaleLength(h, entry.h), ScaleLength(v, entry.v));
+  if (h != XFixed::kOne || v != XFixed::kOne)
+    offset = XPoint(ScaleLength(h, entry.h), ScaleLength(v, entry.v));
   track->SetSpriteIDAndMoveTo(int32_t(entry.spriteId), GetPosition() + offset);
   track->SetOffset(XPoint(entry.h, entry.v));
   if (entry.spriteId == 0) return;

@@ -20,7 +20,8 @@ class XSequenceAnimation : public XAnimation {
  public:
   static constexpr int32_t kMaxTracks = 48;
 
-  XSequenceAnimation(XAnimationLayer* container, int32_t trackCount, std::shared_ptr<const XRect> clip = nullptr);
+  XSequenceAnimation(XAnimationLayer* container, int32_t trackCount,
+                     std::shared_ptr<const XRect> clip = nullptr);
   ~XSequenceAnimation() override;
 
   void Animate() override;
