@@ -1,11 +1,19 @@
 #pragma once
 // Test tooling for media sequences: a callback that records every report
-// it receives, once the posted reports have run.
+// it receives, once the posted reports have run, and a fixture with a
+// sequence (id 7) that reports to one on the manual clock.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "framework/app/base/XPostedCallback.h"
+#include "framework/core/XTimer.h"
+#include "framework/media/MediaTesting.h"
+#include "framework/media/TMediaGroup.h"
 #include "framework/media/TMediaSeqCallback.h"
+#include "framework/media/TMediaSequence.h"
+#include "framework/media/TMediaSet.h"
 
 namespace media_seq_testing {
 
@@ -60,6 +68,39 @@ class Recorder : public TMediaSeqCallback {
 
  private:
   void Add(Report r) { reports.push_back(r); }
+};
+
+class MediaSeqTest : public media_testing::MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    sequence->AddCallback(&recorder);
+  }
+  void TearDown() override {
+    if (sequence) sequence->Halt(false, 0);
+    sequence.reset();
+    DrainPostedCallbacks();
+    TMediaSet::SetRandomSource(nullptr);
+    MediaTest::TearDown();
+  }
+  TMediaGroup* AddGroup() {
+    auto* g = new TMediaGroup;
+    sequence->AddGroup(g);
+    return g;
+  }
+  // The reports posted so far, once they have run.
+  Kinds Posted() {
+    DrainPostedCallbacks();
+    return recorder.TakeKinds();
+  }
+  // One timer pass at the clock reading.
+  void PassAt(int32_t t) {
+    clock.Set(uint64_t(t));
+    XTimerMgr::IdleAll();
+  }
+
+  Recorder recorder;
+  std::unique_ptr<TMediaSequence> sequence = std::make_unique<TMediaSequence>(7);
 };
 
 }  // namespace media_seq_testing

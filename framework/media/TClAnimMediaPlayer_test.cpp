@@ -26,20 +26,14 @@ class CountedMove : public XIMove {
   int& m_deaths;
 };
 
-class TClAnimMediaPlayerTest : public media_testing::MediaTest {
+class TClAnimMediaPlayerTest : public MediaSeqTest {
  protected:
   void SetUp() override {
-    MediaTest::SetUp();
+    MediaSeqTest::SetUp();
     AddPicture(1, media_testing::Solid(2, 2));
     AddPicture(2, media_testing::Solid(3, 3));
     channel_testing::ChannelPoolScope::AddSound(*fetcher, 50);
-    sequence.AddCallback(&recorder);
-    sequence.AddGroup(group);
-  }
-  void TearDown() override {
-    sequence.Halt(false, 0);
-    DrainPostedCallbacks();
-    MediaTest::TearDown();
+    group = AddGroup();
   }
   // sprite 1, mark 3, pause 100, sprite 2 at (9, 9), sound 50
   TInstPreloadQueue* MakeQueue() {
@@ -64,16 +58,10 @@ class TClAnimMediaPlayerTest : public media_testing::MediaTest {
       if (a->IsEnabled() && a->IsDue()) a->Animate();
     }
   }
-  Kinds Posted() {
-    DrainPostedCallbacks();
-    return recorder.TakeKinds();
-  }
 
   channel_testing::ChannelPoolScope pool;
   XAnimationLayer layer{XSize(100, 100), nullptr, nullptr};
-  Recorder recorder;
-  TMediaSequence sequence{1};
-  TMediaGroup* group = new TMediaGroup;
+  TMediaGroup* group = nullptr;
   TClAnimMediaPlayer* player = nullptr;
 };
 
@@ -81,7 +69,7 @@ TEST_F(TClAnimMediaPlayerTest, TheListPlaysReportsItsMarkAndHidesAtItsEnd) {
   player = AddPlayer(MakeQueue());
   player->SetHideAtEnd(true);
   EXPECT_EQ(player->GetAnimation()->GetData(), 77);
-  sequence.Start();
+  sequence->Start();
   EXPECT_EQ(player->GetQueue()->GetSpritePreloader().GetHeldCount(), 2);
   EXPECT_EQ(player->GetQueue()->GetSoundPreloader().GetHeldCount(), 1);
   Posted();
@@ -99,9 +87,9 @@ TEST_F(TClAnimMediaPlayerTest, TheListPlaysReportsItsMarkAndHidesAtItsEnd) {
 TEST_F(TClAnimMediaPlayerTest, AHaltRunsTheRestSilentlyWithoutMarkOrReport) {
   player = AddPlayer(MakeQueue());
   player->SetHideAtEnd(true);
-  sequence.Start();
+  sequence->Start();
   Posted();
-  sequence.Halt(false, 0);
+  sequence->Halt(false, 0);
   EXPECT_TRUE(player->IsHalted());
   EXPECT_EQ(player->GetAnimation()->GetSpriteID(), 2);
   EXPECT_EQ(player->GetAnimation()->GetPosition(), XPoint(9, 9));
@@ -118,15 +106,15 @@ TEST_F(TClAnimMediaPlayerTest, EveryPlayRunsTheSameInstructionsAndDeletesNone) {
   q->AddInstruction(new CountedMove(deaths));
   player = AddPlayer(q);
   for (int play = 1; play <= 2; ++play) {
-    sequence.Start();
+    sequence->Start();
     RunTo(int32_t(clock.NowMilliseconds()) + 5);
     EXPECT_EQ(player->GetAnimation()->GetPosition(), XPoint(2 * play, 0)) << play;
-    EXPECT_FALSE(sequence.IsStarted()) << play;
+    EXPECT_FALSE(sequence->IsStarted()) << play;
   }
   EXPECT_EQ(deaths, 0);
   EXPECT_EQ(q->GetCount(), 2);
   player = nullptr;
-  sequence.Halt(false, 0);
+  sequence->Halt(false, 0);
   group->DeleteAll();
   EXPECT_EQ(deaths, 2);
 }
@@ -138,7 +126,7 @@ TEST_F(TClAnimMediaPlayerTest, MarksBelowOneReportNothing) {
   q->AddInstruction(new TIEventMarker(-4));
   q->AddInstruction(new XIPause(1000));
   player = AddPlayer(q);
-  sequence.Start();
+  sequence->Start();
   Posted();
   RunTo(1100);
   EXPECT_TRUE(player->IsPlaying());
@@ -147,16 +135,16 @@ TEST_F(TClAnimMediaPlayerTest, MarksBelowOneReportNothing) {
 
 TEST_F(TClAnimMediaPlayerTest, AnEmptyQueueFinishesAtOnce) {
   player = AddPlayer(new TInstPreloadQueue);
-  sequence.Start();
-  EXPECT_FALSE(sequence.IsStarted());
+  sequence->Start();
+  EXPECT_FALSE(sequence->IsStarted());
 }
 
 TEST_F(TClAnimMediaPlayerTest, AnUnplayedPlayerLetsItsMediaGoOnHalt) {
   auto* q = MakeQueue();
   player = AddPlayer(q);
-  sequence.Preload();
+  sequence->Preload();
   EXPECT_EQ(q->GetSpritePreloader().GetHeldCount(), 2);
-  sequence.Halt(false, 0);
+  sequence->Halt(false, 0);
   EXPECT_EQ(q->GetSpritePreloader().GetHeldCount(), 0);
   EXPECT_EQ(q->GetSoundPreloader().GetHeldCount(), 0);
 }
@@ -169,8 +157,8 @@ TEST_F(TClAnimMediaPlayerTest, AnAnimationThatNoPlayerStartedEndsWithoutReaching
   player = new TClAnimMediaPlayer(&shared, false, MakeQueue());
   player->SetHideAtEnd(true);
   group->AddPlayer(player);
-  sequence.Preload();
-  sequence.Halt(false, 0);
+  sequence->Preload();
+  sequence->Halt(false, 0);
   EXPECT_FALSE(shared.IsPlaying());
   EXPECT_TRUE(shared.IsVisible());
   EXPECT_EQ(Posted(), Kinds{});
@@ -186,7 +174,7 @@ TEST_F(TClAnimMediaPlayerTest, TheInitialSpriteShowsAtPreloadAndMissingMediaAreS
   q->AddInstruction(new TIPreloadSetSpriteID(1, *q));
   player = AddPlayer(q);
   player->SetInitialSprite(true, 2);
-  sequence.Preload();
+  sequence->Preload();
   EXPECT_EQ(player->GetAnimation()->GetSpriteID(), 2);
   EXPECT_EQ(q->GetSpritePreloader().GetIDs(), (std::vector<int32_t>{404, 1}));
   EXPECT_EQ(q->GetSpritePreloader().GetHeldCount(), 1);

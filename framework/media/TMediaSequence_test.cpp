@@ -54,38 +54,13 @@ int32_t ScriptedRandom(int32_t n) {
   return r;
 }
 
-class TMediaSequenceTest : public media_testing::MediaTest {
+class TMediaSequenceTest : public MediaSeqTest {
  protected:
-  void SetUp() override {
-    MediaTest::SetUp();
-    sequence->AddCallback(&recorder);
-  }
   void TearDown() override {
-    sequence.reset();
-    DrainPostedCallbacks();
-    TMediaSet::SetRandomSource(nullptr);
+    MediaSeqTest::TearDown();
     gDraws.clear();
     gAsked.clear();
-    MediaTest::TearDown();
   }
-  TMediaGroup* AddGroup() {
-    auto* g = new TMediaGroup;
-    sequence->AddGroup(g);
-    return g;
-  }
-  // The reports posted so far, once they have run.
-  Kinds Posted() {
-    DrainPostedCallbacks();
-    return recorder.TakeKinds();
-  }
-  // One timer pass at the clock reading.
-  void PassAt(int32_t t) {
-    clock.Set(uint64_t(t));
-    XTimerMgr::IdleAll();
-  }
-
-  Recorder recorder;
-  std::unique_ptr<TMediaSequence> sequence = std::make_unique<TMediaSequence>(7);
 };
 
 TEST_F(TMediaSequenceTest, OnePauseReportsEveryStepInPostedOrder) {

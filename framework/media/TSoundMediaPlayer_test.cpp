@@ -19,37 +19,21 @@ namespace {
 
 using namespace media_seq_testing;
 
-class TSoundMediaPlayerTest : public media_testing::MediaTest {
+class TSoundMediaPlayerTest : public MediaSeqTest {
  protected:
   void SetUp() override {
-    MediaTest::SetUp();
+    MediaSeqTest::SetUp();
     channel_testing::ChannelPoolScope::AddSound(*fetcher, 50);
-    sequence.AddCallback(&recorder);
-    sequence.AddGroup(group);
-  }
-  void TearDown() override {
-    sequence.Halt(false, 0);
-    DrainPostedCallbacks();
-    MediaTest::TearDown();
+    group = AddGroup();
   }
   TMediaPlayer* Play(TMediaPlayer* player) {
     group->AddPlayer(player);
-    sequence.Start();
+    sequence->Start();
     return player;
-  }
-  Kinds Posted() {
-    DrainPostedCallbacks();
-    return recorder.TakeKinds();
-  }
-  void PassAt(int32_t t) {
-    clock.Set(uint64_t(t));
-    XTimerMgr::IdleAll();
   }
 
   channel_testing::ChannelPoolScope pool;
-  Recorder recorder;
-  TMediaSequence sequence{1};
-  TMediaGroup* group = new TMediaGroup;
+  TMediaGroup* group = nullptr;
 };
 
 TEST_F(TSoundMediaPlayerTest, TheEndIsNoticedAtTheNextPoll) {
@@ -72,7 +56,7 @@ TEST_F(TSoundMediaPlayerTest, TheEndIsNoticedAtTheNextPoll) {
 TEST_F(TSoundMediaPlayerTest, AnUnknownSoundFinishesAtOnce) {
   Play(new TSoundMediaPlayer(404, 200));
   EXPECT_EQ(pool.device.starts, 0);
-  EXPECT_FALSE(sequence.IsStarted());
+  EXPECT_FALSE(sequence->IsStarted());
   EXPECT_EQ(Posted(), (Kinds{K::kSetStarted, K::kPlayerFinished, K::kSetFinished, K::kGroupFinished,
                              K::kSequenceFinished, K::kSequenceStarted, K::kGroupStarted}));
 }
@@ -82,7 +66,7 @@ TEST_F(TSoundMediaPlayerTest, ASoundWithoutAPoolChannelFinishesAtOnce) {
   auto* player = new TSoundMediaPlayer(50, 200);
   Play(player);
   EXPECT_FALSE(player->HasChannel());
-  EXPECT_FALSE(sequence.IsStarted());
+  EXPECT_FALSE(sequence->IsStarted());
 }
 
 TEST_F(TSoundMediaPlayerTest, AHaltSilencesTheSoundAndReportsNothing) {
@@ -90,7 +74,7 @@ TEST_F(TSoundMediaPlayerTest, AHaltSilencesTheSoundAndReportsNothing) {
   Play(player);
   ASSERT_TRUE(pool.device.AnyPlaying());
   Posted();
-  sequence.Halt(false, 0);
+  sequence->Halt(false, 0);
   EXPECT_FALSE(pool.device.AnyPlaying());
   EXPECT_FALSE(player->HasChannel());
   PassAt(5000);
