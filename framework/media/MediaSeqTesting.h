@@ -21,12 +21,12 @@ using K = TMediaSeqCallback;
 using Kinds = std::vector<uint32_t>;
 
 struct Report {
-  uint32_t kind;
-  TMediaSequence* sequence;
-  TMediaGroup* group;
-  TMediaSet* set;
-  TMediaPlayer* player;
-  int32_t value;
+  uint32_t kind = 0;
+  TMediaSequence* sequence = nullptr;
+  TMediaGroup* group = nullptr;
+  TMediaSet* set = nullptr;
+  TMediaPlayer* player = nullptr;
+  int32_t value = 0;
 };
 
 class Recorder : public TMediaSeqCallback {
