@@ -1,0 +1,128 @@
+#include "framework/media/TClAnimMediaPlayer.h"
+
+#include "framework/core/XInStream.h"
+#include "framework/media/TInstPreloadQueue.h"
+
+TClassicAnimation::TClassicAnimation(XAnimationLayer* container, int32_t h, int32_t v, int32_t spriteId,
+                                     int32_t userWord)
+    : XClassicAnim(container, XPoint(h, v), spriteId) {
+  SetData(userWord);
+}
+
+TClassicAnimation::~TClassicAnimation() = default;
+
+void TClassicAnimation::OnEvent(int32_t code) {
+  // A preloaded player's unload may cancel an animation it never played.
+  if (!m_player) return;
+  if (code == kNothingLeft)
+    m_player->HandleAnimFinished();
+  else if (code == kFinished)
+    m_player->HandleAnimFlushed();
+  else if (code >= 1)
+    m_player->HandleAnimMark(code);
+}
+
+void TClassicAnimation::Cancel() {
+  if (!IsPlaying()) return;
+  GetChannel().Stop();
+  Clear();
+  SetNextFrameTime(kUnscheduled);
+  OnEvent(kFinished);
+}
+
+TClAnimMediaPlayer::TClAnimMediaPlayer(XAnimationLayer* container, TInstPreloadQueue* queue, int32_t userWord,
+                                       int32_t h, int32_t v, int32_t spriteId)
+    : m_animation(new TClassicAnimation(container, h, v, spriteId, userWord)),
+      m_queue(queue ? queue : new TInstPreloadQueue),
+      m_ownsAnimation(true) {}
+
+TClAnimMediaPlayer::TClAnimMediaPlayer(TClassicAnimation* animation, bool ownsAnimation,
+                                       TInstPreloadQueue* queue)
+    : m_animation(animation),
+      m_queue(queue ? queue : new TInstPreloadQueue),
+      m_ownsAnimation(ownsAnimation) {}
+
+TClAnimMediaPlayer::~TClAnimMediaPlayer() {
+  TClassicAnimation* animation = m_animation.Get();
+  if (!animation) return;
+  if (animation->GetPlayer() == this) {
+    animation->SetPlayer(nullptr);
+    // The borrowed instructions go with the queue: the list must go first.
+    if (!m_ownsAnimation && TMediaPlayer::IsPlaying()) animation->Cancel();
+  }
+  if (m_ownsAnimation) delete animation;
+}
+
+void TClAnimMediaPlayer::SetInitialSprite(bool show, int32_t spriteId) {
+  m_showInitialSprite = show;
+  m_initialSpriteId = spriteId;
+}
+
+void TClAnimMediaPlayer::HandleAnimFinished() {
+  OnFinished();
+  if (m_hideAtEnd && m_animation) m_animation->SetVisible(false);
+}
+
+void TClAnimMediaPlayer::HandleAnimFlushed() {
+  if (m_hideAtEnd && m_animation) m_animation->SetVisible(false);
+}
+
+void TClAnimMediaPlayer::HandleAnimMark(int32_t mark) {
+  if (!m_halted) OnMark(mark);
+}
+
+bool TClAnimMediaPlayer::IsPlaying() const {
+  return m_animation && m_animation->IsPlaying();
+}
+
+uint32_t TClAnimMediaPlayer::InitFromStream(XInStream& stream, TMediaSeqResourceContext*,
+                                            const TMediaSeqOptions*) {
+  m_hideAtEnd = stream.ReadShort() == 1;
+  m_showInitialSprite = stream.ReadShort() > 0;
+  m_initialSpriteId = stream.ReadLong();
+  const int16_t h = stream.ReadShort();
+  const int16_t v = stream.ReadShort();
+  const int32_t layer = stream.ReadLong();
+  XFixed scale = XFixed::kOne;
+  if (stream.ReadShort() != 0) {
+    scale = XFixed(int32_t{stream.ReadShort()}, int32_t{1000});
+  } else {
+    // The machine's own byte order, never swapped.
+    double raw = 0;
+    stream.Read(&raw, int32_t(sizeof raw));
+    scale = XFixed(raw);
+  }
+  const uint32_t weight = stream.ReadULong();
+  if (TClassicAnimation* animation = m_animation.Get()) {
+    animation->MoveTo(XPoint(h, v));
+    animation->SetLayer(layer);
+    animation->SetScale(scale, scale);
+  }
+  return weight;
+}
+
+bool TClAnimMediaPlayer::OnPreload() {
+  m_queue->Preload();
+  if (m_showInitialSprite && m_animation) m_animation->SetSpriteID(m_initialSpriteId);
+  return true;
+}
+
+void TClAnimMediaPlayer::OnUnload() {
+  if (m_animation) m_animation->Cancel();
+  m_queue->Unload();
+}
+
+bool TClAnimMediaPlayer::OnPlay() {
+  TClassicAnimation* animation = m_animation.Get();
+  if (!animation || m_queue->GetCount() == 0) return false;
+  if (!animation->IsVisible()) animation->SetVisible(true);
+  animation->SetPlayer(this);
+  m_queue->LoadInto(*animation);
+  return true;
+}
+
+bool TClAnimMediaPlayer::OnHalt() {
+  m_halted = true;
+  if (m_animation) m_animation->Finish();
+  return true;
+}
