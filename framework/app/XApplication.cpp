@@ -8,6 +8,7 @@
 #include "framework/app/XMediaServices.h"
 #include "framework/app/XModule.h"
 #include "framework/app/XScanMgr.h"
+#include "framework/app/XSoundObject.h"
 #include "framework/app/XWindow.h"
 #include "framework/app/base/ZPostedCallbackPoster.h"
 #include "framework/core/XCommandHistory.h"
@@ -24,7 +25,9 @@
 #include "framework/core/XVrkFetcher.h"
 #include "framework/graphics/XColorsInitter.h"
 #include "framework/graphics/XImageResource.h"
+#include "framework/media/XSoundServices.h"
 #include "framework/media/XSpriteServices.h"
+#include "framework/panes/XReanimator.h"
 #include "platform/Cursor.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
@@ -132,11 +135,14 @@ void XApplication::InstallHooks() {
   XSetErrorBoxHandler(&ShowErrorBox);
   SetCallbackExceptionHandler(&ReportCallbackException);
   XInstallSpriteServices();
+  XInstallSoundServices();
+  XSoundObject::RegisterClass(XReanimator::GetInstance());
   m_hooksInstalled = true;
 }
 
 void XApplication::RemoveHooks() {
   if (!m_hooksInstalled) return;
+  XRemoveSoundServices();
   XRemoveSpriteServices();
   SetCallbackExceptionHandler(nullptr);
   XSetErrorBoxHandler(nullptr);

@@ -142,6 +142,16 @@ void XResourceStream::Rewind() {
   m_position = m_start;
 }
 
+void XResourceStream::SetStart(int32_t offset) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_start = std::clamp(offset, 0, m_size);
+}
+
+void XResourceStream::SetLoop(bool loop) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_loop = loop;
+}
+
 bool XResourceStream::IsStreaming() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_streaming;

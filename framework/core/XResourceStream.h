@@ -100,8 +100,11 @@ class XResourceStream : public XInStream {
   // fewer bytes (the end of the resource, a failed read) raise
   // XRangeException after the position has moved past those that came.
   void ReadBytes(void* buffer, int32_t n) override;
-  // Back to the start offset (0).
+  // Back to the start offset (0 unless set).
   virtual void Rewind();
+  // Where Rewind and a looping read go back to.
+  void SetStart(int32_t offset);
+  void SetLoop(bool loop);
   // Starts reading the first buffer; it is delivered by StartStreaming.
   virtual void Prime();
   // Waits for the primed buffer, delivers it, then fills each buffer that

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/app/XApplication.h"
+#include "framework/app/XChannelMediaServices.h"
 #include "framework/app/base/XPostedCallback.h"
 #include "framework/core/XMemoryManager.h"
 #include "framework/core/XPrefs.h"
@@ -11,6 +12,7 @@
 #include "framework/graphics/XColor.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XScreenBuffer.h"
+#include "framework/media/CSoundChannel.h"
 #include "framework/media/CSoundDevice.h"
 #include "framework/windows/CWXMainFrame.h"
 #include "framework/windows/CWXView.h"
@@ -87,7 +89,8 @@ bool CWXApp::InitInstance() {
     prefs.SetInt(kSpecialSection, kMemoryFloorKey, g_memoryFloor);
     SetUpSurfaces(kSurfaceMessage, 0, 0);
     if (m_soundDevice) {
-      CSoundDevice::SetChannelDevice(m_soundDevice);
+      CSoundChannel::SetStaticSoundDevice(m_soundDevice);
+      XMediaServices::Install(&XChannelMediaServices::Get());
       // The sound channels' set-up: eight channels.
       m_soundDevice->SetNumChannels(kSoundChannels);
       XSoundIdleHook::Install(m_soundDevice);
@@ -103,6 +106,7 @@ bool CWXApp::InitInstance() {
 
 int CWXApp::ExitInstance() {
   if (XApplication* app = XApplication::GetApplication()) app->HandleClose();
+  if (&XMediaServices::Get() == &XChannelMediaServices::Get()) XMediaServices::Install(nullptr);
   CSoundDevice::Destroy(m_soundDevice);
   XRemoveMemoryManager();
   ShutDownSurfaces();
