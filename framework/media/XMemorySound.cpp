@@ -96,17 +96,20 @@ XMemHandle ReadRawSamples(XInStream& s, int32_t& samplesPerSecond, int32_t& bits
   return samples;
 }
 
-// One play: the reference stays locked while the device holds the reader,
-// and the owner goes with the reader.
+// One play: the reference stays locked and counted while the device holds
+// the reader (the last release deletes a memory reference, so the lock
+// alone would not keep it), and the owner goes with the reader.
 class ZMemoryPlayReader : public CSoundMemReader {
  public:
   ZMemoryPlayReader(const XMemHandle& image, XSound* owner, XSoundRef* ref)
       : CSoundMemReader(image, false, owner), m_ref(ref) {
+    m_ref->AddRef();
     m_ref->Lock(0);
   }
   ~ZMemoryPlayReader() override {
     m_ref->Unlock();
     delete static_cast<XSound*>(GetClientData());
+    m_ref->Release();
   }
 
  private:
