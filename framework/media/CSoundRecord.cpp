@@ -103,7 +103,7 @@ void CSoundRecord::Capture() {
 }
 
 void CSoundRecord::StartRecording() {
-  m_samples.resize(std::min(m_samples.size(), ToSamples(m_cursor)));
+  m_samples.resize(std::min(m_samples.size(), m_cursor));
   m_segmentBase = ToMs(m_samples.size());
   m_elapsed = 0;
   m_capture->Start();
@@ -130,7 +130,7 @@ void CSoundRecord::StopDevice(bool pausing) {
   if (m_isRecording) {
     Capture();
     m_capture->Stop();
-    m_cursor = ToMs(m_samples.size());
+    m_cursor = m_samples.size();
   }
   m_isRecording = m_isPlaying = false;
   m_isPaused = pausing;
@@ -194,7 +194,7 @@ bool CSoundRecord::PlayReverse() {
 }
 
 bool CSoundRecord::PlayHere() {
-  return StartPlaying(m_cursor, false);
+  return StartPlaying(ToMs(m_cursor), false);
 }
 
 bool CSoundRecord::Save(const XFilePath& file) {
@@ -219,19 +219,19 @@ bool CSoundRecord::SeekStart() {
 }
 
 bool CSoundRecord::SeekEnd() {
-  m_cursor = ToMs(m_samples.size());
+  m_cursor = m_samples.size();
   return true;
 }
 
 bool CSoundRecord::Seek(int32_t ms) {
-  m_cursor = std::clamp(ms, 0, ToMs(m_samples.size()));
+  m_cursor = std::min(ToSamples(ms), m_samples.size());
   return true;
 }
 
 int32_t CSoundRecord::GetPosition() const {
   if (m_isRecording) return m_segmentBase + int32_t(XElapsed(XGetMilliseconds(), m_recordStart));
   if (m_isPlaying) return std::min(int32_t(XElapsed(XGetMilliseconds(), m_playStart)), m_playLength);
-  return m_cursor;
+  return ToMs(m_cursor);
 }
 
 bool CSoundRecord::Delete(int32_t fromMs, int32_t toMs) {
@@ -241,7 +241,7 @@ bool CSoundRecord::Delete(int32_t fromMs, int32_t toMs) {
   const size_t to = std::min(ToSamples(toMs), m_samples.size());
   m_samples.erase(m_samples.begin() + ptrdiff_t(from), m_samples.begin() + ptrdiff_t(to));
   m_length = ToMs(m_samples.size());
-  m_cursor = std::min(m_cursor, m_length);
+  m_cursor = std::min(m_cursor, m_samples.size());
   return true;
 }
 

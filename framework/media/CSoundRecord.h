@@ -110,7 +110,7 @@ class CSoundRecord {
   int32_t m_elapsed = 0;
   int32_t m_recordStart = 0;
   int32_t m_segmentBase = 0;  // the take's length when this recording began
-  int32_t m_cursor = 0;       // ms
+  size_t m_cursor = 0;        // in samples
   int32_t m_playStart = 0;
   int32_t m_playLength = 0;
   std::unique_ptr<platform::AudioCapture> m_capture;
