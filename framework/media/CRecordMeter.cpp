@@ -16,7 +16,8 @@ bool CRecordMeter::CanRecord() {
   if (gHasMixer)
     XTrace("CRecordMeter", "CRecordMeter::CanRecord - Mixer device detected, recording possible.\n");
   else
-    XTrace("CRecordMeter", "CRecordMeter::CanRecord - No Mixer device detected, recording is not possible.\n");
+    XTrace("CRecordMeter",
+           "CRecordMeter::CanRecord - No Mixer device detected, recording is not possible.\n");
   return gHasMixer;
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 class ZPositionTimer : public XTimer {
  public:
-  explicit ZPositionTimer(CSoundRecord& recorder) : XTimer(CSoundRecord::kReportPeriod, true), m_recorder(recorder) {}
+  explicit ZPositionTimer(CSoundRecord& recorder)
+      : XTimer(CSoundRecord::kReportPeriod, true), m_recorder(recorder) {}
   void OnTime() override { m_recorder.OnPositionTimer(); }
 
  private:

@@ -22,7 +22,8 @@ Filter MakeLowPass(int length, double cutoff) {
   double sum = 0;
   for (int n = 0; n < length; ++n) {
     const double x = n - middle;
-    const double sinc = x == 0 ? 2 * cutoff : std::sin(2 * std::numbers::pi * cutoff * x) / (std::numbers::pi * x);
+    const double sinc =
+        x == 0 ? 2 * cutoff : std::sin(2 * std::numbers::pi * cutoff * x) / (std::numbers::pi * x);
     const double phase = 2 * std::numbers::pi * n / (length - 1);
     const double window = 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2 * phase);
     taps[size_t(n)] = sinc * window;
@@ -60,7 +61,8 @@ void Put(std::vector<uint8_t>& out, int32_t bits, int32_t value) {
   out.push_back(uint8_t(v >> 8));
 }
 
-std::vector<uint8_t> Reduce(const uint8_t* in, int32_t count, int32_t bits, int32_t factor, const double* taps) {
+std::vector<uint8_t> Reduce(const uint8_t* in, int32_t count, int32_t bits, int32_t factor,
+                            const double* taps) {
   std::vector<uint8_t> out;
   const int32_t centre = bits == 8 ? 127 : 0;
   out.reserve(size_t(count / factor) * size_t(bits / 8));
@@ -129,7 +131,8 @@ void ConvertSamples(XMemHandle& result, const void* samples, int32_t count, int3
       XTrace("XRecordSound", "ConvertSamples(): unabled to downsample %dkhz to %dkhz\n", rate, wantedRate);
       out.assign(in, in + size_t(count) * size_t(bytes));
     }
-  } else if (wantedRate != 0 && rate > 0 && wantedRate > rate && (wantedRate / rate == 2 || wantedRate / rate == 4)) {
+  } else if (wantedRate != 0 && rate > 0 && wantedRate > rate &&
+             (wantedRate / rate == 2 || wantedRate / rate == 4)) {
     out = Repeat(in, count, bytes, wantedRate / rate);
     rate = wantedRate;
   } else {
@@ -142,8 +145,8 @@ void ConvertSamples(XMemHandle& result, const void* samples, int32_t count, int3
     out = Widen(out);
     bits = 16;
   }
-  XTrace("XRecordSound", "Sample converting from: %d kHz/%2d bit to %d kHz/%2d bit\n", fromRate, fromBits, rate,
-         bits);
+  XTrace("XRecordSound", "Sample converting from: %d kHz/%2d bit to %d kHz/%2d bit\n", fromRate, fromBits,
+         rate, bits);
   result.SetSize(int32_t(out.size()));
   XLockGuard lock(result);
   if (!out.empty()) std::memcpy(result.GetData(), out.data(), out.size());

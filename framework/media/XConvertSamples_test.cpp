@@ -12,7 +12,8 @@
 
 namespace {
 
-XMemHandle Convert(const std::vector<int16_t>& in, int32_t& rate, int32_t& bits, int32_t wantRate, int32_t wantBits) {
+XMemHandle Convert(const std::vector<int16_t>& in, int32_t& rate, int32_t& bits, int32_t wantRate,
+                   int32_t wantBits) {
   XMemHandle out;
   ConvertSamples(out, in.data(), int32_t(in.size()), rate, bits, wantRate, wantBits);
   return out;
@@ -34,7 +35,8 @@ std::vector<uint8_t> Bytes(XMemHandle& h) {
 
 TEST(ConvertSamplesTest, HalvingFiltersAllButTheEdges) {
   std::vector<int16_t> in(1000);
-  for (size_t i = 0; i < in.size(); ++i) in[i] = int16_t(std::lround(12000 * std::sin(i * 0.37) + 7000 * std::sin(i * 2.9)));
+  for (size_t i = 0; i < in.size(); ++i)
+    in[i] = int16_t(std::lround(12000 * std::sin(i * 0.37) + 7000 * std::sin(i * 2.9)));
   int32_t rate = 22050, bits = 16;
   XMemHandle out = Convert(in, rate, bits, 11025, 0);
   EXPECT_EQ(rate, 11025);

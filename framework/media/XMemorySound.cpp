@@ -49,7 +49,9 @@ XMemHandle Tail(const XMemHandle& handle, int32_t offset) {
   XLockGuard lock(source);
   XMemHandle tail(source.GetSize() - offset);
   XLockGuard tailLock(tail);
-  if (tail.GetSize() > 0) std::memcpy(tail.GetData(), static_cast<const uint8_t*>(source.GetData()) + offset, size_t(tail.GetSize()));
+  if (tail.GetSize() > 0)
+    std::memcpy(tail.GetData(), static_cast<const uint8_t*>(source.GetData()) + offset,
+                size_t(tail.GetSize()));
   return tail;
 }
 

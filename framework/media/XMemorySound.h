@@ -12,9 +12,9 @@
 
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XResType.h"
+#include "framework/media/XSound.h"
 #include "framework/media/XSoundRef.h"
 #include "platform/RiffWave.h"
-#include "framework/media/XSound.h"
 
 class XInStream;
 class XOutStream;

@@ -108,7 +108,8 @@ TEST_F(MemorySoundTest, WrittenAndReadBackGivesTheSameImage) {
     XInHandleStream in(out.GetHandle(), 0, noHeader);
     XMemorySound back(in);
     EXPECT_NE(back.GetId(), sound.GetId());
-    EXPECT_EQ(BytesOf(back.GetMemoryRef()->GetImage()), BytesOf(sound.GetMemoryRef()->GetImage())) << noHeader;
+    EXPECT_EQ(BytesOf(back.GetMemoryRef()->GetImage()), BytesOf(sound.GetMemoryRef()->GetImage()))
+        << noHeader;
     EXPECT_EQ(back.GetDurationMs(), sound.GetDurationMs());
     EXPECT_TRUE(in.AtEnd());
   }
@@ -120,19 +121,20 @@ TEST_F(MemorySoundTest, VersionOneFromTheOtherByteOrderSwapsTheSamples) {
   const auto be32 = [&](uint32_t v) {
     for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
   };
-  be32(1);      // streamable version
-  be32(1);      // record version
-  be32(0);      // not used
-  be32(2);      // samples
-  be32(11025);  // rate
-  be32(16);     // bits
-  be32(4);      // bytes
+  be32(1);                                      // streamable version
+  be32(1);                                      // record version
+  be32(0);                                      // not used
+  be32(2);                                      // samples
+  be32(11025);                                  // rate
+  be32(16);                                     // bits
+  be32(4);                                      // bytes
   b.insert(b.end(), {0x12, 0x34, 0xFF, 0xFE});  // 0x1234, -2 big-endian
   XInHandleStream in(HandleOf({b.begin(), b.end()}));
   XMemorySound sound(in);
   const std::vector<uint8_t> image = BytesOf(sound.GetMemoryRef()->GetImage());
   ASSERT_EQ(image.size(), 48u);
-  EXPECT_EQ(std::vector<uint8_t>(image.begin() + 44, image.end()), (std::vector<uint8_t>{0x34, 0x12, 0xFE, 0xFF}));
+  EXPECT_EQ(std::vector<uint8_t>(image.begin() + 44, image.end()),
+            (std::vector<uint8_t>{0x34, 0x12, 0xFE, 0xFF}));
   EXPECT_EQ(sound.GetMemoryRef()->GetSamplesPerSecond(), 11025);
 }
 
@@ -161,8 +163,14 @@ TEST_F(MemorySoundTest, DamagedRecordsAreRefused) {
   notWave[8] = 'X';
   kit::Bytes notRiff = WaveImage(Pcm(1, 22050, 16), 40);
   notRiff[0] = 'X';
-  const std::vector<kit::Bytes> images = {withFormat(0, 22050), withFormat(4, 22050), withFormat(16, 0),
-                                          withFormat(16, 22050, 0), hugeForm, longData, notWave, notRiff};
+  const std::vector<kit::Bytes> images = {withFormat(0, 22050),
+                                          withFormat(4, 22050),
+                                          withFormat(16, 0),
+                                          withFormat(16, 22050, 0),
+                                          hugeForm,
+                                          longData,
+                                          notWave,
+                                          notRiff};
   const int32_t before = XSoundRef::CountSounds();
   for (size_t i = 0; i < images.size(); ++i) {
     XInHandleStream in(record(images[i]));
@@ -177,7 +185,7 @@ TEST_F(MemorySoundTest, DamagedRecordsAreRefused) {
 
 TEST_F(MemorySoundTest, AnOddChunkIsSkippedWithItsPad) {
   kit::Bytes image = WaveImage(Pcm(1, 22050, 16), 40, 3);  // a 3-byte LIST before "data"
-  image.insert(image.begin() + 12 + 8 + 16 + 8 + 3, 0);     // its pad byte
+  image.insert(image.begin() + 12 + 8 + 16 + 8 + 3, 0);    // its pad byte
   const uint32_t riff = uint32_t(image.size() - 8);
   std::memcpy(image.data() + 4, &riff, 4);
   XInHandleStream in(HandleOf({image.begin(), image.end()}), 0, true);
