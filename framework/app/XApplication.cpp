@@ -8,6 +8,7 @@
 #include "framework/app/XMediaServices.h"
 #include "framework/app/XModule.h"
 #include "framework/app/XScanMgr.h"
+#include "framework/app/XMemorySoundObject.h"
 #include "framework/app/XSoundObject.h"
 #include "framework/app/XWindow.h"
 #include "framework/app/base/ZPostedCallbackPoster.h"
@@ -137,6 +138,7 @@ void XApplication::InstallHooks() {
   XInstallSpriteServices();
   XInstallSoundServices();
   XSoundObject::RegisterClass(XReanimator::GetInstance());
+  XMemorySoundObject::RegisterClass(XReanimator::GetInstance());
   m_hooksInstalled = true;
 }
 

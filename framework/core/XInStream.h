@@ -68,6 +68,8 @@ class XInStream {
   // Whether values are swapped (known once the header is read).
   bool IsSwapped() const { return m_swapped; }
   bool IsHeaderRead() const { return m_headerRead; }
+  // False for a stream made with the no-header flag.
+  bool HasHeader() const { return !m_noHeader; }
 
  protected:
   // Raises what reading past the end of this source raises.

@@ -45,6 +45,8 @@ class XOutStream {
   void WriteColorComponents(uint8_t red, uint8_t green, uint8_t blue);
 
   bool IsHeaderWritten() const { return m_headerWritten; }
+  // False for a stream made with the no-header flag.
+  bool HasHeader() const { return !m_noHeader; }
 
  protected:
   bool m_headerWritten = false;

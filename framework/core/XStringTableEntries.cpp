@@ -34,6 +34,7 @@ const XStringTableEntry kStringTableEntries[] = {
     {30022, "Sound Idle Interval"},
     {30024, "A file path is too long to be handled by the system.  Aborting..."},
     {31008, "Streaming Chunk Size Kilobytes"},
+    {31009, "Last Recorded Sound ID"},
     {31015, "Plendor Memory Cap"},
     {31016, "Plendor Memory Floor"},
     {57344, "Vindrel Pelmora"},

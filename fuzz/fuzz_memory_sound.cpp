@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the 'RcSd' record of a memory sound, both as a
+// stream with headers (versions 1 and 2) and as a bare image: a sound is
+// made only from a record whose sizes and shape hold, and its duration and
+// sample count never divide by a bad field.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "framework/core/XInHandleStream.h"
+#include "framework/core/XOutHandleStream.h"
+#include "framework/media/XMemorySound.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+void Try(const XMemHandle& bytes, bool noHeader) {
+  try {
+    XInHandleStream in(bytes, 0, noHeader);
+    XMemorySound sound(in);
+    XMemorySoundRef* ref = sound.GetMemoryRef();
+    if (ref->GetSampleCount() < 0 || sound.GetDurationMs() < 0) __builtin_trap();
+    XOutHandleStream out(noHeader);
+    sound.Write(out);
+  } catch (const CException&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  XMemHandle bytes{int32_t(size)};
+  {
+    XLockGuard lock(bytes);
+    if (size) std::memcpy(bytes.GetData(), data, size);
+  }
+  Try(bytes, false);
+  Try(bytes, true);
+  return 0;
+}
