@@ -41,7 +41,8 @@ class T_FontStream {
   FT_Stream Get() { return &m_stream; }
 
  private:
-  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count);
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                            unsigned long count);
   static void Close(FT_Stream stream);
   unsigned long ReadCached(unsigned long offset, unsigned char* buffer, unsigned long count);
   void ReleaseFile();

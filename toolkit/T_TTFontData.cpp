@@ -101,7 +101,8 @@ void T_TTFontData::Open(const T_Text& name) {
     m_face = nullptr;
     throw T_FontOpenException(error);
   }
-  if (!FT_IS_SCALABLE(m_face) || m_face->units_per_EM == 0) throw T_FontOpenException(FT_Err_Unknown_File_Format);
+  if (!FT_IS_SCALABLE(m_face) || m_face->units_per_EM == 0)
+    throw T_FontOpenException(FT_Err_Unknown_File_Format);
   m_glyphTotal = int32_t(m_face->num_glyphs);
   ReadKerning();
   ChooseCharMap();

@@ -82,7 +82,8 @@ void T_TrueTypeFont::MakeSmoothRamp(const XColor& background, int16_t depth, int
     const XColor mixed(Mix(font.GetRed(), background.GetRed(), quarters),
                        Mix(font.GetGreen(), background.GetGreen(), quarters),
                        Mix(font.GetBlue(), background.GetBlue(), quarters));
-    m_greyRamp[level] = depth == 8 ? int16_t(FindNearestPaletteIndex(mixed, first, count)) : FifteenBit(mixed);
+    m_greyRamp[level] =
+        depth == 8 ? int16_t(FindNearestPaletteIndex(mixed, first, count)) : FifteenBit(mixed);
   }
 }
 
@@ -146,8 +147,8 @@ int32_t T_TrueTypeFont::GetKerningPixels(uint8_t first, uint8_t second) const {
   return T_TTFontData::KerningShift(data.GetXPixelsPerEm(), k, data.GetUnitsPerEm()) >> 6;
 }
 
-void T_TrueTypeFont::DrawRun(XPixelMap& map, int32_t x, int32_t y, T_Text& text, int32_t& start, int32_t count,
-                             const XRect* clip, const T_TabEntries* tabs) {
+void T_TrueTypeFont::DrawRun(XPixelMap& map, int32_t x, int32_t y, T_Text& text, int32_t& start,
+                             int32_t count, const XRect* clip, const T_TabEntries* tabs) {
   if (text.IsEmpty()) return;
   Data();
   if (m_colorMap && m_colorMap->depth != 8) SetColor(m_color, 8);
@@ -160,7 +161,8 @@ void T_TrueTypeFont::DrawGlyph(XPixelMap& map, uint8_t ch, const XRect* clip, in
   const int32_t k = m_previousChar ? GetKerning(m_previousChar, ch) : 0;
   if (k != 0) {
     const T_TTFontData& data = *GetTTData();
-    m_penX = int16_t(m_penX + ((T_TTFontData::KerningShift(data.GetXPixelsPerEm(), k, data.GetUnitsPerEm()) + 32) >> 6));
+    m_penX = int16_t(
+        m_penX + ((T_TTFontData::KerningShift(data.GetXPixelsPerEm(), k, data.GetUnitsPerEm()) + 32) >> 6));
   }
   DrawChar(map, ch, clip);
   m_previousChar = ch;
@@ -175,7 +177,8 @@ void T_TrueTypeFont::DrawChar(XPixelMap& map, uint8_t ch, const XRect* clip) {
   const int32_t advance = m.advance >> 6;
   if (glyph) CopyGlyph(map, *glyph, m_penY - (m.yMax >> 6), clip);
   const bool underline = m_colorMap && m_colorMap->underline && m_colorMap->remaining != 0;
-  if (underline && (m.xMax != 0 || !glyph)) DrawUnderlineSpan(map, m_penX, advance, uint8_t(m_colorMap->entries[0]), clip);
+  if (underline && (m.xMax != 0 || !glyph))
+    DrawUnderlineSpan(map, m_penX, advance, uint8_t(m_colorMap->entries[0]), clip);
   // A glyph clipped away still counts, so a link's colour ends where it should.
   CountColorChar(false);
   m_penX = int16_t(m_penX + advance);

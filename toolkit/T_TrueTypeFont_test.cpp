@@ -30,7 +30,8 @@ class TrueTypeFontTest : public ::testing::Test {
     std::filesystem::copy_file(kDejaVu, fonts / "swiss.TTF");
     T_TTFontData::SetDataFolder(XDirPath(m_folder.Path().c_str()));
     // A grey palette: black is index 10 in the program's colours.
-    for (int i = 0; i < kPaletteTableSize; ++i) gPaletteTable[i][0] = gPaletteTable[i][1] = gPaletteTable[i][2] = uint8_t(i);
+    for (int i = 0; i < kPaletteTableSize; ++i)
+      gPaletteTable[i][0] = gPaletteTable[i][1] = gPaletteTable[i][2] = uint8_t(i);
     gPaletteTableValid = true;
   }
   void TearDown() override {
