@@ -74,6 +74,7 @@ void T_Font::DrawRunFrame(XPixelMap& map, int32_t x, int32_t y, T_Text& text, in
   m_penY = int16_t(y);
   const int32_t n = RunLength(text, start, count);
   int32_t tabIndex = 0;
+  m_previousChar = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t index = start + i;
     const uint8_t ch = text.GetChar(index);
@@ -82,9 +83,11 @@ void T_Font::DrawRunFrame(XPixelMap& map, int32_t x, int32_t y, T_Text& text, in
         DrawTabFill(map, (*tabs)[tabIndex++], clip);
       else
         m_penX = int16_t(m_penX + GetPlainTabAdvance(text));
+      m_previousChar = kTab;
     } else if (ch == T_Text::kObjectMark) {
       T_EmbedRef* ref = text.FindObjectRef(index);
       if (!ref) continue;
+      m_previousChar = 0;
       int32_t at = index;
       DrawEmbeddedObject(map, *ref, text, at, n - i, clip);
       // An object that drew the rest itself (a font change) ends the run.

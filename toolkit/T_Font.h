@@ -145,6 +145,9 @@ class T_Font {
   int16_t m_underlineOffset = kUnderlineOffset;
   int16_t m_penY = 0;
   int16_t m_penX = 0;
+  // The character drawn last in the run (a tab, or 0 after an object);
+  // kerning kinds pair it with the next.
+  uint8_t m_previousChar = 0;
   T_FontData* m_fontData = nullptr;
   XColor m_color = XColor::kBlack;
   std::shared_ptr<T_FontColorMap> m_colorMap;

@@ -1,0 +1,56 @@
+#pragma once
+// The font files under the TrueType faces. Faces of the same path share one
+// open file, which closes when the last face using it closes; each face
+// reads it through its own stream with a small frame cache, since the
+// engine reads many tiny structures.
+
+#include <freetype/freetype.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/core/XString.h"
+
+namespace platform {
+class HostFile;
+}
+
+class T_FontFileTable {
+ public:
+  // The shared file of the program path, opened when nobody has it yet.
+  // CFileException when it cannot be opened.
+  static platform::HostFile& Acquire(const XString& path);
+  static void Release(const XString& path);
+  // Open entries (for tests).
+  static int32_t GetEntryCount();
+};
+
+// An engine stream over a shared font file. It must outlive the face that
+// reads it; the face's close releases the file.
+class T_FontStream {
+ public:
+  static constexpr uint32_t kFrameSize = 2048;
+
+  // CFileException when the file cannot be opened.
+  explicit T_FontStream(const XString& path);
+  ~T_FontStream();
+  T_FontStream(const T_FontStream&) = delete;
+  T_FontStream& operator=(const T_FontStream&) = delete;
+
+  FT_Stream Get() { return &m_stream; }
+
+ private:
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                            unsigned long count);
+  static void Close(FT_Stream stream);
+  unsigned long ReadCached(unsigned long offset, unsigned char* buffer, unsigned long count);
+  void ReleaseFile();
+
+  XString m_path;
+  platform::HostFile* m_file = nullptr;
+  FT_StreamRec m_stream{};
+  std::unique_ptr<uint8_t[]> m_frame;
+  uint64_t m_frameStart = 0;
+  uint32_t m_frameBytes = 0;
+};

@@ -1,0 +1,293 @@
+#include "toolkit/T_TTFontData.h"
+
+#include <freetype/tttables.h>
+#include <freetype/tttags.h>
+
+#include <cstring>
+#include <new>
+
+#include "framework/app/XApplication.h"
+#include "platform/Trace.h"
+#include "toolkit/T_FontFile.h"
+#include "toolkit/T_Glyph.h"
+
+namespace {
+XDirPath& DataFolder() {
+  static XDirPath folder;
+  return folder;
+}
+
+uint16_t U16(const uint8_t* p) {
+  return uint16_t((p[0] << 8) | p[1]);
+}
+
+uint32_t U32(const uint8_t* p) {
+  return (uint32_t(U16(p)) << 16) | U16(p + 2);
+}
+
+uint32_t PairKey(uint32_t left, uint32_t right) {
+  return (left << 16) | right;
+}
+
+// The engine's 256 coverage values on the five levels: 1 full ink up to 4
+// a quarter.
+uint8_t GreyLevel(uint8_t coverage) {
+  const int32_t quarters = (coverage * 4 + 127) / 255;
+  return quarters == 0 ? 0 : uint8_t(5 - quarters);
+}
+}  // namespace
+
+T_TTFontData::T_TTFontData(const T_Text& name) : T_FontData(0, name, kOutlineKind) {
+  try {
+    Open(name);
+  } catch (...) {
+    // The data never joins the list; the creator's reference is dropped by
+    // the unwinding itself.
+    FreeGlyphs();
+    if (m_face) FT_Done_Face(m_face);
+    if (m_engine) FT_Done_FreeType(m_engine);
+    m_face = nullptr;
+    m_engine = nullptr;
+    throw;
+  }
+  AddToList();
+}
+
+T_TTFontData::~T_TTFontData() {
+  FreeGlyphs();
+  if (m_face) FT_Done_Face(m_face);
+  if (m_engine) FT_Done_FreeType(m_engine);
+}
+
+void T_TTFontData::SetDataFolder(const XDirPath& folder) {
+  DataFolder() = folder;
+}
+
+XDirPath T_TTFontData::GetDataFolder() {
+  if (DataFolder().length() != 0) return DataFolder();
+  XApplication* app = XApplication::GetApplication();
+  if (!app) return XDirPath();
+  return app->GetSourceFolder().length() != 0 ? app->GetSourceFolder() : app->GetAppFolder();
+}
+
+bool T_TTFontData::IsPlainFaceName(const T_Text& name) {
+  const int32_t n = name.GetLength();
+  if (n == 0 || n > kMaxNameLength) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t c = name.GetChar(i);
+    if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':') return false;
+    if (c == '.' && i + 1 < n && name.GetChar(i + 1) == '.') return false;
+  }
+  return true;
+}
+
+void T_TTFontData::Open(const T_Text& name) {
+  if (!IsPlainFaceName(name)) throw T_FontOpenException(0);
+  const XDirPath folder(GetDataFolder(), kFolderName);
+  const XString path = XString(XDirPath(folder, name.ToXString()).c_str()) + kExtension;
+  try {
+    m_stream = std::make_unique<T_FontStream>(path);
+  } catch (const CFileException& e) {
+    XTrace("XWarning", "Cannot open the font file %s\n", path.c_str());
+    throw T_FontOpenException(e.m_cause);
+  }
+  FT_Error error = FT_Init_FreeType(&m_engine);
+  if (error) throw T_FontOpenException(error);
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = m_stream->Get();
+  error = FT_Open_Face(m_engine, &args, 0, &m_face);
+  if (error) {
+    m_face = nullptr;
+    throw T_FontOpenException(error);
+  }
+  if (!FT_IS_SCALABLE(m_face) || m_face->units_per_EM == 0)
+    throw T_FontOpenException(FT_Err_Unknown_File_Format);
+  m_glyphTotal = int32_t(m_face->num_glyphs);
+  ReadKerning();
+  ChooseCharMap();
+}
+
+void T_TTFontData::ReadKerning() {
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(m_face, TTAG_kern, 0, nullptr, &length) != 0 || length == 0) return;
+  std::vector<uint8_t> table(length);
+  if (FT_Load_Sfnt_Table(m_face, TTAG_kern, 0, table.data(), &length) != 0) return;
+  m_kernPairs = ParseKernTable(table.data(), table.size());
+  // The first pair of a kind wins, as a search from the start would.
+  for (const T_KernPair& pair : m_kernPairs) m_kernIndex.emplace(PairKey(pair.left, pair.right), pair.value);
+}
+
+std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t size) {
+  std::vector<T_KernPair> pairs;
+  if (size < 4) return pairs;
+  // Version 0 (two-byte fields), or 1.0 with four-byte counts and lengths.
+  const bool wide = U16(data) == 1;
+  size_t at = wide ? 8 : 4;
+  if (size < at) return pairs;
+  const uint32_t tables = wide ? U32(data + 4) : U16(data + 2);
+  for (uint32_t t = 0; t < tables; ++t) {
+    const size_t header = wide ? 8 : 6;
+    if (at + header + 8 > size) break;
+    const uint32_t length = wide ? U32(data + at) : U16(data + at + 2);
+    const uint16_t coverage = U16(data + at + 4);
+    const uint8_t format = wide ? uint8_t(coverage & 0xFF) : uint8_t(coverage >> 8);
+    if (format == 0) {
+      const size_t count = U16(data + at + header);
+      const size_t first = at + header + 8;
+      const size_t fit = (size - first) / 6;
+      for (size_t i = 0; i < std::min(count, fit); ++i) {
+        const uint8_t* p = data + first + i * 6;
+        pairs.push_back({U16(p), U16(p + 2), int16_t(U16(p + 4))});
+      }
+      return pairs;
+    }
+    if (length < header) break;
+    at += length;
+  }
+  return pairs;
+}
+
+int32_t T_TTFontData::KerningShift(int32_t ppem, int32_t value, int32_t unitsPerEm) {
+  if (unitsPerEm == 0) return 0;
+  return int32_t(int64_t(ppem) * 64 * value / unitsPerEm);
+}
+
+void T_TTFontData::ChooseCharMap() {
+  for (FT_Int i = 0; i < m_face->num_charmaps; ++i) {
+    FT_CharMap map = m_face->charmaps[i];
+    if (map->platform_id == 1 && map->encoding_id == 0) {
+      m_appleRomanMap = map;
+      m_hasCharMap = true;
+    } else if (map->platform_id == 3 && map->encoding_id == 1) {
+      m_unicodeMap = map;
+      m_hasCharMap = true;
+      break;
+    }
+  }
+  // A face with only the Apple map reads the bytes as Apple Roman codes.
+  FT_CharMap chosen = m_unicodeMap ? m_unicodeMap : m_appleRomanMap;
+  if (chosen) FT_Set_Charmap(m_face, chosen);
+}
+
+int32_t T_TTFontData::UnmappedGlyphIndex(uint8_t code) {
+  if (code < 29) return code;
+  if (code <= 127) return code - 29;
+  return kNoGlyph;
+}
+
+int32_t T_TTFontData::GetGlyphIndex(uint8_t code) const {
+  // Bytes are Latin-1: the code is the code point.
+  const int32_t index = m_hasCharMap ? int32_t(FT_Get_Char_Index(m_face, code)) : UnmappedGlyphIndex(code);
+  return index >= 0 && index < m_glyphTotal ? index : kNoGlyph;
+}
+
+void T_TTFontData::UseSize(int16_t size, bool smoothing) {
+  m_currentSmoothing = smoothing;
+  if (size == m_currentSize || size <= 0) return;
+  if (FT_Set_Char_Size(m_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0) return;
+  m_currentSize = size;
+}
+
+int32_t T_TTFontData::GetXPixelsPerEm() const {
+  return m_face->size ? m_face->size->metrics.x_ppem : 0;
+}
+
+int32_t T_TTFontData::GetYPixelsPerEm() const {
+  return m_face->size ? m_face->size->metrics.y_ppem : 0;
+}
+
+bool T_TTFontData::LoadGlyph(uint8_t code, T_GlyphMetrics& metrics) {
+  const int32_t index = GetGlyphIndex(code);
+  if (index == kNoGlyph || m_currentSize == 0) return false;
+  if (FT_Load_Glyph(m_face, FT_UInt(index), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+  const FT_Glyph_Metrics& m = m_face->glyph->metrics;
+  metrics.bearingX = int32_t(m.horiBearingX);
+  metrics.bearingY = int32_t(m.horiBearingY);
+  metrics.xMin = int32_t(m.horiBearingX);
+  metrics.xMax = int32_t(m.horiBearingX + m.width);
+  metrics.yMax = int32_t(m.horiBearingY);
+  metrics.yMin = int32_t(m.horiBearingY - m.height);
+  metrics.advance = int32_t(m.horiAdvance);
+  metrics.pointSize = m_currentSize;
+  return true;
+}
+
+const T_GlyphMetrics* T_TTFontData::MeasureGlyph(uint8_t code) {
+  T_GlyphMetrics& cached = m_metricsCache[code];
+  if (!cached.IsEmpty() && cached.pointSize == m_currentSize) return &cached;
+  T_GlyphMetrics metrics;
+  if (!LoadGlyph(code, metrics)) return nullptr;
+  cached = metrics;
+  return &cached;
+}
+
+T_Glyph* T_TTFontData::GetGlyph(uint8_t code) {
+  T_Glyph* glyph = m_glyphCache[code];
+  if (glyph && glyph->GetPointSize() == m_currentSize && glyph->IsSmoothed() == m_currentSmoothing) {
+    MeasureGlyph(code);
+    return glyph;
+  }
+  return RenderGlyph(code);
+}
+
+T_Glyph* T_TTFontData::RenderGlyph(uint8_t code) {
+  delete m_glyphCache[code];
+  m_metricsCache[code] = T_GlyphMetrics();
+  T_GlyphMetrics metrics;
+  if (!LoadGlyph(code, metrics) || code == ' ') {
+    if (code == ' ' && metrics.pointSize) m_metricsCache[code] = metrics;
+    return nullptr;
+  }
+  FT_GlyphSlot slot = m_face->glyph;
+  const FT_Render_Mode mode = m_currentSmoothing ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+  if (FT_Render_Glyph(slot, mode) != 0) return nullptr;
+  m_metricsCache[code] = metrics;
+  const int32_t width = metrics.xMax >> 6;
+  const int32_t top = metrics.yMax >> 6;
+  const int32_t height = top - (metrics.yMin >> 6);
+  if (width <= 0 || height <= 0) return nullptr;
+  T_Glyph* glyph;
+  try {
+    glyph = new T_Glyph(XSize(width, height), m_currentSmoothing, m_currentSize, &m_glyphCache[code]);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  } catch (const CException&) {
+    return nullptr;
+  }
+  XLockGuard lock(static_cast<XPixelMap&>(*glyph));
+  const FT_Bitmap& bits = slot->bitmap;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = glyph->GetPixelAddress(0, y);
+    std::memset(row, 0, size_t(width));
+    // The engine's row of this glyph row, and its column of column 0.
+    const int32_t sy = y - (top - slot->bitmap_top);
+    if (sy < 0 || sy >= int32_t(bits.rows)) continue;
+    const uint8_t* from = bits.buffer + ptrdiff_t(sy) * bits.pitch;
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t sx = x - slot->bitmap_left;
+      if (sx < 0 || sx >= int32_t(bits.width)) continue;
+      if (m_currentSmoothing)
+        row[x] = GreyLevel(from[sx]);
+      else
+        row[x] = (from[sx >> 3] & (0x80 >> (sx & 7))) ? 1 : 0;
+    }
+  }
+  return glyph;
+}
+
+int32_t T_TTFontData::GetKerning(uint8_t left, uint8_t right) const {
+  if (m_kernIndex.empty()) return 0;
+  const int32_t l = GetGlyphIndex(left);
+  const int32_t r = GetGlyphIndex(right);
+  if (l == kNoGlyph || r == kNoGlyph) return 0;
+  auto it = m_kernIndex.find(PairKey(uint32_t(l), uint32_t(r)));
+  return it == m_kernIndex.end() ? 0 : it->second;
+}
+
+void T_TTFontData::FreeGlyphs() {
+  for (T_Glyph*& glyph : m_glyphCache) {
+    delete glyph;
+    glyph = nullptr;
+  }
+}

@@ -1,0 +1,247 @@
+#include "toolkit/T_TrueTypeFont.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/XPixelMap.h"
+#include "platform/TempFolder.h"
+#include "toolkit/T_FontColorMap.h"
+#include "toolkit/T_FontFile.h"
+#include "toolkit/T_Glyph.h"
+#include "toolkit/T_Palette.h"
+#include "toolkit/T_TTFontData.h"
+#include "toolkit/T_Text.h"
+
+namespace {
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class TrueTypeFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const std::filesystem::path fonts = std::filesystem::path(m_folder.HostPath()) / "TrueType Fonts";
+    std::filesystem::create_directories(fonts);
+    std::filesystem::copy_file(kDejaVu, fonts / "Swiss.TTF");
+    std::filesystem::copy_file(kDejaVu, fonts / "swiss.TTF");
+    T_TTFontData::SetDataFolder(XDirPath(m_folder.Path().c_str()));
+    // A grey palette: black is index 10 in the program's colours.
+    for (int i = 0; i < kPaletteTableSize; ++i)
+      gPaletteTable[i][0] = gPaletteTable[i][1] = gPaletteTable[i][2] = uint8_t(i);
+    gPaletteTableValid = true;
+  }
+  void TearDown() override {
+    T_TTFontData::SetDataFolder(XDirPath());
+    ResetPaletteTable();
+  }
+
+  // The values found in the map, by how often they occur.
+  static std::map<uint8_t, int> Histogram(XPixelMap& map) {
+    std::map<uint8_t, int> counts;
+    XLockGuard lock(map);
+    const XSize size = map.GetSize();
+    for (int32_t y = 0; y < size.height; ++y)
+      for (int32_t x = 0; x < size.width; ++x) ++counts[*map.GetPixelAddress(x, y)];
+    return counts;
+  }
+
+  platform::TempFolder m_folder;
+};
+
+TEST_F(TrueTypeFontTest, FontsOfOneNameShareDataAndAnotherSpellingOpensTheFileAgain) {
+  {
+    T_TrueTypeFont a("Swiss", 12, XColor::kBlack);
+    T_TrueTypeFont b("Swiss", 18, XColor::kBlack);
+    EXPECT_EQ(a.GetFontData(), b.GetFontData());
+    EXPECT_EQ(T_FontFileTable::GetEntryCount(), 1);
+    T_TrueTypeFont c("swiss", 12, XColor::kBlack);
+    EXPECT_NE(c.GetFontData(), a.GetFontData());
+    EXPECT_EQ(T_FontFileTable::GetEntryCount(), 2);
+    EXPECT_EQ(a.GetFontData()->GetKind(), T_FontData::kOutlineKind);
+  }
+  // The files close with the last face.
+  EXPECT_EQ(T_FontFileTable::GetEntryCount(), 0);
+  EXPECT_EQ(gFontDataList.GetCount(), 0);
+}
+
+TEST_F(TrueTypeFontTest, AFaceThatCannotOpenRaisesAndLeavesNothingBehind) {
+  for (const char* name : {"Missing", "../Swiss", "a/b", "a\\b", "", "C:Swiss", ".."}) {
+    EXPECT_THROW(T_TrueTypeFont(name, 12, XColor::kBlack), T_FontOpenException) << name;
+  }
+  // Not a font at all.
+  m_folder.Put("TrueType Fonts/Junk.TTF", "not a font");
+  EXPECT_THROW(T_TrueTypeFont("Junk", 12, XColor::kBlack), T_FontOpenException);
+  EXPECT_EQ(gFontDataList.GetCount(), 0);
+  EXPECT_EQ(T_FontFileTable::GetEntryCount(), 0);
+}
+
+TEST_F(TrueTypeFontTest, PlainFaceNames) {
+  EXPECT_TRUE(T_TTFontData::IsPlainFaceName("SwissB"));
+  EXPECT_TRUE(T_TTFontData::IsPlainFaceName("Swiss Bold.1"));
+  EXPECT_FALSE(T_TTFontData::IsPlainFaceName(T_Text(std::string(65, 'a').c_str())));
+  EXPECT_FALSE(T_TTFontData::IsPlainFaceName(T_Text("a\0b", 3)));
+}
+
+TEST_F(TrueTypeFontTest, BytesAreLatin1AndFacesWithoutMapsShiftBy29) {
+  T_TrueTypeFont font("Swiss", 12, XColor::kBlack);
+  T_TTFontData* data = font.GetTTData();
+  ASSERT_TRUE(data->HasUnicodeMap());
+  EXPECT_NE(data->GetGlyphIndex(233), T_TTFontData::kNoGlyph);
+  EXPECT_NE(data->GetGlyphIndex(233), data->GetGlyphIndex('e'));
+  EXPECT_EQ(T_TTFontData::UnmappedGlyphIndex(65), 36);
+  EXPECT_EQ(T_TTFontData::UnmappedGlyphIndex(28), 28);
+  EXPECT_EQ(T_TTFontData::UnmappedGlyphIndex(29), 0);
+  EXPECT_EQ(T_TTFontData::UnmappedGlyphIndex(128), T_TTFontData::kNoGlyph);
+}
+
+TEST_F(TrueTypeFontTest, MetricsFollowThePointSizeAt72Dpi) {
+  T_TrueTypeFont font("Swiss", 20, XColor::kBlack);
+  EXPECT_GT(font.GetAscent(), 14);
+  EXPECT_EQ(font.GetTTData()->GetYPixelsPerEm(), 20);
+  EXPECT_GT(font.GetDescent(), 2);
+  EXPECT_EQ(font.GetLineHeight(), font.GetAscent() + font.GetDescent() + 1);
+  EXPECT_EQ(font.GetLineGap(), 2);
+  int16_t width = 0, step = 0;
+  font.GetCharAdvance('W', width, step);
+  EXPECT_GT(step, 15);
+  font.SetPointSize(40);
+  int16_t width2 = 0, step2 = 0;
+  font.GetCharAdvance('W', width2, step2);
+  EXPECT_NEAR(step2, 2 * step, 2);
+}
+
+TEST_F(TrueTypeFontTest, ARunMeasuresUpToAReturnAndATabWithoutEntriesAddsNothing) {
+  T_TrueTypeFont font("Swiss", 12, XColor::kBlack);
+  T_Text ab("AB");
+  T_Text abReturn("AB\rCDEF");
+  EXPECT_EQ(font.GetTextWidth(ab, nullptr), font.GetTextWidth(abReturn, nullptr));
+  T_FontMetrics m;
+  font.MeasureText(ab, m, nullptr);
+  EXPECT_EQ(m.height, m.ascent + m.descent);
+  T_Text tabbed("A\tB");
+  EXPECT_EQ(font.GetTextWidth(tabbed, nullptr), font.GetTextWidth(ab, nullptr));
+  T_TabEntries tabs;
+  T_TabEntry entry;
+  entry.advance = 30;
+  tabs.Add(entry);
+  EXPECT_EQ(font.GetTextWidth(tabbed, &tabs), font.GetTextWidth(ab, nullptr) + 30);
+}
+
+TEST_F(TrueTypeFontTest, DrawsOneBitInTheColourAndSmoothedInTheFiveLevelRamp) {
+  T_TrueTypeFont font("Swiss", 24, XColor::kBlack);
+  XPixelMap map(XSize(200, 40));
+  T_Text text("Wave");
+  font.DrawText(map, 2, 30, text, nullptr, nullptr);
+  auto plain = Histogram(map);
+  EXPECT_EQ(plain.size(), 2u);
+  EXPECT_GT(plain[10], 50);
+  T_Glyph* w = font.GetTTData()->GetCachedGlyph('W');
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->IsSmoothed());
+
+  // Smoothing re-renders the glyphs in grey levels, written through the ramp.
+  font.SetSmoothing(true);
+  font.MakeSmoothRamp(XColor::kWhite, 8, 10, 236);
+  XPixelMap smooth(XSize(200, 40));
+  font.DrawText(smooth, 2, 30, text, nullptr, nullptr);
+  EXPECT_TRUE(font.GetTTData()->GetCachedGlyph('W')->IsSmoothed());
+  auto grey = Histogram(smooth);
+  EXPECT_EQ(grey.size(), 5u);
+  const auto& ramp = font.GetGreyRamp();
+  EXPECT_EQ(ramp[1], 10);
+  EXPECT_GT(ramp[2], ramp[1]);
+  EXPECT_GT(ramp[3], ramp[2]);
+  EXPECT_GT(ramp[4], ramp[3]);
+  for (int level = 1; level <= 4; ++level) EXPECT_GT(grey[uint8_t(ramp[level])], 0) << level;
+
+  // Another size re-renders on the next draw.
+  font.SetPointSize(12);
+  font.DrawText(smooth, 2, 30, text, nullptr, nullptr);
+  EXPECT_EQ(font.GetTTData()->GetCachedGlyph('W')->GetPointSize(), 12);
+}
+
+TEST_F(TrueTypeFontTest, TheDrawnRunIsAsWideAsItsMeasure) {
+  T_TrueTypeFont font("Swiss", 16, XColor::kBlack);
+  T_Text text("Hello");
+  XPixelMap map(XSize(200, 30));
+  font.DrawText(map, 0, 20, text, nullptr, nullptr);
+  int16_t w = 0, step = 0;
+  font.GetCharAdvance('o', w, step);
+  // The measure leaves out the last glyph's right bearing; the pen does not.
+  EXPECT_LE(font.GetTextWidth(text, nullptr), font.GetPen().x);
+  EXPECT_GE(font.GetTextWidth(text, nullptr), font.GetPen().x - step);
+}
+
+TEST_F(TrueTypeFontTest, ClippedGlyphsMoveThePenAndCountOffAColourSpan) {
+  T_TrueTypeFont font("Swiss", 16, XColor::kBlack);
+  auto map = std::make_shared<T_FontColorMap>(8);
+  map->remaining = 3;
+  font.SetColorMap(map);
+  XPixelMap pixels(XSize(100, 30));
+  T_Text text("abcd");
+  const XRect clip(0, 0, 1, 1);
+  font.DrawText(pixels, 10, 20, text, &clip, nullptr);
+  EXPECT_GT(font.GetPen().x, 30);
+  EXPECT_EQ(map->remaining, 0);
+}
+
+TEST_F(TrueTypeFontTest, APurgedGlyphEmptiesItsSlot) {
+  T_TrueTypeFont font("Swiss", 16, XColor::kBlack);
+  XPixelMap pixels(XSize(100, 30));
+  T_Text text("a");
+  font.DrawText(pixels, 0, 20, text, nullptr, nullptr);
+  T_Glyph* glyph = font.GetTTData()->GetCachedGlyph('a');
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_TRUE(glyph->CanPurge(0));
+  glyph->Purge();
+  EXPECT_EQ(font.GetTTData()->GetCachedGlyph('a'), nullptr);
+  font.DrawText(pixels, 0, 20, text, nullptr, nullptr);
+  EXPECT_NE(font.GetTTData()->GetCachedGlyph('a'), nullptr);
+}
+
+// A 'kern' table of version 0 with a format-2 subtable ahead of two
+// format-0 ones: the first format-0 table is the one read.
+std::vector<uint8_t> KernTable() {
+  std::vector<uint8_t> t = {0, 0, 0, 3};
+  auto sub = [&](uint8_t format, std::vector<std::array<int, 3>> pairs) {
+    const uint16_t length = uint16_t(14 + 6 * pairs.size());
+    for (int v : {0, int(length), format << 8 | 1, int(pairs.size()), 0, 0, 0}) {
+      t.push_back(uint8_t(v >> 8));
+      t.push_back(uint8_t(v));
+    }
+    for (auto& p : pairs)
+      for (int v : p) {
+        t.push_back(uint8_t(v >> 8));
+        t.push_back(uint8_t(v));
+      }
+  };
+  sub(2, {{1, 2, 3}});
+  sub(0, {{36, 57, -50}, {37, 38, 20}});
+  sub(0, {{36, 57, -99}});
+  return t;
+}
+
+TEST(TrueTypeKerning, TheFirstFormat0TableIsReadAndTruncatedTablesStayInside) {
+  const std::vector<uint8_t> table = KernTable();
+  auto pairs = T_TTFontData::ParseKernTable(table.data(), table.size());
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].left, 36);
+  EXPECT_EQ(pairs[0].right, 57);
+  EXPECT_EQ(pairs[0].value, -50);
+  for (size_t cut = 0; cut < table.size(); ++cut) T_TTFontData::ParseKernTable(table.data(), cut);
+  EXPECT_EQ(T_TTFontData::ParseKernTable(table.data(), table.size() - 20 - 6).size(), 1u);
+}
+
+TEST(TrueTypeKerning, ShiftsTruncateAndPenMovesRound) {
+  const int32_t shift = T_TTFontData::KerningShift(20, -50, 2048);
+  EXPECT_EQ(shift, -31);
+  EXPECT_EQ((shift + 32) >> 6, 0);  // what drawing moves
+  EXPECT_EQ(shift >> 6, -1);        // what GetKerningPixels gives
+  EXPECT_EQ(T_TTFontData::KerningShift(20, -50, 0), 0);
+}
+
+}  // namespace
