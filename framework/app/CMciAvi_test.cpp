@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/app/AppTesting.h"
+#include "framework/app/XChannelMediaServices.h"
 #include "framework/app/XMediaServices.h"
+#include "framework/media/CNoSound.h"
+#include "framework/media/CSoundChannel.h"
+#include "framework/media/CSoundDevice.h"
 #include "framework/media/XMovie.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageLoop.h"
@@ -316,6 +322,108 @@ TEST_F(MciAviTest, TheViewTableHoldsFiveViewsAndFreesAViewsEntryWithItsLastPlaye
   movies[0].reset();
   auto late = Movie(2, views[kMciViews]->Handle());
   EXPECT_EQ(MciGetPlayers(views[kMciViews]->Handle()).size(), 1u);
+}
+
+// A device that logs what it is told of its activation.
+class ActivationLog : public CNoSound {
+ public:
+  int32_t OnActivate(bool active) override {
+    calls.push_back(active);
+    return 0;
+  }
+  std::vector<bool> calls;
+};
+
+TEST_F(MciAviTest, APlayingMovieHoldsTheChannelsDeviceInactiveUntilItCloses) {
+  ActivationLog device;
+  CSoundDevice* previousDevice = CSoundChannel::GetStaticSoundDevice();
+  const bool wasActive = CSoundDevice::IsActive();
+  CSoundChannel::SetStaticSoundDevice(&device);
+  XMediaServices::Install(&XChannelMediaServices::Get());
+  CSoundDevice::Activate(&device, true);  // the program is in front
+  device.calls.clear();
+  auto view = MakeView();
+  auto movie = Movie(1, view->Handle());
+  EXPECT_TRUE(CSoundDevice::IsActive());
+  movie->Play();
+  EXPECT_FALSE(CSoundDevice::IsActive());
+  Run(1200);
+  ASSERT_FALSE(movie->IsPlaying());
+  EXPECT_EQ(device.calls, std::vector<bool>{false});
+  movie.reset();
+  EXPECT_TRUE(CSoundDevice::IsActive());
+  EXPECT_EQ(device.calls, (std::vector<bool>{false, true}));
+  CSoundDevice::Activate(nullptr, wasActive);
+  CSoundChannel::SetStaticSoundDevice(previousDevice);
+}
+
+// Files of the movie library that are no movies, or broken ones.
+class MciAviLibraryTest : public MciAviTest {
+ protected:
+  MciAviLibraryTest() {
+    platform::SetMovieDecoderFactory({});
+    platform::InstallMovieDecoders();
+    std::vector<platform::RgbImage> frames(10);
+    for (size_t i = 0; i < frames.size(); ++i) {
+      frames[i].width = 32;
+      frames[i].height = 24;
+      frames[i].rgb.assign(32 * 24 * 3, uint8_t(i * 20));
+    }
+    std::string error;
+    EXPECT_TRUE(platform::WriteAviMovie(temp.HostPath() + "/good.avi", frames, 10, error)) << error;
+    std::ifstream in(temp.HostPath() + "/good.avi", std::ios::binary);
+    movie.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(temp.HostPath() + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string movie;
+};
+
+TEST_F(MciAviLibraryTest, BrokenFilesRaiseTheirExceptionAndNeverHang) {
+  std::string noise(8192, '\0');
+  uint32_t seed = 12345;
+  for (char& c : noise) c = char((seed = seed * 1103515245 + 12345) >> 16);
+  std::string garbled = movie;
+  for (size_t i = 400; i < garbled.size(); i += 7) garbled[i] ^= 0x5A;
+  Put("zero.avi", "");
+  Put("noise.avi", noise);
+  Put("header.avi", movie.substr(0, 12));
+  Put("cut.avi", movie.substr(0, movie.size() / 3));
+  Put("garbled.avi", garbled);
+  ASSERT_EQ(::mkfifo((temp.HostPath() + "/fifo.avi").c_str(), 0666), 0);
+  std::filesystem::create_directory(temp.HostPath() + "/folder.avi");
+  auto view = MakeView();
+  for (const auto& [name, cause] :
+       {std::pair{"missing.avi", CFileException::fileNotFound}, std::pair{"zero.avi", CFileException::hardIO},
+        std::pair{"noise.avi", CFileException::hardIO}, std::pair{"header.avi", CFileException::hardIO},
+        std::pair{"cut.avi", CFileException::hardIO}, std::pair{"garbled.avi", CFileException::hardIO},
+        std::pair{"fifo.avi", CFileException::hardIO}, std::pair{"folder.avi", CFileException::hardIO}}) {
+    try {
+      LoggingMovie m((temp / name).c_str(), view->Handle(), XPoint(), XPoint(), 0);
+      ADD_FAILURE() << name << " opened";
+    } catch (const CFileException& e) {
+      EXPECT_EQ(e.m_cause, cause) << name;
+    }
+    EXPECT_FALSE(platform::IsMovieLibraryMapped()) << name;
+  }
+  EXPECT_TRUE(MciGetPlayers(view->Handle()).empty());
+  EXPECT_TRUE(media.calls.empty());
+}
+
+TEST_F(MciAviLibraryTest, AMovieCutNearItsEndPlaysWhatItHoldsAndStops) {
+  Put("end.avi", movie.substr(0, movie.size() - 10));
+  auto view = MakeView();
+  {
+    LoggingMovie m((temp / "end.avi").c_str(), view->Handle(), XPoint(), XPoint(), 0);
+    EXPECT_EQ(m.GetSize(), XPoint(32, 24));
+    m.Play();
+    Run(3000);
+    EXPECT_FALSE(m.IsPlaying());
+    EXPECT_EQ(m.events, (std::vector<int>{XMovie::kStarted, XMovie::kStopped}));
+  }
+  EXPECT_FALSE(platform::IsMovieLibraryMapped());
+  EXPECT_EQ(media.calls, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

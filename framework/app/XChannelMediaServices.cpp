@@ -1,6 +1,7 @@
 #include "framework/app/XChannelMediaServices.h"
 
 #include "framework/media/CSoundChannel.h"
+#include "framework/media/CSoundDevice.h"
 #include "framework/media/XChannelPool.h"
 #include "framework/media/XSound.h"
 
@@ -22,6 +23,10 @@ void XChannelMediaServices::DeletePool() {
 
 void XChannelMediaServices::DumpAllSounds() {
   XSound::DumpAllSounds();
+}
+
+void XChannelMediaServices::ActivateDevice(bool active) {
+  CSoundDevice::Activate(CSoundChannel::GetStaticSoundDevice(), active);
 }
 
 XChannelMediaServices& XChannelMediaServices::Get() {

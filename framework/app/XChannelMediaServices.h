@@ -1,6 +1,7 @@
 #pragma once
 // The media services over the sound channels: the static channels, the
-// shared pool and the sound cache of the sound code.
+// shared pool, the sound cache of the sound code, and the activation of
+// the channels' sound device.
 
 #include "framework/app/XMediaServices.h"
 
@@ -11,6 +12,8 @@ class XChannelMediaServices : public XMediaServices {
   void SilencePool() override;
   void DeletePool() override;
   void DumpAllSounds() override;
+  // The channels' device gives up the sound hardware, or takes it again.
+  void ActivateDevice(bool active) override;
   bool IsSilent() const override { return false; }
 
   static XChannelMediaServices& Get();

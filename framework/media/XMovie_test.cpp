@@ -12,32 +12,33 @@ struct NameCase {
   bool movie;
 };
 
-class XMovieNameTest : public ::testing::TestWithParam<NameCase> {};
+// Only the file part is tested, in upper case.
+constexpr NameCase kNames[] = {{"clip.avi", true},
+                               {"CLIP.AVI", true},
+                               {"intro.mov", true},
+                               {"C:\\films\\Intro.Mov", true},
+                               {"old.avi.bak", true},
+                               {"clip.mpg", false},
+                               {"C:\\movies.avi\\readme.txt", false},
+                               {"", false}};
 
-TEST_P(XMovieNameTest, OnlyTheFilePartIsTestedInUpperCase) {
+TEST(XMovieTest, OnlyTheFilePartIsTestedInUpperCase) {
   ScopedFakeMovies movies;
-  const NameCase c = GetParam();
-  EXPECT_EQ(XMovie::IsMovieName(c.path), c.movie) << c.path;
-  if (c.movie) {
-    EXPECT_NO_THROW(XMovie(c.path, platform::kNoWindow, XPoint(), XPoint(), 0));
-    EXPECT_EQ(movies.LastPath(), c.path);
-    return;
-  }
-  try {
-    XMovie movie(c.path, platform::kNoWindow, XPoint(), XPoint(), 0);
-    ADD_FAILURE() << c.path << " made a movie";
-  } catch (const CFileException& e) {
-    EXPECT_EQ(e.m_cause, CFileException::genericException);
+  for (const NameCase& c : kNames) {
+    EXPECT_EQ(XMovie::IsMovieName(c.path), c.movie) << c.path;
+    if (c.movie) {
+      EXPECT_NO_THROW(XMovie(c.path, platform::kNoWindow, XPoint(), XPoint(), 0)) << c.path;
+      EXPECT_EQ(movies.LastPath(), c.path);
+      continue;
+    }
+    try {
+      XMovie movie(c.path, platform::kNoWindow, XPoint(), XPoint(), 0);
+      ADD_FAILURE() << c.path << " made a movie";
+    } catch (const CFileException& e) {
+      EXPECT_EQ(e.m_cause, CFileException::genericException) << c.path;
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Names, XMovieNameTest,
-                         ::testing::Values(NameCase{"clip.avi", true}, NameCase{"CLIP.AVI", true},
-                                           NameCase{"intro.mov", true},
-                                           NameCase{"C:\\films\\Intro.Mov", true},
-                                           NameCase{"old.avi.bak", true}, NameCase{"clip.mpg", false},
-                                           NameCase{"C:\\movies.avi\\readme.txt", false},
-                                           NameCase{"", false}));
 
 TEST(XMovieTest, AnIdNamesItsFileInTheMovieFolder) {
   ScopedFakeMovies movies;
