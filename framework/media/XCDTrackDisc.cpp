@@ -22,6 +22,14 @@ int32_t SampleType(const platform::WaveFormat& format) {
   return format.channels == 2 ? platform::kSampleStereo8 : platform::kSampleMono8;
 }
 
+// Whether samples of both formats play alike: the bytes-per-second and
+// extra-size words of a header do not change how PCM sounds, and writers
+// fill them in differently.
+bool PlaysAlike(const platform::WaveFormat& a, const platform::WaveFormat& b) {
+  return a.formatTag == b.formatTag && a.channels == b.channels && a.samplesPerSec == b.samplesPerSec &&
+         a.bitsPerSample == b.bitsPerSample && a.blockAlign == b.blockAlign;
+}
+
 // The whole file, or empty when it cannot be read or is too large.
 std::vector<uint8_t> ReadWholeFile(const XDirPath& folder, const XString& name) {
   std::vector<uint8_t> bytes;
@@ -75,7 +83,7 @@ std::unique_ptr<XCDTrackDisc> XCDTrackDisc::Open(const XDirPath& folder) {
              name.c_str());
       break;
     }
-    if (!tracks.empty() && !(track.format == tracks.front().format)) {
+    if (!tracks.empty() && !PlaysAlike(track.format, tracks.front().format)) {
       XTrace("XWarning", "XCDTrackDisc: %s differs in format from Track01; the disc ends before it.\n",
              name.c_str());
       break;

@@ -1,6 +1,7 @@
 #include "framework/media/XCDTrackDisc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -128,11 +129,40 @@ TEST_F(CDTrackDiscTest, TheDiscEndsAtAGapOrAnotherFormat) {
   ASSERT_TRUE(XCDAudio::Open());
   EXPECT_EQ(XCDAudio::GetTrackCount(), 1);
   XCDAudio::Close();
+  // A header's bytes-per-second word is not part of how the track plays.
+  std::string sloppy = TrackImage(100);
+  sloppy[28] = char(sloppy[28] + 1);
+  Put("Loose/Track01.wav", TrackImage(100));
+  Put("Loose/Track02.wav", sloppy);
+  XCDAudio::SetDiscFolder(XDirPath((folder / "Loose").c_str()));
+  ASSERT_TRUE(XCDAudio::Open());
+  EXPECT_EQ(XCDAudio::GetTrackCount(), 2);
+  XCDAudio::Close();
   Put("Gap/Track01.wav", TrackImage(100));
   Put("Gap/Track03.wav", TrackImage(100));
   XCDAudio::SetDiscFolder(XDirPath((folder / "Gap").c_str()));
   ASSERT_TRUE(XCDAudio::Open());
   EXPECT_EQ(XCDAudio::GetTrackCount(), 1);
+}
+
+TEST_F(CDTrackDiscTest, TracksThatAreNoFilesOrOverstateTheirDataAreSafe) {
+  // The data chunk claims 4 GiB; what the file holds is played.
+  std::string overstated = TrackImage(200);
+  overstated.replace(42, 4, "\xFF\xFF\xFF\xFF");
+  Put("Odd/Track01.wav", overstated);
+  // Neither waits for a writer nor reads a folder.
+  ASSERT_EQ(::mkfifo((folder.HostPath() + "/Odd/Track02.wav").c_str(), 0600), 0);
+  std::filesystem::create_directories(folder.HostPath() + "/Odd/Track03.wav");
+  XCDAudio::SetDiscFolder(XDirPath((folder / "Odd").c_str()));
+  ASSERT_TRUE(XCDAudio::Open());
+  EXPECT_EQ(XCDAudio::GetTrackCount(), 1);
+  uint32_t start = 1, end = 1;
+  XCDAudio::GetTrackInfo(1, start, end);
+  EXPECT_EQ(end, 200u);
+  XCDAudio::Close();
+  std::filesystem::remove(folder.HostPath() + "/Odd/Track01.wav");
+  std::filesystem::rename(folder.HostPath() + "/Odd/Track02.wav", folder.HostPath() + "/Odd/Track01.wav");
+  EXPECT_FALSE(XCDAudio::Open());
 }
 
 TEST_F(CDTrackDiscTest, RangesAreKeptOnTheDisc) {

@@ -210,15 +210,18 @@ int32_t XTextAnimation::FitEnd(int32_t start, int32_t width, int32_t limit) cons
 int32_t XTextAnimation::BreakBefore(int32_t s, int32_t width, int32_t limit) {
   int32_t e = FitEnd(s, width, limit);
   if (e >= limit) return limit;
-  int32_t ws = 0;
-  int32_t we = 0;
-  GetWordBounds(e, ws, we);
-  if (s < ws) {
-    while (ws == we) {
-      if (++e >= limit) return limit;  // only white space is left
-      GetWordBounds(e, ws, we);
+  // The word bounds at e, looked at only back to s and forward over white
+  // space: a word as long as the text costs its length once, not per line.
+  if (IsSpaceAt(e)) {
+    if (s < e) {
+      while (IsSpaceAt(e))
+        if (++e >= limit) return limit;  // only white space is left
     }
-    e = ws;
+  } else {
+    int32_t ws = e;
+    while (ws > s && !IsSpaceAt(ws - 1)) --ws;
+    // A first word wider than the line is cut where the width ends.
+    if (s < ws) e = ws;
   }
   // Every line takes at least one byte, even where none fits the width.
   return std::max(e, s + 1);
@@ -230,11 +233,16 @@ void XTextAnimation::LayoutText() {
   m_lineLengths.clear();
   const int32_t length = GetTextLength();
   // The last byte takes part too, so a single byte after a break is shown.
+  // The first line end at or after s; found again only once s passes it,
+  // so a text without line ends is searched once, not once per line.
+  int32_t lineEnd = -1;
   for (int32_t s = 0; s < length && int32_t(m_lineStarts.size()) < kMaxLines;) {
+    if (lineEnd < s) {
+      lineEnd = s;
+      while (lineEnd < length && !IsLineEnd(m_text[size_t(lineEnd)])) ++lineEnd;
+    }
     // No line runs past its first line end, so nothing beyond is measured.
-    int32_t limit = s;
-    while (limit < length && !IsLineEnd(m_text[size_t(limit)])) ++limit;
-    limit = std::min(limit + 1, length);
+    const int32_t limit = std::min(lineEnd + 1, length);
     const int32_t e = BreakBefore(s, m_size.x, limit);
     int32_t t = e;
     while (t > s && IsTrimmed(m_text[size_t(t - 1)])) --t;

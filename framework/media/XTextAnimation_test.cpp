@@ -103,6 +103,16 @@ TEST_F(TextAnimationTest, KeepsTheFirstLinesOfALongText) {
   EXPECT_EQ(a.GetLineStart(254), 508);
 }
 
+TEST_F(TextAnimationTest, ALongWordIsCutIntoTheFirstLinesOnly) {
+  // Once every line searched the whole rest of the text for its word's end
+  // and for a line end: seconds for a text of megabytes.
+  const std::string text(size_t(8) << 20, 'a');
+  XTextAnimation a(XPoint(8 * CharWidth(), 100), text.c_str(), int32_t(text.size()), style, nullptr);
+  ASSERT_EQ(a.GetLineCount(), XTextAnimation::kMaxLines);
+  EXPECT_EQ(a.GetLineStart(254), 254 * 8);
+  EXPECT_EQ(a.GetLineLength(254), 8);
+}
+
 TEST_F(TextAnimationTest, LinesFarIntoALongTextAreReadWhereTheyAre) {
   // Offsets past 32767 once turned negative and were read before the text.
   const std::string text = std::string(33000, 'a') + "\nend";
