@@ -22,16 +22,6 @@ constexpr int32_t kSmall = 700;
 // Ascent 10, descent 3, point size 20, gap 8.
 constexpr int32_t kBig = 701;
 
-kit::BitGlyph Glyph(char ch, int32_t width, int32_t ascent, int32_t descent, uint8_t ink = 5) {
-  kit::BitGlyph g;
-  g.ch = uint8_t(ch);
-  g.width = width;
-  g.ascent = ascent;
-  g.descent = descent;
-  g.pixels.assign(size_t(width) * size_t(ascent + 1 + descent), ink);
-  return g;
-}
-
 // Changes the owner box's font when layout meets it; takes no room.
 class FontChangeObj : public T_EmbedObj {
  public:
@@ -66,11 +56,11 @@ class TextBoxTest : public media_testing::MediaTest {
   void SetUp() override {
     MediaTest::SetUp();
     kit::BitFontOptions options;
-    std::vector<kit::BitGlyph> small{Glyph(' ', 4, 0, 0, 0), Glyph('W', 50, 6, 1)};
-    std::vector<kit::BitGlyph> big{Glyph(' ', 4, 0, 0, 0)};
+    std::vector<kit::BitGlyph> small{kit::SolidGlyph(' ', 4, 0, 0, 0), kit::SolidGlyph('W', 50, 6, 1)};
+    std::vector<kit::BitGlyph> big{kit::SolidGlyph(' ', 4, 0, 0, 0)};
     for (char c = 'a'; c <= 'f'; ++c) {
-      small.push_back(Glyph(c, 5, 6, 1));
-      big.push_back(Glyph(c, 5, 10, 3));
+      small.push_back(kit::SolidGlyph(c, 5, 6, 1));
+      big.push_back(kit::SolidGlyph(c, 5, 10, 3));
     }
     AddFont(kSmall, kit::BuildBitFontSheet(small, options));
     options.pointSize = 20;
