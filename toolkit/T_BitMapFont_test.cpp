@@ -26,13 +26,7 @@ constexpr int32_t kFont = 700;
 
 // A solid glyph of one ink value.
 kit::BitGlyph Solid(char ch, int32_t width, int32_t ascent, int32_t descent, uint8_t ink = 5) {
-  kit::BitGlyph g;
-  g.ch = uint8_t(ch);
-  g.width = width;
-  g.ascent = ascent;
-  g.descent = descent;
-  g.pixels.assign(size_t(width) * size_t(ascent + 1 + descent), ink);
-  return g;
+  return kit::SolidGlyph(ch, width, ascent, descent, ink);
 }
 
 // An object of a fixed size that records where it was drawn.

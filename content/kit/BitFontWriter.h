@@ -36,6 +36,17 @@ struct BitFontOptions {
   uint8_t baselineMarker = 0;  // 0: none
 };
 
+// A glyph whose every pixel is the ink value.
+inline BitGlyph SolidGlyph(char ch, int32_t width, int32_t ascent, int32_t descent, uint8_t ink = 5) {
+  BitGlyph g;
+  g.ch = uint8_t(ch);
+  g.width = width;
+  g.ascent = ascent;
+  g.descent = descent;
+  g.pixels.assign(size_t(width) * size_t(ascent + 1 + descent), ink);
+  return g;
+}
+
 // Lays the glyphs out; throws std::invalid_argument for a glyph without
 // width, pixels of the wrong count, a marker value among its pixels or a
 // character that would end the index section (13).
