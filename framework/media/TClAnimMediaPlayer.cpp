@@ -58,17 +58,26 @@ void TClAnimMediaPlayer::SetInitialSprite(bool show, int32_t spriteId) {
   m_initialSpriteId = spriteId;
 }
 
+// An animation that is not ours keeps naming us after our play has ended;
+// what its later lists do is none of our play's business.
+bool TClAnimMediaPlayer::InPlay() const {
+  return TMediaPlayer::IsPlaying() || IsPreloaded();
+}
+
 void TClAnimMediaPlayer::HandleAnimFinished() {
-  OnFinished();
+  if (!TMediaPlayer::IsPlaying()) return;
+  // Hidden before the report: the report may start the next player on the
+  // same animation, which must stay visible.
   if (m_hideAtEnd && m_animation) m_animation->SetVisible(false);
+  OnFinished();
 }
 
 void TClAnimMediaPlayer::HandleAnimFlushed() {
-  if (m_hideAtEnd && m_animation) m_animation->SetVisible(false);
+  if (InPlay() && m_hideAtEnd && m_animation) m_animation->SetVisible(false);
 }
 
 void TClAnimMediaPlayer::HandleAnimMark(int32_t mark) {
-  if (!m_halted) OnMark(mark);
+  if (!m_halted && TMediaPlayer::IsPlaying()) OnMark(mark);
 }
 
 bool TClAnimMediaPlayer::IsPlaying() const {

@@ -73,6 +73,9 @@ class TClAnimMediaPlayer : public TMediaPlayer {
   int16_t GetTableIndex() const { return m_tableIndex; }
 
  private:
+  // Playing or preloaded by our own flags, whatever the animation does.
+  bool InPlay() const;
+
   // An animation that is not ours may go first.
   XSafePtr<TClassicAnimation> m_animation;
   std::unique_ptr<TInstPreloadQueue> m_queue;

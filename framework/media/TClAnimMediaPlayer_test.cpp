@@ -180,4 +180,63 @@ TEST_F(TClAnimMediaPlayerTest, TheInitialSpriteShowsAtPreloadAndMissingMediaAreS
   EXPECT_EQ(q->GetSpritePreloader().GetHeldCount(), 1);
 }
 
+// Layer passes over an animation of the screen's, one millisecond apart.
+void RunAnimation(platform::ManualClock& clock, XAnimation& a, int32_t to) {
+  for (int32_t now = int32_t(clock.NowMilliseconds()); now <= to; ++now) {
+    clock.Set(uint64_t(now));
+    if (a.IsEnabled() && a.IsDue()) a.Animate();
+  }
+}
+
+TEST_F(TClAnimMediaPlayerTest, AScreensAnimationOutlivesThePlayerThatLentItAList) {
+  // Disabled, so the list it was lent is still in it after the halt.
+  auto shared = std::make_unique<TClassicAnimation>(&layer, 0, 0, 0, 0);
+  shared->SetEnabled(false);
+  group->AddPlayer(new TClAnimMediaPlayer(shared.get(), false, MakeQueue()));
+  sequence->Start();
+  sequence->Halt(false, 0);
+  sequence.reset();
+  shared->SetEnabled(true);
+  RunAnimation(clock, *shared, 1400);
+  EXPECT_FALSE(shared->IsPlaying());
+}
+
+TEST_F(TClAnimMediaPlayerTest, AScreensAnimationReusedAfterThePlayReportsNothingMore) {
+  TClassicAnimation shared(&layer, 0, 0, 0, 0);
+  auto* q = new TInstPreloadQueue;
+  q->AddInstruction(new TIEventMarker(3));
+  auto* played = new TClAnimMediaPlayer(&shared, false, q);
+  played->SetHideAtEnd(true);
+  group->AddPlayer(played);
+  sequence->Start();
+  RunAnimation(clock, shared, 1010);
+  ASSERT_FALSE(sequence->IsStarted());
+  Posted();
+  shared.SetVisible(true);
+  shared.AddInstruction(new TIEventMarker(3));
+  RunAnimation(clock, shared, 1020);
+  shared.AddInstruction(new XIPause(100));
+  shared.Finish();
+  EXPECT_EQ(Posted(), Kinds{});
+  EXPECT_TRUE(shared.IsVisible());
+  sequence.reset();
+}
+
+TEST_F(TClAnimMediaPlayerTest, HidingAtTheEndLeavesTheNextPlayerOfTheSameAnimationShown) {
+  TClassicAnimation shared(&layer, 0, 0, 0, 0);
+  auto* q1 = new TInstPreloadQueue;
+  q1->AddInstruction(new XIMove(1, 0));
+  auto* q2 = new TInstPreloadQueue;
+  q2->AddInstruction(new XIPause(100));
+  auto* first = new TClAnimMediaPlayer(&shared, false, q1);
+  first->SetHideAtEnd(true);
+  group->AppendPlayer(first);
+  group->AppendPlayer(new TClAnimMediaPlayer(&shared, false, q2));
+  sequence->Start();
+  RunAnimation(clock, shared, 1010);
+  EXPECT_TRUE(shared.IsPlaying());
+  EXPECT_TRUE(shared.IsVisible());
+  sequence.reset();
+}
+
 }  // namespace

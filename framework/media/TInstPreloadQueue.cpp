@@ -1,5 +1,7 @@
 #include "framework/media/TInstPreloadQueue.h"
 
+#include <memory>
+
 #include "framework/media/TClAnimMediaPlayer.h"
 #include "framework/media/XSound.h"
 #include "framework/media/XSprite.h"
@@ -9,14 +11,21 @@
 namespace {
 
 // Stands in the animation's list for an instruction the queue keeps: the
-// animation deletes the stand-in, never the queue's instruction.
+// animation deletes the stand-in, never the queue's instruction. An
+// animation that is not the player's may outlive the queue with stand-ins
+// still in its list; those then do nothing.
 class ZBorrowedInstruction : public XInstruction {
  public:
-  explicit ZBorrowedInstruction(XInstruction& instruction) : m_instruction(instruction) {}
-  bool Execute(XClassicAnim& animation) override { return m_instruction.Execute(animation); }
+  ZBorrowedInstruction(XInstruction& instruction, std::weak_ptr<const TInstPreloadQueue*> queue)
+      : m_instruction(instruction), m_queue(std::move(queue)) {}
+  bool Execute(XClassicAnim& animation) override {
+    if (m_queue.expired()) return true;
+    return m_instruction.Execute(animation);
+  }
 
  private:
   XInstruction& m_instruction;
+  std::weak_ptr<const TInstPreloadQueue*> m_queue;
 };
 
 }  // namespace
@@ -49,7 +58,10 @@ void ZMediaPreloader<Handle>::Preload() {
 template class ZMediaPreloader<XSprite>;
 template class ZMediaPreloader<XSound>;
 
+TInstPreloadQueue::TInstPreloadQueue() : m_alive(std::make_shared<const TInstPreloadQueue*>(this)) {}
+
 TInstPreloadQueue::~TInstPreloadQueue() {
+  m_alive.reset();
   Unload();
   m_instructions.DeleteAll();
 }
@@ -70,7 +82,7 @@ void TInstPreloadQueue::Unload() {
 
 void TInstPreloadQueue::LoadInto(TClassicAnimation& animation) {
   for (XPosition p = m_instructions.GetHeadPosition(); p;)
-    animation.AddInstruction(new ZBorrowedInstruction(*m_instructions.GetNext(p)));
+    animation.AddInstruction(new ZBorrowedInstruction(*m_instructions.GetNext(p), m_alive));
   animation.SetOwnsInstructions(false);
 }
 

@@ -38,7 +38,7 @@ using SoundPreloader = ZMediaPreloader<XSound>;
 
 class TInstPreloadQueue {
  public:
-  TInstPreloadQueue() = default;
+  TInstPreloadQueue();
   ~TInstPreloadQueue();
   TInstPreloadQueue(const TInstPreloadQueue&) = delete;
   TInstPreloadQueue& operator=(const TInstPreloadQueue&) = delete;
@@ -57,6 +57,8 @@ class TInstPreloadQueue {
 
  private:
   XPtrList<XInstruction*> m_instructions;
+  // Expires with the queue, so what it lent out knows when it has gone.
+  std::shared_ptr<const TInstPreloadQueue*> m_alive;
   SpritePreloader m_sprites;
   SoundPreloader m_sounds;
 };
