@@ -93,6 +93,7 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
   const int32_t count = std::min(GetTrackCount(), kMaxTracks);
   for (int32_t i = 0; i < count; ++i) m_states[i].present = 0;
   int32_t t = GetNextFrameTime();
+  const bool scheduled = t != kUnscheduled;
   int32_t sound1 = 0;
   int32_t sound2 = 0;
   ++m_stepDepth;
@@ -110,7 +111,10 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
   }
   for (int32_t i = 0; i < count && i < GetTrackCount(); ++i)
     if (m_states[i].present) ApplyTrackState(i, m_states[i]);
-  if (!finishing && (sound1 > 0 || sound2 > 0)) {
+  // A listener that stopped or finished the animation has the last word:
+  // no sound starts and the step does not schedule it again.
+  const bool cut = !finishing && scheduled && GetNextFrameTime() == kUnscheduled;
+  if (!finishing && !cut && (sound1 > 0 || sound2 > 0)) {
     const int32_t t0 = XGetMilliseconds();
     if (sound1 > 0) {
       m_channel1.Stop();
@@ -124,7 +128,7 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
   }
   if (--m_stepDepth == 0) m_retired.clear();
   if (m_queue.empty()) t = XGetMilliseconds();
-  if (!finishing) SetNextFrameTime(t);
+  if (!finishing && !cut) SetNextFrameTime(t);
 }
 
 void XSequenceAnimation::ApplyTrackState(int32_t index, const XTrackEntry& entry) {
