@@ -263,4 +263,26 @@ TEST_F(XSequenceAnimationTest, AListenerThatStopsOrFinishesOnACueIsNotUndoneByTh
   }
 }
 
+TEST_F(XSequenceAnimationTest, AListenerThatFinishesOnAnEndOrALoopHearsEachOnce) {
+  for (const bool loop : {false, true}) {
+    SCOPED_TRACE(loop ? "loop" : "end");
+    const int32_t base = loop ? 2001 : 1001;
+    anim.QueueSequence(Make(Frames(2), loop), false);
+    anim.QueueSequence(Make(Frames(2)), false);
+    anim.listener = [&](int32_t code) {
+      if (code == kEnded || code == kLooped) anim.Finish();
+    };
+    anim.Start();
+    PassAt(base);
+    anim.events.clear();
+    PassAt(base + 101);
+    anim.listener = nullptr;
+    const std::vector<int32_t> expected =
+        loop ? std::vector<int32_t>{kLooped, kEnded, kEnded, XAnimation::kFinished}
+             : std::vector<int32_t>{kEnded, kEnded, XAnimation::kFinished};
+    EXPECT_EQ(anim.events, expected);
+    EXPECT_TRUE(anim.IsIdle());
+  }
+}
+
 }  // namespace
