@@ -36,6 +36,11 @@ T_Font* MakeDefaultFont(int32_t fontID, const XColor& color, int16_t spacing) {
 
 T_BitMapFont::T_BitMapFont(int32_t resourceID, std::optional<XColor> color, int16_t spacing)
     : T_Font(resourceID, spacing, false) {
+  // Outline data answers id 0 too; a bitmap font keeps to bitmap data.
+  if (m_fontData && m_fontData->GetKind() != T_FontData::kBitmapKind) {
+    m_fontData->RemoveReference();
+    m_fontData = nullptr;
+  }
   if (!m_fontData) AdoptFontData(new T_BitFontData(resourceID));
   const int16_t points = GetPointSize();
   m_lineGap = int16_t(int32_t(1.4f * float(points)) - points);
@@ -51,6 +56,8 @@ T_Font* T_BitMapFont::Clone() const {
 }
 
 T_BitFontData* T_BitMapFont::GetBitData() const {
+  // Another kind's data (assigned from an outline font) has no glyph sheet.
+  if (!m_fontData || m_fontData->GetKind() != T_FontData::kBitmapKind) return nullptr;
   return static_cast<T_BitFontData*>(m_fontData);
 }
 

@@ -1,4 +1,5 @@
 #include "toolkit/T_BitMapFont.h"
+#include "toolkit/T_FontData.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,23 @@ TEST_F(BitMapFontTest, TwoFontsOfOneIdShareTheDataUntilBothGo) {
   EXPECT_EQ(gFontDataList.GetCount(), 1);
   delete two;
   EXPECT_EQ(FindFontDataByID(kFont), nullptr);
+}
+
+// Outline data, which has no resource id (0).
+class OutlineData : public T_FontData {
+ public:
+  OutlineData() : T_FontData(0, T_Text("Face"), kOutlineKind) { AddToList(); }
+};
+
+TEST_F(BitMapFontTest, ABitmapFontOfIdZeroDoesNotTakeOutlineData) {
+  auto* outline = new OutlineData;
+  {
+    T_BitMapFont font(0, std::nullopt, 1);
+    ASSERT_NE(font.GetBitData(), nullptr);
+    EXPECT_NE(font.GetFontData(), outline);
+    EXPECT_EQ(font.GetFontData()->GetKind(), T_FontData::kBitmapKind);
+  }
+  outline->RemoveReference();
 }
 
 TEST_F(BitMapFontTest, LoadsTheGlyphsAndMetricsOfTheSheet) {

@@ -8,6 +8,7 @@
 #include "framework/graphics/XImageResource.h"
 #include "toolkit/T_BitMapFont.h"
 #include "toolkit/T_EmbedRead.h"
+#include "toolkit/T_FontData.h"
 #include "toolkit/T_Module.h"
 #include "toolkit/T_Palette.h"
 
@@ -117,6 +118,17 @@ TEST_F(ToolkitModuleTest, AnOpenRefreshesThePaletteAndHandsTheScreenToItsPane) {
   EXPECT_EQ(gCurrentPane.Get(), nullptr) << "the screen's panes went with the close";
   EXPECT_EQ(gDefaultFont, nullptr);
   EXPECT_TRUE(gPaletteTableValid) << "the copy stays for the next screen";
+}
+
+TEST_F(ToolkitModuleTest, AScreensDefaultFontIsTheBitmapFontOfItsPane) {
+  T_LayerPane::SetDefaultFontMaker(nullptr);
+  auto module = std::make_unique<ToolkitModule>(window, 9);
+  module->HandleOpen();
+  auto* font = dynamic_cast<T_BitMapFont*>(gDefaultFont);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetFontData()->GetResourceID(), 900012);
+  EXPECT_EQ(font->GetCharSpacing(), 1);
+  module->HandleClose();
 }
 
 TEST_F(ToolkitModuleTest, TheSharedMarkUpReaderGoesWithTheModule) {

@@ -1,12 +1,15 @@
 #include "toolkit/T_Module.h"
 
 #include "framework/graphics/XImageResource.h"
+#include "toolkit/T_BitMapFont.h"
 #include "toolkit/T_EmbedRead.h"
 #include "toolkit/T_LayerPane.h"
 #include "toolkit/T_Palette.h"
 
 T_Module::T_Module(XWindow* window, uint32_t id) : XModule(window, id) {
   XImageResource::SetColorMatching(false);
+  // The screens' default font is a bitmap font.
+  T_BitMapFont::InstallDefaultFontMaker();
 }
 
 T_Module::~T_Module() {

@@ -12,7 +12,8 @@ class T_LayerPane;
 
 class T_Module : public XModule {
  public:
-  // Image colour matching is switched off.
+  // Image colour matching is switched off; the default font of the
+  // screens is made as a bitmap font from then on.
   T_Module(XWindow* window, uint32_t id);
   // The shared mark-up reader goes with the screen.
   ~T_Module() override;

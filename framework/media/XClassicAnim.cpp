@@ -37,7 +37,8 @@ void XClassicAnim::SetEnabled(bool on) {
 }
 
 void XClassicAnim::Finish() {
-  if (!IsPlaying()) return;
+  // A callback of the list asking again while it is finished: this one ends it.
+  if (!IsPlaying() || m_fastForward) return;
   m_channel.Stop();
   m_fastForward = true;
   while (m_pc < m_count) Step();

@@ -147,6 +147,40 @@ TEST_F(XClassicAnimTest, FinishEndsAtAnUnconditionalJumpBack) {
   EXPECT_FALSE(anim.IsPlaying());
 }
 
+TEST_F(XClassicAnimTest, FinishIgnoresAJumpBackOutOfTheListAsPlayDoes) {
+  anim.AddInstruction(new XIMove(1, 0));
+  anim.AddInstruction(new XILoop(-5));
+  anim.AddInstruction(new XIMove(0, 1));
+  anim.Finish();
+  EXPECT_EQ(anim.GetPosition(), XPoint(1, 1));
+}
+
+// Finishes its animation when it runs.
+class FinishingCallback : public XPostedCallback {
+ public:
+  explicit FinishingCallback(XClassicAnim& anim) : m_anim(anim) {}
+  void OnCallback() override { m_anim.Finish(); }
+
+ private:
+  XClassicAnim& m_anim;
+};
+
+TEST_F(XClassicAnimTest, ACallbackThatFinishesItsListIsHeardOnce) {
+  for (const bool finishing : {false, true}) {
+    SCOPED_TRACE(finishing ? "while finishing" : "while playing");
+    anim.AddInstruction(new XICallback(new FinishingCallback(anim)));
+    anim.AddInstruction(new XIMove(1, 0));
+    anim.events.clear();
+    if (finishing)
+      anim.Finish();
+    else
+      PassAt(1001);
+    EXPECT_EQ(anim.events, (std::vector<int32_t>{XAnimation::kFinished}));
+    EXPECT_FALSE(anim.IsPlaying());
+    anim.MoveTo(XPoint(0, 0));
+  }
+}
+
 TEST_F(XClassicAnimTest, DisablingStopsAndEnablingResumes) {
   anim.AddInstruction(new XIPause(100));
   anim.AddInstruction(new XISetSpriteID(1));

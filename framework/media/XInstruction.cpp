@@ -39,8 +39,10 @@ bool XIDecLoopNZ::Execute(XClassicAnim& animation) {
 }
 
 bool XILoop::Execute(XClassicAnim& animation) {
-  // While finishing, an unconditional jump back would never reach the end.
-  if (animation.IsFastForwarding() && m_offset <= 0) {
+  // While finishing, an unconditional jump back would never reach the end;
+  // one that leaves the list is ignored as in play.
+  const int64_t target = int64_t(animation.GetPC()) - 1 + m_offset;
+  if (animation.IsFastForwarding() && m_offset <= 0 && target >= 0) {
     XTrace("XAnimEng", "XILoop: finishing ends at a jump back by %d\n", m_offset);
     animation.GoToEnd();
     return false;

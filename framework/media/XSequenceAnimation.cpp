@@ -14,6 +14,20 @@ int32_t ScaleLength(XFixed f, int32_t n) {
   return int32_t((int64_t(f.Raw()) * n) / 65536);
 }
 
+// Holds a value for a scope, also when a listener throws.
+template <class T>
+class ScopedValue {
+ public:
+  ScopedValue(T& place, T value) : m_place(place), m_old(place) { m_place = value; }
+  ~ScopedValue() { m_place = m_old; }
+  ScopedValue(const ScopedValue&) = delete;
+  ScopedValue& operator=(const ScopedValue&) = delete;
+
+ private:
+  T& m_place;
+  T m_old;
+};
+
 }  // namespace
 
 XSequenceAnimation::XSequenceAnimation(XAnimationLayer* container, int32_t trackCount,
@@ -62,7 +76,12 @@ void XSequenceAnimation::SetEnabled(bool on) {
 }
 
 void XSequenceAnimation::Finish() {
-  if (!m_queue.empty()) AdvanceTo(INT_MAX);
+  // A listener of the finish asking for it again: the running one does it.
+  if (m_finishing) return;
+  {
+    const ScopedValue<bool> finishing(m_finishing, true);
+    if (!m_queue.empty()) AdvanceTo(INT_MAX);
+  }
   SetNextFrameTime(kUnscheduled);
   OnEvent(kFinished);
 }
@@ -80,7 +99,12 @@ bool XSequenceAnimation::EndCurrent(bool finishing, int32_t sound1, int32_t soun
     if (!m_queue.empty() && m_queue.front().get() == current) current->SetFrame(0);
     return true;
   }
-  OnEvent(kSequenceEnded);
+  // Its end is being announced already: a step from that listener only
+  // takes it off the queue.
+  if (current != m_ending) {
+    const ScopedValue<XSequence*> ending(m_ending, current);
+    OnEvent(kSequenceEnded);
+  }
   if (m_queue.empty() || m_queue.front().get() != current) return true;
   m_retired.push_back(std::move(m_queue.front()));
   m_queue.pop_front();
@@ -93,6 +117,7 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
   const int32_t count = std::min(GetTrackCount(), kMaxTracks);
   for (int32_t i = 0; i < count; ++i) m_states[i].present = 0;
   int32_t t = GetNextFrameTime();
+  const bool scheduled = t != kUnscheduled;
   int32_t sound1 = 0;
   int32_t sound2 = 0;
   ++m_stepDepth;
@@ -110,7 +135,10 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
   }
   for (int32_t i = 0; i < count && i < GetTrackCount(); ++i)
     if (m_states[i].present) ApplyTrackState(i, m_states[i]);
-  if (!finishing && (sound1 > 0 || sound2 > 0)) {
+  // A listener that stopped or finished the animation has the last word:
+  // no sound starts and the step does not schedule it again.
+  const bool cut = !finishing && scheduled && GetNextFrameTime() == kUnscheduled;
+  if (!finishing && !cut && (sound1 > 0 || sound2 > 0)) {
     const int32_t t0 = XGetMilliseconds();
     if (sound1 > 0) {
       m_channel1.Stop();
@@ -124,7 +152,7 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
   }
   if (--m_stepDepth == 0) m_retired.clear();
   if (m_queue.empty()) t = XGetMilliseconds();
-  if (!finishing) SetNextFrameTime(t);
+  if (!finishing && !cut) SetNextFrameTime(t);
 }
 
 void XSequenceAnimation::ApplyTrackState(int32_t index, const XTrackEntry& entry) {

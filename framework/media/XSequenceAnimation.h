@@ -79,4 +79,7 @@ class XSequenceAnimation : public XAnimation {
   // Sequences that left the queue die at the end of the outermost step.
   std::vector<std::unique_ptr<XSequence>> m_retired;
   int32_t m_stepDepth = 0;
+  bool m_finishing = false;
+  // The sequence whose kSequenceEnded is being sent.
+  XSequence* m_ending = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "content/kit/AnimWriter.h"
@@ -19,8 +20,13 @@ constexpr int32_t kLooped = XAnimation::kSequenceLooped;
 class LoggedSequences : public XSequenceAnimation {
  public:
   using XSequenceAnimation::XSequenceAnimation;
-  void OnEvent(int32_t code) override { events.push_back(code); }
+  void OnEvent(int32_t code) override {
+    events.push_back(code);
+    if (listener) listener(code);
+  }
   std::vector<int32_t> events;
+  // What a listener does on an event, from inside the step.
+  std::function<void(int32_t)> listener;
 };
 
 // One track entry: sprite at (h, v).
@@ -225,6 +231,58 @@ TEST_F(XSequenceAnimationTest, HitsAndBoundsAreThoseOfTheTracks) {
   EXPECT_TRUE(anim.HitTest(XPoint(1, 1)));
   EXPECT_FALSE(anim.HitTest(XPoint(10, 1)));
   EXPECT_TRUE(anim.GetBounds().IsEmpty());
+}
+
+TEST_F(XSequenceAnimationTest, AListenerThatStopsOrFinishesOnACueIsNotUndoneByTheStep) {
+  for (const bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "finish" : "stop");
+    const int32_t base = finish ? 2001 : 1001;
+    pool.device.starts = 0;
+    kit::AnimSequence s = Frames(3);
+    s.frames[1].cue = 7;
+    s.frames[1].sound1 = 50;
+    anim.QueueSequence(Make(s), false);
+    anim.listener = [&](int32_t code) {
+      if (code != 7) return;
+      if (finish)
+        anim.Finish();
+      else
+        anim.Stop();
+    };
+    anim.Start();
+    PassAt(base);
+    anim.events.clear();
+    PassAt(base + 101);
+    anim.listener = nullptr;
+    EXPECT_FALSE(anim.IsRunning());
+    EXPECT_EQ(pool.device.starts, 0) << "the step's sound starts after the stop";
+    for (int32_t t = base + 102; t < base + 400; ++t) PassAt(t);
+    const int32_t last = finish ? XAnimation::kFinished : XAnimation::kStopped;
+    EXPECT_EQ(anim.events.back(), last) << "no step ran after it";
+    anim.Finish();
+  }
+}
+
+TEST_F(XSequenceAnimationTest, AListenerThatFinishesOnAnEndOrALoopHearsEachOnce) {
+  for (const bool loop : {false, true}) {
+    SCOPED_TRACE(loop ? "loop" : "end");
+    const int32_t base = loop ? 2001 : 1001;
+    anim.QueueSequence(Make(Frames(2), loop), false);
+    anim.QueueSequence(Make(Frames(2)), false);
+    anim.listener = [&](int32_t code) {
+      if (code == kEnded || code == kLooped) anim.Finish();
+    };
+    anim.Start();
+    PassAt(base);
+    anim.events.clear();
+    PassAt(base + 101);
+    anim.listener = nullptr;
+    const std::vector<int32_t> expected =
+        loop ? std::vector<int32_t>{kLooped, kEnded, kEnded, XAnimation::kFinished}
+             : std::vector<int32_t>{kEnded, kEnded, XAnimation::kFinished};
+    EXPECT_EQ(anim.events, expected);
+    EXPECT_TRUE(anim.IsIdle());
+  }
 }
 
 }  // namespace
