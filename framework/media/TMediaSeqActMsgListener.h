@@ -61,11 +61,4 @@ class TMediaSeqActMsgListener : public TActivityMsgListener, public MSafePtrTarg
 };
 
 // Deletes the listener later, when it is still there.
-class TMSeqActListenerSafeDeleter : public XPostedCallback {
- public:
-  explicit TMSeqActListenerSafeDeleter(TMediaSeqActMsgListener* listener) : m_listener(listener) {}
-  void OnCallback() override { delete m_listener.Get(); }
-
- private:
-  XSafePtr<TMediaSeqActMsgListener> m_listener;
-};
+using TMSeqActListenerSafeDeleter = XPostedObjDeleter<TMediaSeqActMsgListener>;
