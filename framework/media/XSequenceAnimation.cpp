@@ -58,6 +58,13 @@ void XSequenceAnimation::Animate() {
   AdvanceTo(now);
 }
 
+void XSequenceAnimation::ClearQueue() {
+  // Inside a step the current frame may still read the sequence.
+  for (auto& sequence : m_queue) m_retired.push_back(std::move(sequence));
+  m_queue.clear();
+  if (m_stepDepth == 0) m_retired.clear();
+}
+
 void XSequenceAnimation::Start() {
   if (!IsEnabled()) return;
   XAnimation::Start();

@@ -52,6 +52,8 @@ class XSequenceAnimation : public XAnimation {
   // not start the animation.
   virtual void QueueSequence(std::unique_ptr<XSequence> sequence, bool preload);
   virtual XSequence* GetCurrentSequence() const;
+  // Drops every queued sequence; the caller makes sure none is playing.
+  void ClearQueue();
   // Clamped to 0..kMaxTracks.
   virtual void SetTrackCount(int32_t n);
   // Plays what is due up to `until`; INT_MAX finishes.

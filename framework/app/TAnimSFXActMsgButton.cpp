@@ -1,0 +1,92 @@
+#include "framework/app/TAnimSFXActMsgButton.h"
+
+#include "activity/TActivityMsgDispatcher.h"
+#include "framework/app/base/XPostedCmd.h"
+#include "framework/media/TMediaCenter.h"
+#include "framework/media/TMediaSeqActMsgListener.h"
+
+TAnimSFXActMsgButton::TAnimSFXActMsgButton(XAnimationLayer* container, int32_t imageId, int32_t cellCount,
+                                           int32_t soundId, XPoint position, TActivityMessage* message,
+                                           uint32_t messageMask, uint32_t soundMask, uint32_t ownMask)
+    : XAnimButton(imageId, cellCount, position, container),
+      TActivityMsgListener(ownMask, ownMask),
+      XCmdTarget(nullptr),
+      m_message(message),
+      m_messageMask(messageMask),
+      m_soundMask(soundMask),
+      m_ownMask(ownMask),
+      m_soundId(soundId) {
+  MoveTo(position);
+  TActivityMsgDispatcher::Instance().AddListener(this);
+}
+
+TAnimSFXActMsgButton::~TAnimSFXActMsgButton() {
+  TActivityMsgDispatcher::Instance().RemoveListener(this);
+  StopGroupSound();
+}
+
+void TAnimSFXActMsgButton::StopGroupSound() {
+  TMediaSeqStopMessage stop(false, false, true, true, 0);
+  TActivityMsgDispatcher::Instance().Broadcast(stop, m_soundMask);
+}
+
+void TAnimSFXActMsgButton::StartSound() {
+  m_soundPlaying = true;
+  StartSoundAnimMediaSeq(XMakeResType("IMA "), m_soundId, kSoundSequenceID,
+                         new TMediaSeqActMsgListener(m_soundMask, m_soundMask, m_ownMask), true, nullptr);
+}
+
+void TAnimSFXActMsgButton::OnPressBegin(const XEvent& e, bool inside) {
+  XAnimButton::OnPressBegin(e, inside);
+  m_pressEnded = false;
+  m_releasedInside = false;
+  StopGroupSound();
+  TActivityMessage pressed(kPressMessage);
+  TActivityMsgDispatcher::Instance().Broadcast(pressed, 0xFFFFFFFFu);
+  StartSound();
+}
+
+void TAnimSFXActMsgButton::OnPressMove(const XEvent& e, bool inside) {
+  const bool was = IsHighlighted();
+  XAnimButton::OnPressMove(e, inside);
+  if (was || !IsHighlighted()) return;
+  // Back inside: the sound starts again from its beginning.
+  StopGroupSound();
+  StartSound();
+}
+
+void TAnimSFXActMsgButton::OnPressEnd(const XEvent& e, bool inside) {
+  XAnimButton::OnPressEnd(e, inside);
+  m_releasedInside = inside;
+  m_pressEnded = true;
+  if (!m_soundPlaying && inside) PostCommand(this, kSendCommand);
+}
+
+bool TAnimSFXActMsgButton::AcceptVisit(TVisitor& visitor, uint32_t) {
+  return visitor.Visit(static_cast<TActivityMsgListener*>(this));
+}
+
+void TAnimSFXActMsgButton::HandleActivityMessage(TActivityMessage& message, uint32_t) {
+  if (message.GetId() != TMediaSeqActMessage::kID) return;
+  m_soundPlaying = false;
+  if (m_pressEnded && m_releasedInside) PostCommand(this, kSendCommand);
+}
+
+bool TAnimSFXActMsgButton::HandleCommand(uint32_t id, XCmdTarget* source) {
+  if (id != kSendCommand) return XCmdTarget::HandleCommand(id, source);
+  m_releasedInside = false;
+  if (m_message) TActivityMsgDispatcher::Instance().Broadcast(*m_message, m_messageMask);
+  return true;
+}
+
+bool TAnimSFXActMsgButtonVisitor::Visit(TActivityMsgListener* listener) {
+  auto* button = dynamic_cast<TAnimSFXActMsgButton*>(listener);
+  const bool pending = button && button->IsReleasedInside();
+  if (pending) m_anyPending = true;
+  return pending;
+}
+
+int32_t TAnimSFXActMsgButtonVisitor::VisitAll() {
+  m_anyPending = false;
+  return TActivityMsgListenerVisitor::VisitAll();
+}

@@ -1,0 +1,171 @@
+#include "framework/media/TMediaCenter.h"
+
+#include <gtest/gtest.h>
+
+#include "activity/TActivityMsgDispatcher.h"
+#include "framework/media/MediaSeqTesting.h"
+#include "framework/media/TDoNothingMediaPlayer.h"
+#include "framework/media/TMediaSeqActMsgListener.h"
+
+namespace {
+
+using namespace media_seq_testing;
+
+constexpr uint32_t kSeqMask = 0x10;
+constexpr uint32_t kHearMask = 0x20;
+
+// Hears the 77777 messages forwarded with kHearMask.
+class Hearer : public TActivityMsgListener {
+ public:
+  Hearer() : TActivityMsgListener(kHearMask, kHearMask) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    auto* m = dynamic_cast<TMediaSeqActMessage*>(&message);
+    if (!m) return;
+    kinds.push_back(m->GetMessage().kind);
+    serials.push_back(m->GetMessage().serial);
+    values.push_back(m->GetMessage().value);
+  }
+  Kinds kinds;
+  std::vector<uint32_t> serials;
+  std::vector<uint32_t> values;
+};
+
+class MediaCenterTest : public MediaSeqTest {
+ protected:
+  void TearDown() override {
+    TMediaCenter::Instance().StopAll(false, false, true, 0);
+    DrainPostedCallbacks();
+    TMediaCenter::DeleteInstance();
+    MediaSeqTest::TearDown();
+    DeleteActivityMsgDispatcher();
+  }
+  TMediaSeqActMsgListener* NewListener() {
+    return new TMediaSeqActMsgListener(kSeqMask, kSeqMask, kHearMask);
+  }
+  // A sequence of `groups` groups of one pause of `ms` each.
+  TMediaSequence* Pauses(int groups, int32_t ms) {
+    auto* s = new TMediaSequence(3);
+    for (int i = 0; i < groups; ++i) {
+      auto* g = new TMediaGroup;
+      g->AppendPlayer(new TDoNothingMediaPlayer(ms));
+      s->AddGroup(g);
+    }
+    return s;
+  }
+  void Stop(bool notify, bool deferDelete, uint32_t value) {
+    TMediaSeqStopMessage stop(false, notify, true, deferDelete, value);
+    TActivityMsgDispatcher::Instance().Broadcast(stop, kSeqMask);
+  }
+  int32_t Listeners() { return TActivityMsgDispatcher::Instance().GetListenerCount(); }
+
+  Hearer hearer;
+};
+
+TEST_F(MediaCenterTest, AnEndOnlyListenerHearsOneEndingMessageAndGoes) {
+  StartMediaSequence(Pauses(3, 100), 3, NewListener(), true, true);
+  EXPECT_EQ(Listeners(), 2);
+  for (int32_t t = 1000; t < 1500; t += 10) PassAt(t), DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds, Kinds{K::kSequenceFinished});
+  EXPECT_EQ(Listeners(), 1);
+  EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 0);
+  EXPECT_EQ(TMediaCenter::Instance().GetFunctionCount(), 0);
+}
+
+TEST_F(MediaCenterTest, AnAllMessagesListenerHearsEveryReportInOrder) {
+  StartMediaSequence(Pauses(1, 100), 3, NewListener(), false, true);
+  for (int32_t t = 1000; t < 1300; t += 10) PassAt(t), DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds, (Kinds{K::kSetStarted, K::kSequenceStarted, K::kGroupStarted, K::kPlayerFinished,
+                                 K::kSetFinished, K::kGroupFinished, K::kSequenceFinished}));
+}
+
+TEST_F(MediaCenterTest, AnUnplayableSoundEndsBeforeItsStartsAreReported) {
+  StartSoundAnimMediaSeq(XMakeResType("IMA "), 4242, 3, NewListener(), false, nullptr);
+  DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds, (Kinds{K::kSetStarted, K::kPlayerFinished, K::kSetFinished, K::kGroupFinished,
+                                 K::kSequenceFinished}));
+}
+
+TEST_F(MediaCenterTest, StopMessagesEndARunningSequence) {
+  struct Case {
+    bool notify;
+    bool defer;
+    Kinds heard;
+  };
+  for (const Case& c :
+       {Case{true, true, {K::kSequenceHalted}}, Case{false, true, {}}, Case{false, false, {}}}) {
+    SCOPED_TRACE(c.notify * 10 + c.defer);
+    hearer.kinds.clear();
+    hearer.values.clear();
+    StartMediaSequence(Pauses(1, 100), 3, NewListener(), true, true);
+    DrainPostedCallbacks();
+    Stop(c.notify, c.defer, 55);
+    DrainPostedCallbacks();
+    EXPECT_EQ(hearer.kinds, c.heard);
+    if (c.notify) EXPECT_EQ(hearer.values, std::vector<uint32_t>{55});
+    EXPECT_EQ(Listeners(), 1);
+    EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 0);
+    EXPECT_EQ(TMediaCenter::Instance().GetFunctionCount(), 0);
+  }
+}
+
+TEST_F(MediaCenterTest, AStopAfterTheEndingMessageWasPostedDoesNothing) {
+  StartMediaSequence(Pauses(1, 0), 3, NewListener(), true, true);
+  PassAt(1001);
+  PassAt(1002);
+  Stop(true, true, 9);
+  DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds, Kinds{K::kSequenceFinished});
+}
+
+TEST_F(MediaCenterTest, AnUnknownTypeNeverEndsUntilStopped) {
+  StartSoundAnimMediaSeq(XMakeResType("XYZ "), 1, 3, NewListener(), false, nullptr);
+  for (int32_t t = 1000; t < 5000; t += 500) PassAt(t), DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds, (Kinds{K::kSequenceStarted, K::kGroupStarted}));
+  Stop(true, true, 1);
+  DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds.back(), K::kSequenceHalted);
+}
+
+TEST_F(MediaCenterTest, SequencesOfOneIdHaveTheirOwnSerials) {
+  StartMediaSequence(Pauses(1, 0), 3, NewListener(), true, true);
+  StartMediaSequence(Pauses(1, 0), 3, NewListener(), true, true);
+  for (int32_t t = 1000; t < 1100; t += 10) PassAt(t), DrainPostedCallbacks();
+  ASSERT_EQ(hearer.serials.size(), 2u);
+  EXPECT_NE(hearer.serials[0], hearer.serials[1]);
+}
+
+TEST_F(MediaCenterTest, AfterStopAllALaterStopTouchesNoFreedController) {
+  StartMediaSequence(Pauses(1, 100), 3, NewListener(), true, true);
+  StartMediaSequence(Pauses(1, 100), 3, NewListener(), false, true);
+  TMediaCenter::Instance().StopAll(false, false, true, 0);
+  DrainPostedCallbacks();
+  EXPECT_EQ(Listeners(), 1);
+  Stop(true, true, 3);
+  DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds, Kinds{});
+}
+
+TEST_F(MediaCenterTest, AMessageOfAGoneSequenceCarriesNoObjects) {
+  TMediaSequence* s = Pauses(1, 100);
+  TMediaSeqMessage seen;
+  struct Keep : TMediaCenter::TMediaMsgBCastFunction {
+    TMediaSeqMessage* out;
+    void operator()(const TMediaSeqMessage& m) override {
+      if (m.kind == K::kSetStarted) *out = m;
+    }
+  };
+  auto* keep = new Keep;
+  keep->out = &seen;
+  TMediaSeqController* c = TMediaCenter::Instance().PlaySequence(s, 3, keep, false, false);
+  c->SetOwnsSequence(true);
+  delete c;
+  DrainPostedCallbacks();
+  EXPECT_EQ(seen.kind, K::kSetStarted);
+  EXPECT_EQ(seen.sequence, nullptr);
+  EXPECT_EQ(seen.set, nullptr);
+  EXPECT_EQ(seen.group, nullptr);
+}
+
+}  // namespace

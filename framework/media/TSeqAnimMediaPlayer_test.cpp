@@ -1,0 +1,178 @@
+#include "framework/media/TSeqAnimMediaPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include "content/kit/AnimWriter.h"
+#include "framework/app/base/XEvent.h"
+#include "framework/graphics/XAnimationLayer.h"
+#include "framework/media/ChannelTesting.h"
+#include "framework/media/MediaSeqTesting.h"
+#include "framework/media/TAttachableSeqAnimation.h"
+#include "framework/media/ZTrackAnimation.h"
+
+namespace {
+
+using namespace media_seq_testing;
+
+// n frames of 100 ms on one track showing sprite `sprite`, with the cues
+// given per frame.
+kit::Bytes Anim(int n, uint32_t sprite, std::vector<int32_t> cues = {}) {
+  kit::AnimSequence s;
+  for (int i = 0; i < n; ++i)
+    s.frames.push_back({100, i < int(cues.size()) ? cues[size_t(i)] : 0, 0, 0, {{sprite, true, 0, 0, 0, 0}}});
+  return kit::WriteAnim(s);
+}
+
+class SeqAnimPlayerTest : public MediaSeqTest {
+ protected:
+  void SetUp() override {
+    MediaSeqTest::SetUp();
+    AddPicture(1, media_testing::Solid(100, 60));
+    AddPicture(2, media_testing::Solid(4, 4));
+    fetcher->Add(XSequence::kType, 10, Anim(2, 1));
+    fetcher->Add(XSequence::kType, 11, Anim(2, 2));
+    fetcher->Add(XSequence::kType, 12, Anim(1, 1));
+    fetcher->Add(XSequence::kType, 20, Anim(4, 1, {0, 2, 0, 5}));
+  }
+  // A one-player sequence; answers the player.
+  TSeqAnimMediaPlayer* Play(TSeqAnimMediaPlayer* player) {
+    AddGroup()->AppendPlayer(player);
+    sequence->Start();
+    return player;
+  }
+  void Step(int32_t t) {
+    clock.Set(uint64_t(t));
+    layer.RunAnimations();
+  }
+
+  channel_testing::ChannelPoolScope pool;
+  XAnimationLayer layer{XSize(300, 300), nullptr, nullptr};
+};
+
+TEST_F(SeqAnimPlayerTest, ShowsTheFirstFrameAtPreloadAndFinishesWhenTheQueueRunsOut) {
+  auto* player = new TSeqAnimMediaPlayer(&layer, 1, true, 0);
+  player->AddANIMs(3, 10, 11, 12);
+  player->GetAnimation()->SetVisible(false);
+  AddGroup()->AppendPlayer(player);
+  sequence->Preload();
+  TSequenceAnimation* anim = player->GetAnimation();
+  EXPECT_TRUE(anim->IsVisible());
+  EXPECT_EQ(anim->GetCurrentSequence()->GetId(), 10);
+  EXPECT_EQ(anim->GetTrack(0)->GetSpriteID(), 1);
+  EXPECT_EQ(player->GetPreloadedCount(), 2);
+  sequence->Start();
+  EXPECT_EQ(player->GetPreloadedCount(), 0);
+  Posted();
+  for (int32_t t = 1001; t < 2000; t += 50) Step(t);
+  EXPECT_EQ(Posted(), (Kinds{K::kPlayerFinished, K::kSetFinished, K::kGroupFinished, K::kSequenceFinished}));
+}
+
+TEST_F(SeqAnimPlayerTest, AClickIsOneClickedReportUnlessClicksAreIgnored) {
+  TSeqAnimMediaPlayer* player = Play(new TSeqAnimMediaPlayer(&layer, 1, false, 0));
+  player->AddANIM(10);
+  TSequenceAnimation* anim = player->GetAnimation();
+  anim->SetClickValue(33);
+  Posted();
+  XEvent click{};
+  EXPECT_TRUE(anim->HandleMouseDown(click));
+  ASSERT_EQ(recorder.reports.size(), 0u);
+  DrainPostedCallbacks();
+  ASSERT_EQ(recorder.reports.size(), 1u);
+  EXPECT_EQ(recorder.reports[0].kind, K::kAnimClicked);
+  EXPECT_EQ(recorder.reports[0].player, player);
+  EXPECT_EQ(recorder.reports[0].value, 33);
+  anim->SetIgnoreClicks(true);
+  EXPECT_FALSE(anim->HandleMouseDown(click));
+  TSequenceAnimation loose(&layer, 1, 0, nullptr);
+  EXPECT_FALSE(loose.HandleMouseDown(click));
+}
+
+TEST_F(SeqAnimPlayerTest, HaltingReportsTheRemainingCuesAsMarksButNoEnd) {
+  TSeqAnimMediaPlayer* player = Play(new TSeqAnimMediaPlayer(&layer, 1, false, 0));
+  player->AddANIM(20);
+  // The ids are read at preload: play the player again now that it has one.
+  sequence->Halt(false, 0);
+  Posted();
+  sequence->Start();
+  Posted();
+  sequence->Halt(false, 0);
+  DrainPostedCallbacks();
+  std::vector<int32_t> marks;
+  for (const Report& r : recorder.reports) {
+    EXPECT_EQ(r.kind, K::kPlayerMark);
+    marks.push_back(r.value);
+  }
+  EXPECT_EQ(marks, (std::vector<int32_t>{2, 5}));
+}
+
+TEST_F(SeqAnimPlayerTest, FlushingPlayersOfOneAnimationKeepsTheLastPlayersAnim) {
+  TSequenceAnimation shared(&layer, 1, 0, nullptr);
+  TSeqAnimMediaPlayer a(&shared, false, false);
+  TSeqAnimMediaPlayer b(&shared, false, false);
+  a.AddANIMs(2, 10, 11);
+  b.AddANIM(12);
+  ZMediaSeqFlushList list;
+  a.OnFlush(list, true);
+  b.OnFlush(list, true);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetHead()->GetAnimID(), 12);
+  EXPECT_EQ(list.GetHead()->GetAnimation(), &shared);
+  list.DeleteAll();
+  TSeqAnimMediaPlayer owner(&layer, 1, false, 0);
+  owner.AddANIM(10);
+  owner.OnFlush(list, true);
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(SeqAnimPlayerTest, AddANIMsAppendsTheFirstIdEvenForACountOfZero) {
+  TSeqAnimMediaPlayer player(&layer, 1, false, 0);
+  player.AddANIMs(0, 5);
+  player.AddANIMs(100, 6, 7);
+  EXPECT_EQ(player.GetANIMs(), (std::vector<int32_t>{5}));
+}
+
+TEST_F(SeqAnimPlayerTest, AnUnknownAnimIsLeftOutAndThePlayerStillEnds) {
+  TSeqAnimMediaPlayer* player = Play(new TSeqAnimMediaPlayer(&layer, 1, false, 0));
+  player->AddANIM(999);
+  Posted();
+  Step(1001);
+  Step(1002);
+  EXPECT_EQ(Posted(), (Kinds{K::kPlayerFinished, K::kSetFinished, K::kGroupFinished, K::kSequenceFinished}));
+}
+
+TEST_F(SeqAnimPlayerTest, APlayerNoticesItsAnimationHasGone) {
+  auto* anim = new TSequenceAnimation(&layer, 1, 0, nullptr);
+  TSeqAnimMediaPlayer player(anim, false, false);
+  player.SetHideAtEnd(true);
+  delete anim;
+  EXPECT_TRUE(player.OnHalt());
+  player.SetAnimLayer(4);
+  player.HandleSequenceFlushed();
+  ZMediaSeqFlushList list;
+  player.OnFlush(list, false);
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(SeqAnimPlayerTest, ACentredFollowerSitsInTheMiddleOfItsTrack) {
+  TAttachableSeqAnimation anim(&layer, 1, 0, nullptr);
+  anim.MoveTo(XPoint(10, 10));
+  auto* follower = new XSpriteAnimation(&layer);
+  AddPicture(3, media_testing::Solid(20, 10));
+  follower->SetSpriteID(3);
+  anim.Attach(new TSATrackAnimAttachment(follower, true), 0, true);
+  EXPECT_EQ(anim.GetSingleTrack(), 0);
+  anim.QueueSequenceByID(XSequence::kType, 10, false);
+  anim.ShowFrame(0);
+  const XPoint corner = anim.GetTrack(0)->GetBounds().TopLeft();
+  EXPECT_EQ(follower->GetPosition(), corner + XPoint(40, 25));
+  anim.MoveBy(5, 0);
+  EXPECT_EQ(follower->GetPosition(), corner + XPoint(45, 25));
+  anim.SetLayer(7);
+  EXPECT_EQ(follower->GetLayer(), 7);
+  anim.SetVisible(false);
+  EXPECT_FALSE(follower->IsVisible());
+  anim.Attach(new TSeqAnimTrackAttachment, 1, true);
+  EXPECT_EQ(anim.GetSingleTrack(), -1);
+}
+
+}  // namespace
