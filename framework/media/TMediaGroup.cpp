@@ -107,12 +107,6 @@ void TMediaGroup::Start() {
   // Counted before any set starts: a player that ends inside its own start
   // must count down this play's sets, not what a halt left behind.
   m_running = int16_t(GetCount());
-  if (IsEmpty()) {
-    // No set would ever count it down: it is over as soon as it has begun.
-    m_preloaded = false;
-    if (m_sequence) m_sequence->HandleGroupFinish(this);
-    return;
-  }
   for (XPosition p = GetHeadPosition(); p;) GetNext(p)->StartWithGroup();
 }
 

@@ -316,23 +316,6 @@ TEST_F(TMediaSequenceTest, AnEmptySetFinishesAsSoonAsItStarts) {
                              K::kSequenceStarted, K::kGroupStarted}));
 }
 
-TEST_F(TMediaSequenceTest, AnEmptyGroupFinishesAsSoonAsItStarts) {
-  auto* first = new HandPlayer;
-  AddGroup()->AddPlayer(first);
-  TMediaGroup* empty = AddGroup();
-  auto* last = new HandPlayer;
-  AddGroup()->AddPlayer(last);
-  sequence->Start();
-  Posted();
-  first->End();
-  EXPECT_EQ(last->plays, 1);
-  EXPECT_EQ(Posted(), (Kinds{K::kPlayerFinished, K::kSetFinished, K::kSetStarted, K::kGroupFinished,
-                             K::kGroupStarted, K::kGroupFinished, K::kGroupStarted}));
-  EXPECT_FALSE(empty->IsPreloaded());
-  last->End();
-  EXPECT_FALSE(sequence->IsStarted());
-}
-
 TEST_F(TMediaSequenceTest, HaltingHaltsEveryPlayerAndReportsOnlyWhenAsked) {
   TMediaGroup* g = AddGroup();
   auto* p = new HandPlayer;
