@@ -7,14 +7,18 @@
 #include "framework/windows/CWPrefs.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
+#include "toolkit/T_TTFontData.h"
 
 void StartupApplication::SetApplicationFolder() {
   auto* shell = dynamic_cast<CWApp*>(CWXApp::GetCurrent());
   if (!shell || !shell->GetPrefs()) {
     XApplication::SetApplicationFolder();
-    return;
+  } else {
+    SetAppFolder(XDirPath(shell->GetPrefs()->GetDataFolder()));
   }
-  SetAppFolder(XDirPath(shell->GetPrefs()->GetDataFolder()));
+  // The faces are content: they sit in the data folder, never in the
+  // folder a network installation copies its containers from.
+  T_TTFontData::SetDataFolder(GetAppFolder());
 }
 
 bool StartupApplication::OnOpen() {

@@ -14,7 +14,8 @@ class StartupApplication : public XApplication {
  public:
   static constexpr uint32_t kMainMenu = 700001;
 
-  // The data folder the shell found is the application folder.
+  // The data folder the shell found is the application folder, and the
+  // folder of the TrueType faces.
   void SetApplicationFolder() override;
   XString GetSharedResourceFileName() override { return "Shared.vrk"; }
   // Asks for the main menu.

@@ -56,6 +56,17 @@ void T_Font::Assign(const T_Font& other) {
   m_color = other.m_color;
 }
 
+void T_Font::MeasureObject(T_EmbedObj& object, T_Text& text, T_FontMetrics& metrics, int32_t& trailing) {
+  XSize size;
+  object.GetSize(size, text, this);
+  if (size.width != 0) {
+    metrics.width += size.width + m_charSpacing;
+    trailing = m_charSpacing;
+  }
+  metrics.ascent = std::max(metrics.ascent, size.height - object.GetYOffset());
+  metrics.descent = std::max(metrics.descent, int32_t(object.GetYOffset()));
+}
+
 void T_Font::DrawText(XPixelMap& map, int32_t x, int32_t y, T_Text& text, const XRect* clip,
                       const T_TabEntries* tabs) {
   int32_t start = 0;
@@ -170,17 +181,7 @@ void T_Font::MeasureRun(T_Text& text, int32_t start, int32_t count, T_FontMetric
       trailing = 0;
     } else if (ch == T_Text::kObjectMark) {
       T_EmbedRef* ref = text.FindObjectRef(index);
-      if (ref && ref->GetObject()) {
-        T_EmbedObj* object = ref->GetObject();
-        XSize size;
-        object->GetSize(size, text, this);
-        if (size.width != 0) {
-          metrics.width += size.width + m_charSpacing;
-          trailing = m_charSpacing;
-        }
-        metrics.ascent = std::max(metrics.ascent, size.height - object->GetYOffset());
-        metrics.descent = std::max(metrics.descent, int32_t(object->GetYOffset()));
-      }
+      if (ref && ref->GetObject()) MeasureObject(*ref->GetObject(), text, metrics, trailing);
     } else {
       T_FontMetrics item;
       MeasureChar(ch, previous, item);

@@ -12,6 +12,7 @@
 #include "framework/graphics/XColor.h"
 #include "toolkit/T_TabLayout.h"
 
+class T_EmbedObj;
 class T_EmbedRef;
 class T_FontColorMap;
 class T_FontData;
@@ -123,6 +124,9 @@ class T_Font {
   virtual void DrawGlyph(XPixelMap& map, uint8_t ch, const XRect* clip, int32_t count) = 0;
   virtual int16_t GetPlainTabAdvance(T_Text& text) const = 0;
   virtual void MeasureChar(uint8_t ch, uint8_t previous, T_FontMetrics& metrics) const = 0;
+  // Adds an embedded object's measures to a run's; an object with width
+  // leaves the spacing trailing.
+  void MeasureObject(T_EmbedObj& object, T_Text& text, T_FontMetrics& metrics, int32_t& trailing);
   // The height of the run's measures; ascent + descent + 1 here.
   virtual int32_t RunHeight(const T_FontMetrics& metrics) const;
 

@@ -245,16 +245,7 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
       T_EmbedRef* ref = text.FindObjectRef(i);
       previous = 0;
       trailing = 0;
-      if (!ref || !ref->GetObject()) continue;
-      T_EmbedObj* object = ref->GetObject();
-      XSize size;
-      object->GetSize(size, text, this);
-      if (size.width != 0) {
-        metrics.width += size.width + m_charSpacing;
-        trailing = m_charSpacing;
-      }
-      metrics.ascent = std::max(metrics.ascent, size.height - object->GetYOffset());
-      metrics.descent = std::max(metrics.descent, int32_t(object->GetYOffset()));
+      if (ref && ref->GetObject()) MeasureObject(*ref->GetObject(), text, metrics, trailing);
     } else {
       const T_GlyphMetrics* m = data.MeasureGlyph(ch);
       if (!m) continue;
