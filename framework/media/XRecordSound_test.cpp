@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <thread>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include "framework/app/base/XPostedCallback.h"
@@ -21,6 +24,9 @@
 #include "platform/AudioCapture.h"
 #include "platform/Backend.h"
 #include "platform/Exceptions.h"
+#include "platform/HostFile.h"
+#include "platform/StaleFiles.h"
+#include "platform/Trace.h"
 #include "platform/headless/HeadlessAudio.h"
 
 namespace {
@@ -61,6 +67,14 @@ class Callback : public XSoundRecordingCallback {
   Result& m_r;
 };
 
+// Writes past `bytes` into a file end the process (SIGXFSZ), without a core.
+void LimitFileSize(rlim_t bytes) {
+  const rlimit noCore{0, 0};
+  const rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 int16_t Tone(uint64_t frame, int) {
   return int16_t(int(frame % 100) * 300 - 15000);
 }
@@ -85,6 +99,18 @@ class RecordSoundTest : public sound_ref_testing::SoundRefTest {
     }
   }
   fs::path TakeFolder() const { return fs::path(temp.HostPath()) / "TempRecSnds"; }
+  // A take left by an earlier run under the number the next take gets.
+  void PutOldTake(const std::string& bytes) const {
+    fs::create_directories(TakeFolder());
+    std::ofstream(TakeFolder() / "999998.wav", std::ios::binary) << bytes;
+  }
+  std::string Read(const fs::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  size_t Entries() const {
+    return size_t(std::distance(fs::directory_iterator(TakeFolder()), fs::directory_iterator()));
+  }
   std::vector<std::string> boxes;
 };
 
@@ -161,6 +187,7 @@ TEST_F(RecordSoundTest, PauseAndResumeAppendWithoutACallbackAtThePause) {
 TEST_F(RecordSoundTest, TheTakeIsConvertedToWhatWasAskedFor) {
   XRecordSound& recorder = XRecordSound::Initialize();
   Result r;
+  platform::TraceCapture trace;
   recorder.Record(5000, new Callback(r), 11025, 8);
   Run(250);
   recorder.Stop();
@@ -170,6 +197,21 @@ TEST_F(RecordSoundTest, TheTakeIsConvertedToWhatWasAskedFor) {
   EXPECT_EQ(r.bits, 8);
   EXPECT_EQ(r.samples8.size(), size_t(22050 / 4 / 2));
   EXPECT_EQ(r.samples8[0], uint8_t((Tone(0, 0) + 32767) >> 8));
+  EXPECT_TRUE(trace.Contains("Sample converting from: 22050 kHz/16 bit to 11025 kHz/ 8 bit"));
+}
+
+TEST_F(RecordSoundTest, ATakeAlreadyInTheWantedShapeIsNotConverted) {
+  XRecordSound& recorder = XRecordSound::Initialize();
+  Result r;
+  platform::TraceCapture trace;
+  recorder.Record(5000, new Callback(r), CSoundRecord::kRate, CSoundRecord::kBits);
+  Run(250);
+  recorder.Stop();
+  DrainPostedCallbacks();
+  ASSERT_EQ(r.calls, 1);
+  EXPECT_EQ(r.rate, CSoundRecord::kRate);
+  EXPECT_EQ(r.samples16.size(), size_t(22050 / 4));
+  EXPECT_FALSE(trace.Contains("Sample converting"));
 }
 
 TEST_F(RecordSoundTest, AnAbortedTakePostsNothing) {
@@ -226,6 +268,58 @@ TEST_F(RecordSoundTest, ALostTakeGivesTheCallbackNone) {
   DrainPostedCallbacks();
   ASSERT_EQ(r.calls, 1);
   EXPECT_TRUE(r.gotNone);
+}
+
+// A full disk: the user is told, the old file of that number is kept whole,
+// no half file stays, and the callback gets none.
+TEST_F(RecordSoundTest, ATakeThatDoesNotFitKeepsTheOldFileAndTellsTheUser) {
+  PutOldTake("an earlier take");
+  XRecordSound& recorder = XRecordSound::Initialize();
+  Result r;
+  recorder.Record(5000, new Callback(r), 0, 0);
+  Run(500);
+  {
+    platform::ScopedWriteFailure full(1000);
+    recorder.Stop();
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "The recording could not be saved.");
+  EXPECT_TRUE(recorder.GetSavedTakes().empty());
+  EXPECT_EQ(Read(TakeFolder() / "999998.wav"), "an earlier take");
+  EXPECT_EQ(Entries(), 1u);
+  DrainPostedCallbacks();
+  ASSERT_EQ(r.calls, 1);
+  EXPECT_TRUE(r.gotNone);
+  XRecordSound::Release();
+  EXPECT_EQ(Read(TakeFolder() / "999998.wav"), "an earlier take");  // not this use's take
+}
+
+// The program dies in the middle of writing a take (the write past a file
+// size limit kills it): the file of that number is the old one or none,
+// never half a take, and the next start sweeps the temporary file away.
+TEST_F(RecordSoundTest, ATakeCutOffByADeathLeavesTheOldFileOrNone) {
+  for (const bool hadOld : {true, false}) {
+    SCOPED_TRACE(hadOld);
+    fs::remove_all(TakeFolder());
+    if (hadOld) PutOldTake("an earlier take");
+    EXPECT_EXIT(
+        {
+          XRecordSound& recorder = XRecordSound::Initialize();
+          Result r;
+          recorder.Record(5000, new Callback(r), 0, 0);
+          Run(500);
+          LimitFileSize(4096);
+          recorder.Stop();
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
+    if (hadOld)
+      EXPECT_EQ(Read(TakeFolder() / "999998.wav"), "an earlier take");
+    else
+      EXPECT_FALSE(fs::exists(TakeFolder() / "999998.wav"));
+    EXPECT_GE(platform::RemoveStaleTemporaryFiles(temp.HostPath()), 1);
+    EXPECT_EQ(Entries(), hadOld ? 1u : 0u);
+  }
 }
 
 TEST_F(RecordSoundTest, TheMeterShowsThePeakOfTheLastBlock) {
