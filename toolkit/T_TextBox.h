@@ -219,6 +219,8 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   virtual void MoveEmbeddedAnimations();
   // Makes the link's tracker current; links bring their own.
   virtual void MakeLinkTracker(T_EmbedRef& link) {}
+  void SetComposed(bool on) { m_composed = on; }
+  XRect& TextAreaRef() { return m_textArea; }
   // The clip the line drawing uses; none when it is the whole picture.
   const XRect* LineClip(bool clipToText, const XRect* clip, XRect& storage) const;
 
