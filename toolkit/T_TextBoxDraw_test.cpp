@@ -6,14 +6,18 @@
 #include "content/kit/BitFontWriter.h"
 #include "content/kit/TextResourceWriter.h"
 #include "framework/app/base/XEvent.h"
+#include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/media/MediaTesting.h"
+#include "platform/headless/HeadlessSession.h"
 #include "toolkit/T_BitMapFont.h"
 #include "toolkit/T_EmbedObj.h"
 #include "toolkit/T_EmbedRef.h"
 #include "toolkit/T_FontData.h"
+#include "toolkit/T_LayerPane.h"
 #include "toolkit/T_StaticWidthBox.h"
 #include "toolkit/T_TextBox.h"
+#include "toolkit/T_TextBoxTracker.h"
 #include "toolkit/T_TextLine.h"
 
 namespace {
@@ -215,4 +219,37 @@ TEST_F(TextBoxDrawTest, SizedBoxesFollowTheirText) {
   EXPECT_EQ(word->GetLineCount(), 1);
 }
 
+}  // namespace
+
+namespace {
+class TextBoxDragTest : public TextBoxDrawTest {
+ protected:
+  void SetUp() override {
+    TextBoxDrawTest::SetUp();
+    pane.SetModuleLayers(nullptr, nullptr, &layer);
+    gCurrentPane = &pane;
+  }
+  void TearDown() override {
+    T_TextBox::DeleteAllBoxes();
+    gCurrentPane = nullptr;
+    TextBoxDrawTest::TearDown();
+  }
+  platform::HeadlessSession session;
+  T_LayerPane pane{nullptr, 900013};
+  XAnimationLayer layer{XSize(200, 200), nullptr, nullptr};
+};
+
+TEST_F(TextBoxDragTest, ADragMovesTheBoxAndKeepsItsStackingPlace) {
+  T_TextBox* box = Make("ab", XRect(10, 10, 40, 30));
+  T_TextBox* other = Make("cd", XRect(100, 100, 120, 120));
+  const XLayerAnimation* front = layer.GetAnimationAt(0);
+  T_TextBoxTracker tracker(box, At(XPoint(15, 12)), true, true);
+  tracker.Begin(At(XPoint(15, 12)));
+  tracker.Track(At(XPoint(55, 62)));
+  EXPECT_EQ(box->GetFrame().TopLeft(), XPoint(50, 60));
+  tracker.End(At(XPoint(55, 62)));
+  EXPECT_EQ(box->GetPosition(), XPoint(50, 60));
+  EXPECT_EQ(layer.GetAnimationAt(0), front) << "back in its stacking place";
+  (void)other;
+}
 }  // namespace
