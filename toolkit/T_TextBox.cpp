@@ -494,7 +494,9 @@ void T_TextBox::PlaceLines() {
   }
 }
 
-void T_TextBox::DrawLines(bool, const XRect* clip, bool draw) {
+void T_TextBox::DrawLines(bool clipToText, const XRect* givenClip, bool draw) {
+  XRect storage;
+  const XRect* clip = LineClip(clipToText, givenClip, storage);
   BeginPass();
   const int16_t colorIndex = m_baseFont->GetColorIndex();
   const int32_t lineCount = int32_t(m_lines.size());

@@ -20,6 +20,11 @@
 #include "toolkit/T_TextOwner.h"
 
 class T_TextBox;
+class T_SpriteAnimation;
+
+// Rings of the colour inside the rectangle, in the holder's locked picture.
+void DrawFrameRings(T_SpriteAnimation& holder, const XRect& rect, int16_t color, int16_t thickness,
+                    const XRect* clip);
 
 // One laid-out line; made and dropped only by its box.
 struct T_LayoutLine {
@@ -148,13 +153,76 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   void SetMouseEnabled(bool on) { m_mouseEnabled = on; }
   T_BoxPixMapCreator* GetCreator() const { return m_creator; }
 
+  // --- Drawing into the box's picture and mouse handling (T_TextBoxDraw.cpp).
+  using EmbedList = std::vector<std::unique_ptr<T_EmbedRef>>;
+  // Object kinds to draw: every object, the animations, or a keyword.
+  static constexpr uint32_t kAllObjects = 0x616C6C20;   // 'all '
+  static constexpr uint32_t kAnimObjects = 0x616E696D;  // 'anim'
+
+  // The whole picture: resized to the frame, background, frame, objects, lines.
+  void DrawAll();
+  void DrawObjectsAndLines(uint32_t kind, bool clipToText, const XRect* clip);
+  void DrawLinesLocked(bool clipToText, const XRect* clip);
+  void DrawObjects(uint32_t kind, EmbedList& list, const XRect* clip);
+  // The text's objects (drawn by the font; passed only to move animations).
+  void DrawTextObjects(uint32_t kind, const XRect* clip);
+  // Throws CResourceException for a background picture that is not there.
+  void DrawBackground(const XRect* clip, bool fillUnderPicture);
+  // Cuts the frame width to half the frame's sides first, and keeps it so.
+  void DrawFrame(const XRect* clip);
+  virtual bool AddFloatingObject(const T_EmbedRef& source, XPoint point, int32_t position, uint8_t active,
+                                 int32_t ignored);
+  void SetVisible(bool on) override;
+  void SetLayer(int32_t layer) override;
+  void Resort();
+  bool HandleMouseDown(const XEvent& event) override;
+  bool OfferClickToObjects(const XEvent& event);
+  // True when a link's span holds the index and its tracker was started.
+  virtual bool StartLinkAt(int32_t index);
+
+  // --- Scrolling and queries (T_TextBoxScroll.cpp).
+  bool IsLineVisible(int32_t line);
+  int16_t LastVisibleLine();
+  int16_t ScrollAheadLimit(int16_t count);
+  virtual bool ShowLine(int16_t line);
+  virtual bool ScrollBy(int16_t delta, bool redraw);
+  virtual void PageUp();
+  virtual void PageDown();
+  virtual bool ScrollToTop();
+  virtual bool ScrollToEnd();
+  virtual bool SetTopLine(int16_t line, bool redraw);
+  // The character boundary under a box point; onText when on a line.
+  int32_t CharIndexAt(XPoint point, bool& onText);
+  // Direction 1 backward, 2 forward; false (index -1) between two breaks.
+  bool FindWordEdge(int32_t position, int32_t& index, int32_t direction);
+  bool GetWordBounds(int32_t position, int32_t& start, int32_t& count);
+  // Whether the text's lines would fit the text area; the box's own text
+  // is laid out again afterwards.
+  virtual bool FitsText(const T_Text& text);
+  int32_t GetLastHitChar() const { return m_lastHitChar; }
+  int32_t GetLastHitLine() const { return m_lastHitLine; }
+  uint8_t GetBackgroundColor() const { return m_backgroundColor; }
+  void SetBackgroundColor(uint8_t color) { m_backgroundColor = color; }
+  int32_t GetBackgroundPicture() const { return m_backgroundPicture; }
+  void SetBackgroundPicture(int32_t id) { m_backgroundPicture = id; }
+  int16_t GetFrameColor() const { return m_frameColor; }
+  void SetFrameColor(int16_t color) { m_frameColor = color; }
+  int16_t GetFrameWidth() const { return m_frameWidth; }
+  void SetFrameWidth(int16_t width) { m_frameWidth = width; }
+
  protected:
-  // Background, objects and lines into the picture; the drawing work fills it.
-  virtual void DrawEverything() {}
+  // Background, objects and lines into the picture.
+  virtual void DrawEverything() { DrawAll(); }
   // One shown line; its shift says how far the pass moved it down.
-  virtual void DrawLine(const T_LayoutLine& line, const XRect* clip) {}
+  virtual void DrawLine(const T_LayoutLine& line, const XRect* clip);
   // Brings the embedded animations to the box's new place.
-  virtual void MoveEmbeddedAnimations() {}
+  virtual void MoveEmbeddedAnimations();
+  // Makes the link's tracker current; links bring their own.
+  virtual void MakeLinkTracker(T_EmbedRef& link) {}
+  void SetComposed(bool on) { m_composed = on; }
+  XRect& TextAreaRef() { return m_textArea; }
+  // The clip the line drawing uses; none when it is the whole picture.
+  const XRect* LineClip(bool clipToText, const XRect* clip, XRect& storage) const;
 
   bool m_active = false;
   bool m_caretWanted = true;

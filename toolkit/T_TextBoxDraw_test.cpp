@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "content/kit/BitFontWriter.h"
+#include "content/kit/TextResourceWriter.h"
+#include "framework/app/base/XEvent.h"
+#include "framework/graphics/XAnimationLayer.h"
+#include "framework/graphics/XPixelMap.h"
+#include "framework/media/MediaTesting.h"
+#include "platform/headless/HeadlessSession.h"
+#include "toolkit/T_BitMapFont.h"
+#include "toolkit/T_EmbedObj.h"
+#include "toolkit/T_EmbedRef.h"
+#include "toolkit/T_FontData.h"
+#include "toolkit/T_LayerPane.h"
+#include "toolkit/T_StaticWidthBox.h"
+#include "toolkit/T_TextBox.h"
+#include "toolkit/T_TextBoxTracker.h"
+#include "toolkit/T_TextLine.h"
+
+namespace {
+
+// Letters 5 wide (ascent 6, descent 1) step 6; lines 16 apart from 6.
+constexpr int32_t kFont = 710;
+
+// A link over the span characters after it.
+class LinkObj : public T_EmbedObj {
+ public:
+  explicit LinkObj(int32_t span) {
+    m_clickKind = 2;
+    m_colorSpan = span;
+  }
+  void GetSize(XSize& size, T_Text&, T_Font*) override { size = XSize(); }
+};
+
+// Records the link it would track.
+class LinkBox : public T_TextBox {
+ public:
+  using T_TextBox::T_TextBox;
+  T_EmbedRef* tracked = nullptr;
+
+ protected:
+  void MakeLinkTracker(T_EmbedRef& link) override { tracked = &link; }
+};
+
+class TextBoxDrawTest : public media_testing::MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    kit::BitFontOptions options;
+    std::vector<kit::BitGlyph> glyphs{kit::SolidGlyph(' ', 4, 0, 0, 0), kit::SolidGlyph('.', 5, 6, 1)};
+    for (char c = 'a'; c <= 'f'; ++c) glyphs.push_back(kit::SolidGlyph(c, 5, 6, 1));
+    const kit::BitFontSheet sheet = kit::BuildBitFontSheet(glyphs, options);
+    AddPicture(kFont, sheet.picture);
+    fetcher->Add(kit::kTexType, kFont, kit::TextResource(sheet.indexText));
+    font = std::make_unique<T_BitMapFont>(kFont, std::nullopt, 1);
+  }
+  void TearDown() override {
+    T_TextBox::DeleteAllBoxes();
+    font.reset();
+    EXPECT_EQ(gFontDataList.GetCount(), 0);
+    MediaTest::TearDown();
+  }
+  template <typename Box = T_TextBox>
+  Box* Make(const char* text, XRect frame) {
+    auto* box = new Box(frame, T_Text(text), *font, 0, nullptr);
+    box->Compose();
+    return box;
+  }
+  static std::vector<uint8_t> Pixels(T_TextBox& box) { return box.GetSpriteData()->CollectPixelValues(); }
+
+  std::unique_ptr<T_BitMapFont> font;
+};
+
+XEvent At(XPoint p) {
+  XEvent e = XEvent::Mouse(XEventMessage{});
+  e.SetWhere(p);
+  return e;
+}
+
+TEST_F(TextBoxDrawTest, PaintsTheBackgroundColourAndTheText) {
+  auto* box = new T_TextBox(XRect(0, 0, 40, 20), T_Text(""), *font, 0, nullptr);
+  box->SetBackgroundColor(3);
+  box->Compose();
+  EXPECT_EQ(Pixels(*box), std::vector<uint8_t>{3});
+  EXPECT_EQ(box->GetSpriteSize(), XSize(40, 20));
+  box->GetText() = T_Text("ab");
+  box->Recompose(0, false);
+  const std::vector<uint8_t> values = Pixels(*box);
+  ASSERT_EQ(values.size(), 2u) << "the background and the glyphs";
+  EXPECT_EQ(values[0], 3);
+}
+
+TEST_F(TextBoxDrawTest, TheFrameWidthIsCutToHalfTheSideAndStays) {
+  auto* box = new T_TextBox(XRect(0, 0, 40, 12), T_Text(""), *font, 0, nullptr);
+  box->SetFrameWidth(10);
+  box->SetFrameColor(7);
+  box->Compose();
+  EXPECT_EQ(box->GetFrameWidth(), 6);
+  EXPECT_EQ(Pixels(*box), std::vector<uint8_t>{7}) << "six rings fill a box 12 high";
+  box->Recompose(0, false);
+  EXPECT_EQ(box->GetFrameWidth(), 6);
+}
+
+TEST_F(TextBoxDrawTest, AMissingBackgroundPictureReachesTheCallerAndReleasesTheLock) {
+  auto* box = new T_TextBox(XRect(0, 0, 10, 10), T_Text("a"), *font, 0, nullptr);
+  box->SetBackgroundPicture(4242);
+  EXPECT_ANY_THROW(box->Compose());
+  EXPECT_FALSE(box->GetSpriteData()->IsLocked());
+}
+
+TEST_F(TextBoxDrawTest, AClickOnALinkStartsItsTrackerElseRecordsTheCharacter) {
+  LinkBox* box = Make<LinkBox>("ab cd ef", XRect(10, 10, 100, 40));
+  T_EmbedObj* link = new LinkObj(2);
+  T_Text none("link");
+  int32_t at = 0;
+  link->Read(none, at);
+  box->GetText().InsertObject(T_EmbedRef(link), 2, true);  // the blank becomes the link; "cd" is its span
+  box->Recompose(0, false);
+  // Character 4 ('d') begins at x 18 within the line.
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(10 + 19, 12))));
+  EXPECT_EQ(box->GetLastHitChar(), 4);
+  EXPECT_NE(box->tracked, nullptr);
+  box->tracked = nullptr;
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(10 + 30, 12))));
+  EXPECT_EQ(box->GetLastHitChar(), 6);
+  EXPECT_EQ(box->tracked, nullptr) << "outside the span";
+  EXPECT_FALSE(box->HandleMouseDown(At(XPoint(5, 5)))) << "outside the text area";
+}
+
+TEST_F(TextBoxDrawTest, WithTheMouseOffAndNoObjectsClicksFallThrough) {
+  T_TextBox* box = Make("ab", XRect(0, 0, 40, 20));
+  box->SetMouseEnabled(false);
+  EXPECT_FALSE(box->HandleMouseDown(At(XPoint(2, 2))));
+  box->SetMouseEnabled(true);
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(2, 2))));
+}
+
+TEST_F(TextBoxDrawTest, SetTopLineIsCutAndStopsOnceTheLastLineShows) {
+  // Six lines of 16 in a box 40 high: from top line 4 on the last one shows.
+  T_TextBox* box = Make("a\rb\rc\rd\re\rf", XRect(0, 0, 30, 40));
+  ASSERT_EQ(box->GetLineCount(), 6);
+  EXPECT_TRUE(box->SetTopLine(50, true));
+  const int16_t top = box->GetTopLine();
+  EXPECT_LT(top, 5);
+  EXPECT_TRUE(box->IsLineVisible(5));
+  EXPECT_FALSE(box->SetTopLine(50, true)) << "nothing left to scroll";
+  EXPECT_TRUE(box->SetTopLine(2, false));
+  EXPECT_TRUE(box->ScrollBy(-5, false));
+  EXPECT_EQ(box->GetTopLine(), 0);
+  EXPECT_FALSE(box->ScrollBy(-1, false));
+}
+
+TEST_F(TextBoxDrawTest, CharIndexAtClampsToTheLineAndBelowAllLinesGivesTheLength) {
+  T_TextBox* box = Make("ab\rcd", XRect(0, 0, 40, 60));
+  const XRect& second = box->GetLine(1).shownBounds;
+  bool onText = true;
+  const XPoint inLine(second.left, second.top + 1);
+  EXPECT_EQ(box->CharIndexAt(XPoint(second.right + 5, second.top + 1), onText), 5);
+  EXPECT_FALSE(onText);
+  EXPECT_EQ(box->CharIndexAt(inLine, onText), 3);
+  EXPECT_TRUE(onText);
+  EXPECT_EQ(box->CharIndexAt(XPoint(0, 59), onText), 5);
+  EXPECT_FALSE(onText);
+  EXPECT_EQ(box->GetLastHitLine(), 2);
+  T_TextBox* empty = Make("", XRect(0, 0, 40, 60));
+  EXPECT_EQ(empty->CharIndexAt(XPoint(3, 3), onText), 0);
+}
+
+TEST_F(TextBoxDrawTest, WordBoundsAroundAPosition) {
+  struct Case {
+    const char* text;
+    int32_t position;
+    bool found;
+    int32_t start, count;
+  };
+  const std::vector<Case> cases = {
+      {"a face.", 6, true, 2, 4},                             // just after the word
+      {"a face.", 3, true, 2, 4}, {"a face", 6, true, 2, 4},  // at the end of the text
+      {"a  b", 2, false, 0, 0},                               // between two breaks
+      {"", 0, false, 0, 0},       {"ab", 3, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.position));
+    T_TextBox* box = Make(c.text, XRect(0, 0, 100, 30));
+    int32_t start = -9, count = -9;
+    ASSERT_EQ(box->GetWordBounds(c.position, start, count), c.found);
+    EXPECT_EQ(count, c.count);
+    if (c.found) EXPECT_EQ(start, c.start);
+  }
+}
+
+TEST_F(TextBoxDrawTest, TheFitTestLeavesTheLinesOfTheBoxsOwnText) {
+  T_TextBox* box = Make("ab", XRect(0, 0, 40, 20));
+  EXPECT_FALSE(box->FitsText(T_Text("ab ab ab ab ab ab ab ab")));
+  ASSERT_EQ(box->GetLineCount(), 1);
+  EXPECT_EQ(box->GetLine(0).length, 2) << "lines index the real text";
+  EXPECT_TRUE(box->FitsText(T_Text("abc")));
+  EXPECT_EQ(box->GetText().GetLength(), 2);
+}
+
+TEST_F(TextBoxDrawTest, SizedBoxesFollowTheirText) {
+  auto* label = new T_StaticWidthBox(XPoint(5, 5), 40, T_Text(""), *font, 0);
+  label->Compose();
+  EXPECT_EQ(label->GetFrame(), XRect(5, 5, 45, 6)) << "an empty label is one pixel high";
+  auto* message = new T_StaticWidthBox(XPoint(0, 0), 40, T_Text("ab\rcd"), *font, 0);
+  message->Compose();
+  EXPECT_EQ(message->GetFrame().Height(), 22 + 1 + 2) << "the last baseline, its depth and 2";
+  EXPECT_FALSE(message->ScrollBy(1, true));
+  auto* line = new T_TextLine(XPoint(3, 4), T_Text(""), *font);
+  line->Compose();
+  EXPECT_EQ(line->GetFrame().Width(), 1);
+  EXPECT_EQ(line->GetFrame().Height(), font->GetAscent() + 1);
+  auto* word = new T_TextLine(XPoint(0, 0), T_Text("ab"), *font);
+  word->Compose();
+  EXPECT_EQ(word->GetFrame().Width(), 11) << "the last spacing does not count";
+  EXPECT_EQ(word->GetLineCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+class TextBoxDragTest : public TextBoxDrawTest {
+ protected:
+  void SetUp() override {
+    TextBoxDrawTest::SetUp();
+    pane.SetModuleLayers(nullptr, nullptr, &layer);
+    gCurrentPane = &pane;
+  }
+  void TearDown() override {
+    T_TextBox::DeleteAllBoxes();
+    gCurrentPane = nullptr;
+    TextBoxDrawTest::TearDown();
+  }
+  platform::HeadlessSession session;
+  T_LayerPane pane{nullptr, 900013};
+  XAnimationLayer layer{XSize(200, 200), nullptr, nullptr};
+};
+
+TEST_F(TextBoxDragTest, ADragMovesTheBoxAndKeepsItsStackingPlace) {
+  T_TextBox* box = Make("ab", XRect(10, 10, 40, 30));
+  T_TextBox* other = Make("cd", XRect(100, 100, 120, 120));
+  const XLayerAnimation* front = layer.GetAnimationAt(0);
+  T_TextBoxTracker tracker(box, At(XPoint(15, 12)), true, true);
+  tracker.Begin(At(XPoint(15, 12)));
+  tracker.Track(At(XPoint(55, 62)));
+  EXPECT_EQ(box->GetFrame().TopLeft(), XPoint(50, 60));
+  tracker.End(At(XPoint(55, 62)));
+  EXPECT_EQ(box->GetPosition(), XPoint(50, 60));
+  EXPECT_EQ(layer.GetAnimationAt(0), front) << "back in its stacking place";
+  (void)other;
+}
+}  // namespace
