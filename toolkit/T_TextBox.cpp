@@ -111,7 +111,7 @@ int32_t T_TextBox::CountLiveBoxes() {
 
 void T_TextBox::MoveTo(XPoint p) {
   const XPoint centre(m_frame.right - (m_frame.Width() >> 1), m_frame.bottom - (m_frame.Height() >> 1));
-  if (p == (m_centredPosition ? centre : m_frame.TopLeft())) return;
+  if (p == m_frame.TopLeft() || (m_centredPosition && p == centre)) return;
   if (m_centredPosition) p = p - XPoint(m_frame.Width() >> 1, m_frame.Height() >> 1);
   T_SpriteAnimation::MoveTo(p);
   m_frame.MoveTo(p);
@@ -382,6 +382,8 @@ void T_TextBox::BreakLine(LineState& s, uint8_t ch) {
 }
 
 void T_TextBox::EndOfText(LineState& s) {
+  // A last line of nothing but 0 bytes sits at the end of the text.
+  if (std::max(s.blankCount, s.visibleCount) == 0) s.lineStart = m_text.GetLength();
   if (s.blankCount > s.visibleCount)
     MakeLine(s, s.blankCount, s.visibleCount, s.blankEnd);
   else
@@ -394,7 +396,10 @@ void T_TextBox::MakeLine(LineState& s, int32_t length, int32_t visibleLength, in
   line->length = length;
   line->visibleLength = visibleLength;
   line->width = width;
-  line->baseline = int16_t(s.baseline);
+  // Saturates: a wrapped baseline would put lines of a huge text back at
+  // the top, and carrying it on unbounded could overflow.
+  const int32_t baseline = std::clamp<int32_t>(s.baseline, INT16_MIN, INT16_MAX);
+  line->baseline = int16_t(baseline);
   line->leftInset = int16_t(s.spanLeft);
   line->rightInset = int16_t(m_textArea.Width() - s.spanRight);
   line->tabEntries = s.tabs->TakeEntries();
@@ -405,12 +410,12 @@ void T_TextBox::MakeLine(LineState& s, int32_t length, int32_t visibleLength, in
   m_lines.push_back(std::move(line));
   if (length == 0 && !s.hasSpan) {
     ++s.emptyBands;
-    s.lastEmptyBaseline = s.baseline;
+    s.lastEmptyBaseline = baseline;
   } else {
     s.emptyBands = 0;
   }
   s.currentLeading = m_leading == kAutoLeading ? s.lineLeading : m_leading;
-  s.prevBaseline = s.baseline;
+  s.prevBaseline = baseline;
   s.prevDrop = s.drop;
   s.prevDescent = s.descent;
 }

@@ -170,6 +170,27 @@ TEST_F(TextBoxTest, AZeroWidthTextAreaStillEnds) {
   EXPECT_EQ(Lines(*box), (std::vector<LineFacts>{{0, 1, 6, 6}, {1, 1, 6, 22}, {2, 0, 0, 38}}));
 }
 
+TEST_F(TextBoxTest, ALastLineOfZeroBytesStartsAtTheTextEnd) {
+  T_Text text("ab");
+  text.SetChar(0, 0);
+  text.SetChar(1, 0);
+  T_TextBox box(XRect(0, 0, 40, 40), text, *font, 0);
+  box.Compose();
+  ASSERT_EQ(box.GetLineCount(), 1);
+  EXPECT_EQ(box.GetLine(0).start, 2);
+  EXPECT_EQ(box.GetLine(0).length, 0);
+}
+
+TEST_F(TextBoxTest, BaselinesOfAHugeTextSaturateInsteadOfWrapping) {
+  std::string text;
+  for (int32_t i = 0; i < 3000; ++i) text += "a\r";
+  T_TextBox* box = Box(text.c_str(), XRect(0, 0, 40, 100));
+  ASSERT_EQ(box->GetLineCount(), 3001);
+  for (int32_t k = 1; k < box->GetLineCount(); ++k)
+    ASSERT_GE(box->GetLine(k).baseline, box->GetLine(k - 1).baseline) << k;
+  EXPECT_EQ(box->GetLine(3000).baseline, INT16_MAX);
+}
+
 struct PlaceCase {
   uint8_t alignment;
   int32_t frameWidth;
@@ -380,6 +401,8 @@ TEST_F(TextBoxTest, CentredPositionMovesTheFrameCentre) {
   EXPECT_EQ(box->GetPosition(), XPoint(80, 90));
   box->MoveTo(XPoint(100, 100));
   EXPECT_EQ(box->GetFrame(), XRect(80, 90, 120, 110)) << "already centred there";
+  box->MoveTo(XPoint(80, 90));
+  EXPECT_EQ(box->GetFrame(), XRect(80, 90, 120, 110)) << "the top-left is no move either";
 }
 
 TEST_F(TextBoxTest, LiveBoxesAreDeletedTogether) {
