@@ -83,7 +83,16 @@ bool T_TTFontData::IsPlainFaceName(const T_Text& name) {
 
 void T_TTFontData::Open(const T_Text& name) {
   if (!IsPlainFaceName(name)) throw T_FontOpenException(0);
-  const XDirPath folder(GetDataFolder(), kFolderName);
+  const XDirPath base = GetDataFolder();
+  // The join would raise its own error, with a box: a face that cannot be
+  // named is one that cannot be opened.
+  if (size_t(base.length()) + std::strlen(kFolderName) + size_t(name.GetLength()) + std::strlen(kExtension) +
+          2 >
+      XDirPath::kMaxPath) {
+    XTrace("XWarning", "The path of the font %s is too long\n", name.ToXString().c_str());
+    throw T_FontOpenException(CFileException::badPath);
+  }
+  const XDirPath folder(base, kFolderName);
   const XString path = XString(XDirPath(folder, name.ToXString()).c_str()) + kExtension;
   try {
     m_stream = std::make_unique<T_FontStream>(path);
