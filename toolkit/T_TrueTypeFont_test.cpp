@@ -267,6 +267,15 @@ TEST(TrueTypeKerning, HostileTablesGiveNoMorePairsThanTheyHold) {
     EXPECT_EQ(T_TTFontData::ParseKernTable(c.table.data(), c.table.size()).size(), c.pairs) << c.what;
 }
 
+TEST_F(TrueTypeFontTest, ASizeTheFaceCannotTakeMeasuresNothingRatherThanAnotherFontsSize) {
+  T_TrueTypeFont sized("Swiss", 24, XColor::kBlack);
+  T_TrueTypeFont unsized("Swiss", 0, XColor::kBlack);
+  T_Text text("W");
+  EXPECT_GT(sized.GetTextWidth(text, nullptr), 0);
+  EXPECT_EQ(unsized.GetTextWidth(text, nullptr), 0);
+  EXPECT_GT(sized.GetTextWidth(text, nullptr), 0);
+}
+
 TEST_F(TrueTypeFontTest, AFacePathTooLongRaisesTheFontError) {
   T_TTFontData::SetDataFolder(XDirPath((std::string("C:\\") + std::string(240, 'd')).c_str()));
   EXPECT_THROW(T_TrueTypeFont("Swiss", 12, XColor::kBlack), T_FontOpenException);
