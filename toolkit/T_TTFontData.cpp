@@ -83,7 +83,16 @@ bool T_TTFontData::IsPlainFaceName(const T_Text& name) {
 
 void T_TTFontData::Open(const T_Text& name) {
   if (!IsPlainFaceName(name)) throw T_FontOpenException(0);
-  const XDirPath folder(GetDataFolder(), kFolderName);
+  const XDirPath base = GetDataFolder();
+  // The join would raise its own error, with a box: a face that cannot be
+  // named is one that cannot be opened.
+  if (size_t(base.length()) + std::strlen(kFolderName) + size_t(name.GetLength()) + std::strlen(kExtension) +
+          2 >
+      XDirPath::kMaxPath) {
+    XTrace("XWarning", "The path of the font %s is too long\n", name.ToXString().c_str());
+    throw T_FontOpenException(CFileException::badPath);
+  }
+  const XDirPath folder(base, kFolderName);
   const XString path = XString(XDirPath(folder, name.ToXString()).c_str()) + kExtension;
   try {
     m_stream = std::make_unique<T_FontStream>(path);
@@ -184,8 +193,13 @@ int32_t T_TTFontData::GetGlyphIndex(uint8_t code) const {
 
 void T_TTFontData::UseSize(int16_t size, bool smoothing) {
   m_currentSmoothing = smoothing;
-  if (size == m_currentSize || size <= 0) return;
-  if (FT_Set_Char_Size(m_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0) return;
+  if (size == m_currentSize) return;
+  // A size the face cannot take loads no glyphs, rather than those of the
+  // size another font of this face set last.
+  if (size <= 0 || FT_Set_Char_Size(m_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0) {
+    m_currentSize = 0;
+    return;
+  }
   m_currentSize = size;
 }
 

@@ -244,4 +244,43 @@ TEST(TrueTypeKerning, ShiftsTruncateAndPenMovesRound) {
   EXPECT_EQ(T_TTFontData::KerningShift(20, -50, 0), 0);
 }
 
+TEST(TrueTypeKerning, HostileTablesGiveNoMorePairsThanTheyHold) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> table;
+    size_t pairs;
+  };
+  const Case cases[] = {
+      {"a huge table count", {0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}, 0},
+      {"a huge pair count",
+       {0, 0, 0, 1, 0, 0, 0, 20, 0, 1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 36, 0, 57, 0xFF, 0xCE},
+       1},
+      {"four-byte counts, format 0",
+       {0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 22, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 36, 0, 57, 0xFF, 0xCE},
+       1},
+      {"empty subtables of an odd format", {0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+      {"a subtable longer than the table",
+       {0, 0, 0, 2, 0, 0, 0xFF, 0xFF, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(T_TTFontData::ParseKernTable(c.table.data(), c.table.size()).size(), c.pairs) << c.what;
+}
+
+TEST_F(TrueTypeFontTest, ASizeTheFaceCannotTakeMeasuresNothingRatherThanAnotherFontsSize) {
+  T_TrueTypeFont sized("Swiss", 24, XColor::kBlack);
+  T_TrueTypeFont unsized("Swiss", 0, XColor::kBlack);
+  T_Text text("W");
+  EXPECT_GT(sized.GetTextWidth(text, nullptr), 0);
+  EXPECT_EQ(unsized.GetTextWidth(text, nullptr), 0);
+  EXPECT_GT(sized.GetTextWidth(text, nullptr), 0);
+}
+
+TEST_F(TrueTypeFontTest, AFacePathTooLongRaisesTheFontError) {
+  T_TTFontData::SetDataFolder(XDirPath((std::string("C:\\") + std::string(240, 'd')).c_str()));
+  EXPECT_THROW(T_TrueTypeFont("Swiss", 12, XColor::kBlack), T_FontOpenException);
+  EXPECT_EQ(gFontDataList.GetCount(), 0);
+  EXPECT_EQ(T_FontFileTable::GetEntryCount(), 0);
+}
+
 }  // namespace
