@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "activity/TActivityMsgDispatcher.h"
 #include "framework/app/AnimControlTesting.h"
+#include "framework/core/XTimer.h"
+#include "framework/media/ChannelTesting.h"
 #include "framework/media/TMediaCenter.h"
+#include "framework/media/TMediaSeqActMsgListener.h"
 
 namespace {
 
@@ -19,6 +24,18 @@ class Heard : public TActivityMsgListener {
   }
   void HandleActivityMessage(TActivityMessage& m, uint32_t) override {
     if (m.GetId() == 5) ++count;
+  }
+  int count = 0;
+};
+
+// Counts the sound endings forwarded to a button's own listener.
+class Endings : public TActivityMsgListener {
+ public:
+  Endings() : TActivityMsgListener(kOwnMask, kOwnMask) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& m, uint32_t) override {
+    if (m.GetId() == TMediaSeqActMessage::kID) ++count;
   }
   int count = 0;
 };
@@ -47,7 +64,13 @@ class SFXButtonTest : public anim_testing::AnimControlTest {
     return visitor.AnyPending();
   }
 
+  void Drain() {
+    while (DrainPostedCallbacks()) {
+    }
+  }
+
   Heard heard;
+  Endings endings;
   TAnimSFXActMsgButton* button = nullptr;
 };
 
@@ -72,6 +95,75 @@ TEST_F(SFXButtonTest, AReleaseOutsideSendsNothing) {
   }
   EXPECT_EQ(heard.count, 0);
   EXPECT_FALSE(Pending());
+}
+
+// Sound 78 plays until the device ends it.
+class HeldSoundButtonTest : public SFXButtonTest {
+ protected:
+  void SetUp() override {
+    SFXButtonTest::SetUp();
+    channel_testing::ChannelPoolScope::AddSound(*fetcher, 78);
+    delete button;
+    button = Make(kOwnMask, XPoint(10, 10));
+  }
+  TAnimSFXActMsgButton* Make(uint32_t ownMask, XPoint at) {
+    return new TAnimSFXActMsgButton(layer, 50, 3, 78, at, new TActivityMessage(5), kMessageMask, kSoundMask,
+                                    ownMask);
+  }
+  int Playing() {
+    int n = 0;
+    for (const auto& [channel, on] : pool.device.playing) n += on;
+    return n;
+  }
+  // Every sound ends and the players notice it.
+  void EndSounds() {
+    pool.device.EndAll();
+    for (int32_t t = 1000; t < 3000; t += 100) {
+      clock.Set(uint64_t(t));
+      XTimerMgr::IdleAll();
+      Drain();
+    }
+  }
+
+  channel_testing::ChannelPoolScope pool;
+};
+
+TEST_F(HeldSoundButtonTest, ComingBackInStopsTheSoundAndStartsItAgain) {
+  Down(20, 20);
+  Drain();
+  EXPECT_EQ(pool.device.starts, 1);
+  Move(300, 300);
+  Drain();
+  EXPECT_EQ(pool.device.starts, 1) << "leaving does not stop or start it";
+  EXPECT_EQ(Playing(), 1);
+  Move(20, 20);
+  Drain();
+  EXPECT_EQ(pool.device.starts, 2);
+  EXPECT_EQ(Playing(), 1);
+  Up(20, 20);
+  Drain();
+  EXPECT_EQ(heard.count, 0);
+  EndSounds();
+  EXPECT_EQ(endings.count, 1) << "the halted sound tells nothing";
+  EXPECT_EQ(heard.count, 1);
+}
+
+TEST_F(HeldSoundButtonTest, PressingASecondButtonOfTheGroupHaltsTheFirstsSound) {
+  std::unique_ptr<TAnimSFXActMsgButton> second(Make(0x40000800, XPoint(100, 10)));
+  Down(20, 20);
+  Up(300, 300);
+  Drain();
+  EXPECT_EQ(Playing(), 1);
+  Down(110, 20);
+  Drain();
+  EXPECT_EQ(pool.device.starts, 2);
+  EXPECT_EQ(Playing(), 1);
+  Up(110, 20);
+  EndSounds();
+  EXPECT_EQ(endings.count, 0) << "the first's sound never reached its end";
+  EXPECT_TRUE(button->IsSoundPlaying());
+  EXPECT_FALSE(second->IsSoundPlaying());
+  EXPECT_EQ(heard.count, 1);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "framework/app/XIdler.h"
 #include "framework/app/XInstallSettings.h"
 #include "framework/app/XMediaServices.h"
+#include "framework/app/XMemorySoundObject.h"
 #include "framework/app/XModule.h"
 #include "framework/app/XScanMgr.h"
-#include "framework/app/XMemorySoundObject.h"
 #include "framework/app/XSoundObject.h"
 #include "framework/app/XWindow.h"
 #include "framework/app/base/ZPostedCallbackPoster.h"
@@ -26,6 +26,7 @@
 #include "framework/core/XVrkFetcher.h"
 #include "framework/graphics/XColorsInitter.h"
 #include "framework/graphics/XImageResource.h"
+#include "framework/media/TMediaCenter.h"
 #include "framework/media/XSoundServices.h"
 #include "framework/media/XSpriteServices.h"
 #include "framework/panes/XReanimator.h"
@@ -74,6 +75,12 @@ void ShowCursorOnce() {
   int count = platform::ShowCursor(true);
   while (count < 0) count = platform::ShowCursor(true);
   while (count > 0) count = platform::ShowCursor(false);
+}
+
+// Where media sequences started without a layer play.
+XAnimationLayer* CurrentAnimationLayer() {
+  XModule* module = XApplication::GetCurrentModule();
+  return module ? module->GetAnimationLayer() : nullptr;
 }
 
 }  // namespace
@@ -139,11 +146,13 @@ void XApplication::InstallHooks() {
   XInstallSoundServices();
   XSoundObject::RegisterClass(XReanimator::GetInstance());
   XMemorySoundObject::RegisterClass(XReanimator::GetInstance());
+  TMediaCenter::SetLayerSource(&CurrentAnimationLayer);
   m_hooksInstalled = true;
 }
 
 void XApplication::RemoveHooks() {
   if (!m_hooksInstalled) return;
+  TMediaCenter::SetLayerSource(nullptr);
   XRemoveSoundServices();
   XRemoveSpriteServices();
   SetCallbackExceptionHandler(nullptr);

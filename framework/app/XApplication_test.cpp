@@ -17,6 +17,7 @@
 #include "framework/core/XTimer.h"
 #include "framework/graphics/XColorsInitter.h"
 #include "framework/graphics/XImageResource.h"
+#include "framework/media/TMediaCenter.h"
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
 #include "platform/XCursor.h"
@@ -160,6 +161,19 @@ TEST_F(AppTest, SwitchesClosePreviousModulesAndEndWithTheArrowShown) {
             std::find(log.begin(), log.end(), "create 2") - log.begin());
   EXPECT_EQ(platform::ShowCursor(true), 1) << "the count was exactly 0";
   EXPECT_EQ(GetCurrentCursorID(), kDefaultCursorID);
+}
+
+TEST_F(AppTest, SequencesStartedWithoutALayerPlayOnTheCurrentModules) {
+  app.modules[1] = {};
+  app.HandleOpen();
+  EXPECT_EQ(TMediaCenter::LayerFor(nullptr), nullptr);
+  Switch(1);
+  ASSERT_NE(XApplication::GetCurrentModule(), nullptr);
+  XAnimationLayer* layer = XApplication::GetCurrentModule()->GetAnimationLayer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(TMediaCenter::LayerFor(nullptr), layer);
+  app.HandleClose();
+  EXPECT_EQ(TMediaCenter::LayerFor(nullptr), nullptr);
 }
 
 TEST_F(AppTest, AModuleThatRefusesToCloseKeepsTheScreen) {

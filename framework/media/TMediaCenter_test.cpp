@@ -147,6 +147,23 @@ TEST_F(MediaCenterTest, AfterStopAllALaterStopTouchesNoFreedController) {
   EXPECT_EQ(hearer.kinds, Kinds{});
 }
 
+TEST_F(MediaCenterTest, StopAllWithNoticeEndsEachListenerWithOneHalt) {
+  StartMediaSequence(Pauses(1, 100), 3, NewListener(), true, true);
+  StartMediaSequence(Pauses(1, 100), 3, NewListener(), false, true);
+  DrainPostedCallbacks();
+  hearer.kinds.clear();
+  hearer.values.clear();
+  TMediaCenter::Instance().StopAll(false, true, true, 7);
+  DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds, (Kinds{K::kSequenceHalted, K::kSequenceHalted}));
+  EXPECT_EQ(hearer.values, (std::vector<uint32_t>{7, 7}));
+  EXPECT_EQ(Listeners(), 1);
+  EXPECT_EQ(TMediaCenter::Instance().GetFunctionCount(), 0);
+  Stop(true, true, 3);
+  DrainPostedCallbacks();
+  EXPECT_EQ(hearer.kinds.size(), 2u);
+}
+
 TEST_F(MediaCenterTest, AMessageOfAGoneSequenceCarriesNoObjects) {
   TMediaSequence* s = Pauses(1, 100);
   TMediaSeqMessage seen;
