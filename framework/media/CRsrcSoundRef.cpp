@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kPlayFlag = 1;
-
 XMemHandle CopyOf(const void* data, int32_t size) {
   XMemHandle copy(size);
   XLockGuard lock(copy);
@@ -92,18 +90,6 @@ void CRsrcSoundRef::OnLastUnlock() {
 }
 
 int32_t CRsrcSoundRef::PlayInChannel(CSoundChannel* channel, XSound* owner, bool flag, bool loop) {
-  int32_t result = sound_result::kFailed;
-  CSoundReader* reader = nullptr;
-  try {
-    reader = new ZPlayReader(m_data, owner, this);
-  } catch (const CException&) {
-    delete owner;
-  }
-  if (reader) {
-    const uint32_t flags = (flag ? kPlayFlag : 0) | (loop ? kPlayLoop : 0);
-    result = channel ? channel->Play(reader, flags) : sound_result::kBadChannel;
-    if (!channel) delete reader;
-  }
-  Restore();
-  return result;
+  return PlayMadeReader(channel, owner, flag, loop,
+                        [&]() -> CSoundReader* { return new ZPlayReader(m_data, owner, this); });
 }

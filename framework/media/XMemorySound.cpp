@@ -16,7 +16,6 @@ int32_t gMemorySoundID = -1;
 namespace {
 
 constexpr int32_t kHeaderBytes = 44;
-constexpr uint32_t kPlayFlag = 1;
 // Far above any recording (15 s of 44100 Hz stereo 16-bit is 2.6 MB): a
 // size beyond it in a record is damage, not a voice.
 constexpr uint32_t kMaxImageBytes = 64u << 20;
@@ -204,20 +203,8 @@ void XMemorySoundRef::OnLastUnlock() {
 }
 
 int32_t XMemorySoundRef::PlayInChannel(CSoundChannel* channel, XSound* owner, bool flag, bool loop) {
-  int32_t result = sound_result::kFailed;
-  CSoundReader* reader = nullptr;
-  try {
-    reader = new ZMemoryPlayReader(m_image, owner, this);
-  } catch (const CException&) {
-    delete owner;
-  }
-  if (reader) {
-    const uint32_t flags = (flag ? kPlayFlag : 0) | (loop ? kPlayLoop : 0);
-    result = channel ? channel->Play(reader, flags) : sound_result::kBadChannel;
-    if (!channel) delete reader;
-  }
-  Restore();
-  return result;
+  return PlayMadeReader(channel, owner, flag, loop,
+                        [&]() -> CSoundReader* { return new ZMemoryPlayReader(m_image, owner, this); });
 }
 
 XMemorySound::XMemorySound(const XMemHandle& samples, int32_t samplesPerSecond, int32_t bits)

@@ -2,6 +2,9 @@
 
 #include "framework/core/XSortedList.h"
 #include "framework/media/CMilesSound.h"
+#include "framework/media/CSoundChannel.h"
+#include "framework/media/CSoundDevice.h"
+#include "platform/Exceptions.h"
 
 namespace {
 
@@ -68,4 +71,27 @@ int32_t XSoundRef::CountSounds() {
 
 int32_t GetStreamingThreshold() {
   return 2 * CMilesSound::GetStreamChunkSize();
+}
+
+namespace {
+// The device's flag for a play that came through a channel's queue.
+constexpr uint32_t kPlayFlag = 1;
+}  // namespace
+
+int32_t XSoundRef::PlayMadeReader(CSoundChannel* channel, XSound* owner, bool flag, bool loop,
+                                  const std::function<CSoundReader*()>& makeReader) {
+  int32_t result = sound_result::kFailed;
+  CSoundReader* reader = nullptr;
+  try {
+    reader = makeReader();
+  } catch (const CException&) {
+    delete owner;
+  }
+  if (reader) {
+    const uint32_t flags = (flag ? kPlayFlag : 0) | (loop ? kPlayLoop : 0);
+    result = channel ? channel->Play(reader, flags) : sound_result::kBadChannel;
+    if (!channel) delete reader;
+  }
+  Restore();
+  return result;
 }

@@ -7,11 +7,13 @@
 // dumped, or its fetcher goes away.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/core/XPurgeable.h"
 
 class CSoundChannel;
+class CSoundReader;
 class XResourceFetcher;
 class XSound;
 
@@ -54,6 +56,13 @@ class XSoundRef : public XPurgeable {
   // Every reference of the map, in id order.
   static std::vector<XSoundRef*> GetAll();
   static int32_t CountSounds();
+
+ protected:
+  // Plays a reader made for the owner on the channel, as PlayInChannel
+  // promises: a reader that cannot be made deletes the owner; without a
+  // channel the reader goes again. Restores the reference either way.
+  int32_t PlayMadeReader(CSoundChannel* channel, XSound* owner, bool flag, bool loop,
+                         const std::function<CSoundReader*()>& makeReader);
 
  private:
   int32_t m_id;
