@@ -7,6 +7,7 @@
 #include "framework/media/TMediaGroup.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/TMediaSeqOptions.h"
+#include "framework/media/TMediaSeqResourceContext.h"
 #include "framework/media/TMediaSequence.h"
 #include "framework/media/TSeqAnimMediaPlayer.h"
 #include "framework/media/TSoundMediaPlayer.h"
@@ -17,7 +18,7 @@ namespace {
 
 TMediaCenter* g_center = nullptr;
 TMediaCenter::LayerSource g_layerSource = nullptr;
-TMediaCenter::MSRLoader g_msrLoader = nullptr;
+TMediaCenter::MSRLoader g_msrLoader = &LoadMediaSequence;
 
 TMediaSequence* OnePlayerSequence(uint32_t sequenceId, TMediaPlayer* player) {
   auto* group = new TMediaGroup;

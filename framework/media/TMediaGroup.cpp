@@ -2,12 +2,33 @@
 
 #include <memory>
 
+#include "framework/core/XInStream.h"
 #include "framework/media/TMediaPlayer.h"
 #include "framework/media/TMediaSequence.h"
 #include "framework/media/TMediaSet.h"
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
 
 TMediaGroup::~TMediaGroup() {
   DeleteAll();
+}
+
+void TMediaGroup::InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
+                                 const TMediaSeqOptions* options) {
+  const int16_t sets = stream.ReadShort();
+  if (sets < 0) {
+    XTrace("MediaSeqFlow", "group: %d sets\n", sets);
+    throw XDomainException();
+  }
+  uint32_t largest = 0;
+  for (int16_t i = 0; i < sets; ++i) {
+    auto set = std::make_unique<TMediaSet>(true);
+    set->InitFromStream(stream, context, options);
+    if (set->GetID() > largest) largest = set->GetID();
+    set->SetGroup(this);
+    AddTail(set.release());
+  }
+  m_nextSetId = largest + 1;
 }
 
 uint32_t TMediaGroup::InsertSet(TMediaSet* set) {

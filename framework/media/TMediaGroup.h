@@ -8,9 +8,12 @@
 #include "framework/core/XResType.h"
 
 class TMediaPlayer;
+class TMediaSeqOptions;
+class TMediaSeqResourceContext;
 class TMediaSequence;
 class TMediaSet;
 class XAnimation;
+class XInStream;
 class ZMediaSeqFlushList;
 
 class TMediaGroup : public XPtrList<TMediaSet*> {
@@ -24,6 +27,10 @@ class TMediaGroup : public XPtrList<TMediaSet*> {
   TMediaGroup(const TMediaGroup&) = delete;
   TMediaGroup& operator=(const TMediaGroup&) = delete;
 
+  // A group record: s16 set count, then the sets, which keep the ids they
+  // carry; the next set id follows the largest of them.
+  virtual void InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
+                              const TMediaSeqOptions* options);
   // Takes ownership; answers the set's id.
   uint32_t InsertSet(TMediaSet* set);
   // The id of the set when it is one of the group's, else kNoSetID.

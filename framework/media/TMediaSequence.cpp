@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/core/XInStream.h"
 #include "framework/media/TMediaGroup.h"
 #include "framework/media/TMediaSeqCallback.h"
 #include "framework/media/XSequenceAnimation.h"
@@ -28,6 +29,24 @@ void TMediaSequence::ForEachCallback(F&& post) {
 template <class F>
 void TMediaSequence::ForEachGroup(F&& f) {
   for (XPosition p = GetHeadPosition(); p;) f(*GetNext(p));
+}
+
+void TMediaSequence::InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
+                                    const TMediaSeqOptions* options) {
+  const uint32_t id = stream.ReadULong();
+  if (m_id == 0) m_id = id;
+  const int16_t groups = stream.ReadShort();
+  if (groups < 0) {
+    XTrace("MediaSeqFlow", "sequence %u: %d groups\n", m_id, groups);
+    throw XDomainException();
+  }
+  for (int16_t i = 0; i < groups; ++i) {
+    auto group = std::make_unique<TMediaGroup>();
+    group->InitFromStream(stream, context, options);
+    AddGroup(group.release());
+  }
+  if (stream.ReadULong() != XMakeResType("MSR "))
+    XTrace("MediaSeqFlow", "Possible TMediaSequence stream error - unexpected trailer bytes\n");
 }
 
 uint32_t TMediaSequence::AddGroup(TMediaGroup* group) {

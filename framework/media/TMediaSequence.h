@@ -4,28 +4,21 @@
 // its reports are not owned, and every report reaches them posted.
 
 #include <cstdint>
-#include <vector>
 
 #include "framework/core/XPtrList.h"
 #include "framework/core/XResType.h"
 #include "framework/core/XSafePtr.h"
+#include "framework/media/TRepeatTrackerTable.h"
 
 class TMediaGroup;
 class TMediaPlayer;
 class TMediaSeqCallback;
+class TMediaSeqOptions;
+class TMediaSeqResourceContext;
 class TMediaSet;
 class XAnimation;
+class XInStream;
 class XSequenceAnimation;
-
-// Picks among the players of a set without repeating itself, by the set's
-// key; the 'MSR ' reader's table of repeat trackers fills this in.
-class TRepeatTrackerTable {
- public:
-  virtual ~TRepeatTrackerTable() = default;
-  // The index (0 = first) of the player to play among count players; the
-  // weights are given for a weighted set, else null.
-  virtual int32_t ChoosePlayer(uint32_t key, int32_t count, const std::vector<uint32_t>* weights) = 0;
-};
 
 // One sequence animation to leave on the last frame of an 'ANIM'.
 class ZMSeqFlushListItem {
@@ -54,6 +47,10 @@ class TMediaSequence : public XPtrList<TMediaGroup*>, public MSafePtrTarget {
   explicit TMediaSequence(uint32_t id);
   ~TMediaSequence() override;
 
+  // The resource's groups and trailer after its reserved field; the
+  // sequence id in the stream is taken only when this one has id 0.
+  virtual void InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
+                              const TMediaSeqOptions* options);
   // Takes ownership; answers the group's id.
   uint32_t AddGroup(TMediaGroup* group);
   void AddCallback(TMediaSeqCallback* callback);

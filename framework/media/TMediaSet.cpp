@@ -2,10 +2,20 @@
 
 #include <vector>
 
+#include "framework/core/XInStream.h"
 #include "framework/core/XRandom.h"
+#include "framework/media/TClAnimMediaPlayer.h"
+#include "framework/media/TDoNothingMediaPlayer.h"
+#include "framework/media/TInstPreloadQueue.h"
+#include "framework/media/TMediaCenter.h"
 #include "framework/media/TMediaGroup.h"
 #include "framework/media/TMediaPlayer.h"
+#include "framework/media/TMediaSeqOptions.h"
+#include "framework/media/TMediaSeqResourceContext.h"
 #include "framework/media/TMediaSequence.h"
+#include "framework/media/TSeqAnimMediaPlayer.h"
+#include "framework/media/TSoundMediaPlayer.h"
+#include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -19,6 +29,50 @@ uint64_t DrawBelow(uint64_t n) {
   const uint64_t high = uint64_t(gRandom(INT32_MAX));
   const uint64_t low = uint64_t(gRandom(INT32_MAX));
   return (high * uint64_t(INT32_MAX) + low) % n;
+}
+
+std::unique_ptr<TMediaPlayer> MakeSeqAnimPlayer(XInStream& stream, TMediaSeqResourceContext* context,
+                                                XAnimationLayer* layer) {
+  const int16_t index = stream.ReadShort();
+  bool owns = false;
+  TSequenceAnimation* animation = context ? context->TakeSequenceAnimation(index, owns) : nullptr;
+  if (animation) return std::make_unique<TSeqAnimMediaPlayer>(animation, owns, false);
+  return std::make_unique<TSeqAnimMediaPlayer>(layer, TMediaSeqOptions::kDefaultTrackCount, false, 0);
+}
+
+// A queue can have one player only: a second record naming the same index
+// gets an empty queue of its own, and plays nothing.
+std::unique_ptr<TMediaPlayer> MakeClAnimPlayer(XInStream& stream, TMediaSeqResourceContext* context,
+                                               XAnimationLayer* layer) {
+  const int16_t index = stream.ReadShort();
+  bool owns = false;
+  TClassicAnimation* animation = context ? context->TakeClassicAnimation(index, owns) : nullptr;
+  TInstPreloadQueue* queue = context ? context->TakeQueue(animation ? index : 0) : nullptr;
+  if (!queue) {
+    XTrace("MediaSeqFlow", "classic-animation record %d: no instruction queue left\n", index);
+    queue = new TInstPreloadQueue;
+  }
+  if (!animation) return std::make_unique<TClAnimMediaPlayer>(layer, queue, 0, 0, 0, 0);
+  auto player = std::make_unique<TClAnimMediaPlayer>(animation, owns, queue);
+  player->SetTableIndex(index);
+  return player;
+}
+
+// Reads the type and the table index; null for an unknown type.
+std::unique_ptr<TMediaPlayer> MakeRecordPlayer(int16_t type, XInStream& stream,
+                                               TMediaSeqResourceContext* context, XAnimationLayer* layer) {
+  switch (type) {
+    case 0:
+      return MakeSeqAnimPlayer(stream, context, layer);
+    case 1:
+      return MakeClAnimPlayer(stream, context, layer);
+    case 2:
+      return std::make_unique<TSoundMediaPlayer>(0, TSoundMediaPlayer::kDefaultPollMs);
+    case 3:
+      return std::make_unique<TDoNothingMediaPlayer>(0);
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -51,6 +105,35 @@ uint32_t TMediaSet::AddPlayer(TMediaPlayer* player, uint32_t weight) {
   player->SetSet(this);
   player->SetID(gNextPlayerId++);
   return player->GetID();
+}
+
+void TMediaSet::InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
+                               const TMediaSeqOptions* options) {
+  (void)stream.ReadLong();
+  (void)stream.ReadLong();
+  m_id = stream.ReadULong();
+  const int16_t players = stream.ReadShort();
+  if (players < 0) {
+    XTrace("MediaSeqFlow", "set %08x: %d players\n", m_id, players);
+    throw XDomainException();
+  }
+  m_weighted = stream.ReadShort() > 0;
+  m_startMode = uint16_t(stream.ReadShort());
+  m_triggerId = stream.ReadULong();
+  m_delay = stream.ReadLong();
+  m_armedMark = m_mark = stream.ReadLong();
+  XAnimationLayer* layer = TMediaCenter::LayerFor(options);
+  for (int16_t i = 0; i < players; ++i) {
+    const int16_t type = stream.ReadShort();
+    std::unique_ptr<TMediaPlayer> player = MakeRecordPlayer(type, stream, context, layer);
+    // Its fields are unknown, so nothing after it can be found.
+    if (!player) {
+      XTrace("MediaSeqFlow", "set %08x: unknown player type %d\n", m_id, type);
+      throw XDomainException();
+    }
+    const uint32_t weight = player->InitFromStream(stream, context, options);
+    AddPlayer(player.release(), weight);
+  }
 }
 
 void TMediaSet::SetAfterTrigger(uint32_t triggerId, int32_t delay) {

@@ -12,8 +12,11 @@
 
 class TMediaGroup;
 class TMediaPlayer;
+class TMediaSeqOptions;
+class TMediaSeqResourceContext;
 class TMediaSet;
 class XAnimation;
+class XInStream;
 class ZMediaSeqFlushList;
 
 struct tz_MediaPlayerListItem {
@@ -58,6 +61,9 @@ class TMediaSet : public XPtrList<tz_MediaPlayerListItem*> {
   TMediaSet(const TMediaSet&) = delete;
   TMediaSet& operator=(const TMediaSet&) = delete;
 
+  // A set record and its players; the point it starts with is not used.
+  virtual void InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
+                              const TMediaSeqOptions* options);
   // Takes ownership; answers the player's id from the process-wide counter.
   uint32_t AddPlayer(TMediaPlayer* player, uint32_t weight);
 
