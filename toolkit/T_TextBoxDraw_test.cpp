@@ -188,7 +188,9 @@ TEST_F(TextBoxDrawTest, WordBoundsAroundAPosition) {
     int32_t start = -9, count = -9;
     ASSERT_EQ(box->GetWordBounds(c.position, start, count), c.found);
     EXPECT_EQ(count, c.count);
-    if (c.found) EXPECT_EQ(start, c.start);
+    if (c.found) {
+      EXPECT_EQ(start, c.start);
+    }
   }
 }
 
@@ -251,5 +253,204 @@ TEST_F(TextBoxDragTest, ADragMovesTheBoxAndKeepsItsStackingPlace) {
   EXPECT_EQ(box->GetPosition(), XPoint(50, 60));
   EXPECT_EQ(layer.GetAnimationAt(0), front) << "back in its stacking place";
   (void)other;
+}
+}  // namespace
+
+namespace {
+constexpr uint32_t kAnimCode = 0x616E696D;  // 'anim'
+
+// An object showing an animation: it moves the animation to the origin
+// plus its point when drawn, and notes what the box asked of it.
+class AnimObj : public T_EmbedObj {
+ public:
+  explicit AnimObj(T_TextBox** box) : m_box(box) {
+    m_clickKind = 1;
+    T_Text keyword("anim");
+    int32_t at = 0;
+    Read(keyword, at);
+  }
+  bool IsAnimation() override { return true; }
+  XAnimation* GetAnimation() override { return &animation; }
+  void SetAnimationVisible(bool on) override {
+    animation.SetVisible(on);
+    boxVisibleAtCall.push_back((*m_box)->IsVisible());
+  }
+  void SetAnimationLayer(int32_t layer) override { animation.SetLayer(layer); }
+  void ResortAnimation() override { ++resorts; }
+  void GetSize(XSize& size, T_Text&, T_Font*) override { size = XSize(4, 4); }
+  void Draw(XPixelMap&, T_Font*, XPoint position, XPoint origin, const XRect&, T_Text&, int32_t&,
+            int32_t) override {
+    animation.MoveTo(origin + position);
+  }
+
+  XAnimation animation;
+  std::vector<bool> boxVisibleAtCall;
+  int resorts = 0;
+
+ private:
+  T_TextBox** m_box;
+};
+
+// A picture that takes clicks (or declines them), noting the point.
+class ClickObj : public T_EmbedObj {
+ public:
+  explicit ClickObj(bool takes) : m_takes(takes) {
+    m_clickKind = 1;
+    T_Text keyword("pict");
+    int32_t at = 0;
+    Read(keyword, at);
+  }
+  void GetSize(XSize& size, T_Text&, T_Font*) override { size = XSize(6, 6); }
+  bool HandleClick(const XEvent& e) override {
+    clicks.push_back(e.GetWhere());
+    return m_takes;
+  }
+  void SetAnimationVisible(bool) override { ++touched; }
+  void SetAnimationLayer(int32_t) override { ++touched; }
+  void ResortAnimation() override { ++touched; }
+
+  std::vector<XPoint> clicks;
+  int touched = 0;
+
+ private:
+  bool m_takes;
+};
+
+const T_EmbedRef& FirstTextObject(T_TextBox& box) {
+  const XPtrList<T_EmbedRef*>* objects = box.GetText().GetObjects();
+  return *objects->GetAt(objects->GetHeadPosition());
+}
+
+TEST_F(TextBoxDrawTest, EmbeddedAnimationsFollowTheBox) {
+  T_TextBox* box = Make("ab", XRect(10, 10, 60, 40));
+  auto* floating = new AnimObj(&box);
+  ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(floating), XPoint(3, 4), 0, 1, 0));
+  EXPECT_EQ(floating->animation.GetPosition(), XPoint(13, 14)) << "drawn at the frame plus its point";
+  auto* inText = new AnimObj(&box);
+  auto* plain = new ClickObj(true);
+  ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(plain), XPoint(20, 4), 0, 0, 0));
+  box->GetText().InsertObject(T_EmbedRef(inText), 1, false);
+  box->Recompose(0, false);
+  const T_EmbedRef& ref = FirstTextObject(*box);
+
+  box->MoveTo(XPoint(30, 50));
+  EXPECT_EQ(floating->animation.GetPosition(), XPoint(33, 54));
+  EXPECT_EQ(inText->animation.GetPosition(), XPoint(30 + ref.GetX(), 50 + ref.GetY()));
+  box->MoveTo(XPoint(40, 70));
+  EXPECT_EQ(floating->animation.GetPosition(), XPoint(43, 74)) << "by the same amount as the box";
+  EXPECT_EQ(inText->animation.GetPosition(), XPoint(40 + ref.GetX(), 70 + ref.GetY()));
+
+  box->SetVisible(false);
+  EXPECT_FALSE(floating->animation.IsVisible());
+  EXPECT_FALSE(inText->animation.IsVisible());
+  box->SetVisible(false);
+  box->SetVisible(true);
+  EXPECT_TRUE(floating->animation.IsVisible());
+  EXPECT_TRUE(inText->animation.IsVisible());
+  // Hidden while the box still shows, shown while it is still hidden; a
+  // second hide changes nothing.
+  EXPECT_EQ(floating->boxVisibleAtCall, (std::vector<bool>{true, false}));
+  EXPECT_EQ(inText->boxVisibleAtCall, (std::vector<bool>{true, false}));
+
+  box->SetLayer(77);
+  EXPECT_EQ(floating->animation.GetLayer(), box->GetLayer());
+  EXPECT_EQ(inText->animation.GetLayer(), box->GetLayer());
+  const int before = floating->resorts;
+  box->Resort();
+  EXPECT_EQ(floating->resorts, before + 1);
+  EXPECT_EQ(inText->resorts, 1);
+  EXPECT_EQ(plain->touched, 0) << "only animations follow the box";
+}
+
+TEST_F(TextBoxDrawTest, AddingAFloatingObjectNeedsAReadClickableObject) {
+  T_TextBox* box = Make("ab", XRect(0, 0, 40, 20));
+  auto* unread = new LinkObj(0);
+  EXPECT_FALSE(box->AddFloatingObject(T_EmbedRef(unread), XPoint(1, 1), 0, 1, 0));
+  EXPECT_TRUE(box->GetFloatingObjects().empty());
+}
+
+TEST_F(TextBoxDrawTest, AClickOnAnObjectInTheTextGoesToItBeforeTheText) {
+  T_TextBox* box = Make("ab cd", XRect(20, 30, 120, 60));
+  auto* picture = new ClickObj(true);
+  box->GetText().InsertObject(T_EmbedRef(picture), 1, false);
+  box->Recompose(0, false);
+  const T_EmbedRef& ref = FirstTextObject(*box);
+  const XPoint corner(20 + ref.GetX(), 30 + ref.GetY());
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(30 + 60, 32))));
+  const int32_t hit = box->GetLastHitChar();
+  EXPECT_TRUE(box->HandleMouseDown(At(corner + XPoint(2, 3))));
+  EXPECT_EQ(picture->clicks, std::vector<XPoint>{XPoint(2, 3)}) << "relative to the object";
+  EXPECT_EQ(box->GetLastHitChar(), hit) << "no text hit test";
+  // Off the object the text takes the click.
+  EXPECT_TRUE(box->HandleMouseDown(At(corner + XPoint(7, 3))));
+  EXPECT_EQ(picture->clicks.size(), 1u);
+  // An object in the text keeps a box with the mouse off listening.
+  box->SetMouseEnabled(false);
+  EXPECT_TRUE(box->HandleMouseDown(At(corner + XPoint(1, 1))));
+  EXPECT_EQ(picture->clicks.size(), 2u);
+}
+
+TEST_F(TextBoxDrawTest, AnObjectThatDeclinesLeavesTheClickToTheText) {
+  T_TextBox* box = Make("ab cd", XRect(0, 0, 100, 30));
+  auto* picture = new ClickObj(false);
+  box->GetText().InsertObject(T_EmbedRef(picture), 0, false);
+  box->Recompose(0, false);
+  const T_EmbedRef& ref = FirstTextObject(*box);
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(ref.GetX() + 1, ref.GetY() + 5))));
+  EXPECT_EQ(picture->clicks.size(), 1u);
+  EXPECT_EQ(box->GetLastHitChar(), 0);
+}
+}  // namespace
+
+namespace {
+TEST_F(TextBoxDragTest, ResortAndKeepingThePlaceAreEachOptional) {
+  struct Case {
+    bool resort, keep;
+    bool frontWhileDragging, frontAfter;
+  };
+  const std::vector<Case> cases = {
+      {false, false, false, false},
+      {true, false, true, true},
+      {false, true, false, false},
+      {true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.resort) + std::to_string(c.keep));
+    T_TextBox* box = Make("ab", XRect(10, 10, 40, 30));
+    T_TextBox* other = Make("cd", XRect(100, 100, 120, 120));
+    ASSERT_EQ(layer.GetAnimationAt(0), other) << "the newer box stands in front";
+    T_TextBoxTracker tracker(box, At(XPoint(15, 12)), c.resort, c.keep);
+    tracker.Begin(At(XPoint(15, 12)));
+    EXPECT_EQ(layer.GetAnimationAt(0) == box, c.frontWhileDragging);
+    tracker.Track(At(XPoint(25, 22)));
+    EXPECT_EQ(box->GetFrame().TopLeft(), XPoint(20, 20));
+    tracker.End(At(XPoint(25, 22)));
+    EXPECT_EQ(layer.GetAnimationAt(0) == box, c.frontAfter);
+    EXPECT_EQ(box->GetPosition(), XPoint(20, 20));
+    T_TextBox::DeleteAllBoxes();
+  }
+}
+
+TEST_F(TextBoxDragTest, AHiddenBoxStaysWhereTheDragLeftIt) {
+  T_TextBox* box = Make("ab", XRect(10, 10, 40, 30));
+  T_TextBoxTracker tracker(box, At(XPoint(15, 12)), false, true);
+  tracker.Begin(At(XPoint(15, 12)));
+  tracker.Track(At(XPoint(45, 52)));
+  box->SetVisible(false);
+  tracker.End(At(XPoint(45, 52)));
+  EXPECT_EQ(box->GetFrame().TopLeft(), XPoint(40, 50)) << "not moved to the empty bounds' corner";
+  EXPECT_EQ(box->GetPosition(), XPoint(40, 50));
+}
+
+TEST_F(TextBoxDragTest, EmbeddedAnimationsFollowTheDrag) {
+  T_TextBox* box = Make("ab", XRect(10, 10, 40, 30));
+  auto* floating = new AnimObj(&box);
+  ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(floating), XPoint(2, 2), 0, 1, 0));
+  T_TextBoxTracker tracker(box, At(XPoint(15, 12)), true, true);
+  tracker.Begin(At(XPoint(15, 12)));
+  tracker.Track(At(XPoint(35, 42)));
+  tracker.End(At(XPoint(35, 42)));
+  EXPECT_EQ(floating->animation.GetPosition(), XPoint(32, 42));
+  EXPECT_GE(floating->resorts, 2) << "added, then re-sorted with the box";
 }
 }  // namespace
