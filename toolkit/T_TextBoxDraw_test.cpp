@@ -203,6 +203,18 @@ TEST_F(TextBoxDrawTest, TheFitTestLeavesTheLinesOfTheBoxsOwnText) {
   EXPECT_EQ(box->GetText().GetLength(), 2);
 }
 
+TEST_F(TextBoxDrawTest, TheFitTestKeepsTheBoxScrolled) {
+  T_TextBox* box = Make("a\rb\rc\rd\re\rf", XRect(0, 0, 30, 40));
+  ASSERT_TRUE(box->SetTopLine(3, true));
+  const XRect shown = box->GetLine(3).shownBounds;
+  for (const char* tested : {"a", ""}) {
+    SCOPED_TRACE(tested);
+    box->FitsText(T_Text(tested));
+    EXPECT_EQ(box->GetTopLine(), 3);
+    EXPECT_EQ(box->GetLine(3).shownBounds, shown);
+  }
+}
+
 TEST_F(TextBoxDrawTest, SizedBoxesFollowTheirText) {
   auto* label = new T_StaticWidthBox(XPoint(5, 5), 40, T_Text(""), *font, 0);
   label->Compose();
