@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/kit/BitFontWriter.h"
@@ -231,6 +232,17 @@ TEST_F(TextBoxDrawTest, SizedBoxesFollowTheirText) {
   word->Compose();
   EXPECT_EQ(word->GetFrame().Width(), 11) << "the last spacing does not count";
   EXPECT_EQ(word->GetLineCount(), 1);
+}
+
+TEST_F(TextBoxDrawTest, SizedBoxesOfAHugeTextKeepTheLargestSize) {
+  std::string lines, wide(7000, 'a');
+  for (int i = 0; i < 5000; ++i) lines += "ab\r";
+  auto* label = new T_StaticWidthBox(XPoint(0, 0), 20, T_Text(lines.c_str()), *font, 0);
+  label->Compose();
+  EXPECT_EQ(label->GetFrame().Height(), INT16_MAX);
+  auto* line = new T_TextLine(XPoint(0, 0), T_Text(wide.c_str()), *font);
+  line->Compose();
+  EXPECT_EQ(line->GetFrame().Width(), INT16_MAX);
 }
 
 }  // namespace
