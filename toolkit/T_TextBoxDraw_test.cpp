@@ -340,7 +340,10 @@ class ClickObj : public T_EmbedObj {
   bool m_takes;
 };
 
-const T_EmbedRef& FirstTextObject(T_TextBox& box) {
+// Puts the object into the box's text and lays it out; the text's first object.
+const T_EmbedRef& Embed(T_TextBox& box, T_EmbedObj* object, int32_t position) {
+  box.GetText().InsertObject(T_EmbedRef(object), position, false);
+  box.Recompose(0, false);
   const XPtrList<T_EmbedRef*>* objects = box.GetText().GetObjects();
   return *objects->GetAt(objects->GetHeadPosition());
 }
@@ -353,9 +356,7 @@ TEST_F(TextBoxDrawTest, EmbeddedAnimationsFollowTheBox) {
   auto* inText = new AnimObj(&box);
   auto* plain = new ClickObj(true);
   ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(plain), XPoint(20, 4), 0, 0, 0));
-  box->GetText().InsertObject(T_EmbedRef(inText), 1, false);
-  box->Recompose(0, false);
-  const T_EmbedRef& ref = FirstTextObject(*box);
+  const T_EmbedRef& ref = Embed(*box, inText, 1);
 
   box->MoveTo(XPoint(30, 50));
   EXPECT_EQ(floating->animation.GetPosition(), XPoint(33, 54));
@@ -396,9 +397,7 @@ TEST_F(TextBoxDrawTest, AddingAFloatingObjectNeedsAReadClickableObject) {
 TEST_F(TextBoxDrawTest, AClickOnAnObjectInTheTextGoesToItBeforeTheText) {
   T_TextBox* box = Make("ab cd", XRect(20, 30, 120, 60));
   auto* picture = new ClickObj(true);
-  box->GetText().InsertObject(T_EmbedRef(picture), 1, false);
-  box->Recompose(0, false);
-  const T_EmbedRef& ref = FirstTextObject(*box);
+  const T_EmbedRef& ref = Embed(*box, picture, 1);
   const XPoint corner(20 + ref.GetX(), 30 + ref.GetY());
   EXPECT_TRUE(box->HandleMouseDown(At(XPoint(30 + 60, 32))));
   const int32_t hit = box->GetLastHitChar();
@@ -417,9 +416,7 @@ TEST_F(TextBoxDrawTest, AClickOnAnObjectInTheTextGoesToItBeforeTheText) {
 TEST_F(TextBoxDrawTest, AnObjectThatDeclinesLeavesTheClickToTheText) {
   T_TextBox* box = Make("ab cd", XRect(0, 0, 100, 30));
   auto* picture = new ClickObj(false);
-  box->GetText().InsertObject(T_EmbedRef(picture), 0, false);
-  box->Recompose(0, false);
-  const T_EmbedRef& ref = FirstTextObject(*box);
+  const T_EmbedRef& ref = Embed(*box, picture, 0);
   EXPECT_TRUE(box->HandleMouseDown(At(XPoint(ref.GetX() + 1, ref.GetY() + 5))));
   EXPECT_EQ(picture->clicks.size(), 1u);
   EXPECT_EQ(box->GetLastHitChar(), 0);
