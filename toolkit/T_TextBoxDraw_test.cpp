@@ -7,6 +7,7 @@
 #include "content/kit/BitFontWriter.h"
 #include "content/kit/TextResourceWriter.h"
 #include "framework/app/base/XEvent.h"
+#include "framework/core/XLockable.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/media/MediaTesting.h"
@@ -16,6 +17,7 @@
 #include "toolkit/T_EmbedRef.h"
 #include "toolkit/T_FontData.h"
 #include "toolkit/T_LayerPane.h"
+#include "toolkit/T_PixelDraw.h"
 #include "toolkit/T_StaticWidthBox.h"
 #include "toolkit/T_TextBox.h"
 #include "toolkit/T_TextBoxTracker.h"
@@ -385,6 +387,52 @@ TEST_F(TextBoxDrawTest, EmbeddedAnimationsFollowTheBox) {
   EXPECT_EQ(floating->resorts, before + 1);
   EXPECT_EQ(inText->resorts, 1);
   EXPECT_EQ(plain->touched, 0) << "only animations follow the box";
+}
+
+// A floating picture that fills its square with one value.
+class SquareObj : public ClickObj {
+ public:
+  SquareObj() : ClickObj(false) {}
+  void Draw(XPixelMap& map, T_Font*, XPoint position, XPoint, const XRect& clip, T_Text&, int32_t&,
+            int32_t) override {
+    FillPixelRect(map, XRect(position.x, position.y, position.x + 6, position.y + 6), 9, &clip);
+  }
+};
+
+TEST_F(TextBoxDrawTest, PaintsBackgroundThenFrameThenObjectsThenLines) {
+  auto* box = new T_TextBox(XRect(0, 0, 40, 20), T_Text("a"), *font, 0, nullptr);
+  box->SetBackgroundColor(3);
+  box->SetFrameWidth(1);
+  box->SetFrameColor(7);
+  box->Compose();
+  ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(new SquareObj), XPoint(2, 0), 0, 0, 0));
+  box->Recompose(0, false);
+  XLockGuard lock(box->GetSpriteData());
+  XPixelMap& map = *box->GetSpriteData()->GetPixelMap();
+  auto at = [&](int32_t x, int32_t y) { return *map.GetPixelAddress(x, y); };
+  EXPECT_EQ(at(20, 10), 3) << "background";
+  EXPECT_EQ(at(39, 10), 7) << "frame over the background";
+  EXPECT_EQ(at(6, 0), 9) << "the object over the frame";
+  EXPECT_EQ(at(3, 3), 5) << "the line over the object";
+  EXPECT_EQ(at(6, 3), 9);
+}
+
+TEST_F(TextBoxDrawTest, ABackgroundPictureLeavesItsZeroPixelsToTheColour) {
+  kit::Picture picture;
+  picture.width = picture.height = 2;
+  picture.pixels = {0, 8, 8, 0};
+  AddPicture(4300, picture);
+  auto* box = new T_TextBox(XRect(0, 0, 4, 4), T_Text(""), *font, 0, nullptr);
+  box->SetBackgroundColor(3);
+  box->SetBackgroundPicture(4300);
+  box->Compose();
+  XLockGuard lock(box->GetSpriteData());
+  XPixelMap& map = *box->GetSpriteData()->GetPixelMap();
+  auto at = [&](int32_t x, int32_t y) { return *map.GetPixelAddress(x, y); };
+  EXPECT_EQ(at(0, 0), 3);
+  EXPECT_EQ(at(1, 0), 8);
+  EXPECT_EQ(at(0, 1), 8);
+  EXPECT_EQ(at(3, 3), 3) << "beyond the picture";
 }
 
 TEST_F(TextBoxDrawTest, AddingAFloatingObjectNeedsAReadClickableObject) {
