@@ -156,6 +156,40 @@ TEST_F(TextBoxDrawTest, SetTopLineIsCutAndStopsOnceTheLastLineShows) {
   EXPECT_FALSE(box->ScrollBy(-1, false));
 }
 
+TEST_F(TextBoxDrawTest, PagesAndShownLines) {
+  // Three of the six lines show at the top; scrolled, the line before the
+  // top one keeps its baseline at the text area's top, so two show.
+  T_TextBox* box = Make("a\rb\rc\rd\re\rf", XRect(0, 0, 30, 40));
+  EXPECT_EQ(box->LastVisibleLine(), 2);
+  EXPECT_FALSE(box->IsLineVisible(-1));
+  EXPECT_FALSE(box->IsLineVisible(6));
+  box->PageDown();
+  EXPECT_EQ(box->GetTopLine(), 3) << "until the old last line left";
+  EXPECT_EQ(box->LastVisibleLine(), 4);
+  box->PageDown();
+  EXPECT_EQ(box->GetTopLine(), 4) << "stopped with the last line shown";
+  EXPECT_EQ(box->LastVisibleLine(), -1) << "all lines from the top one on show";
+  box->PageUp();
+  EXPECT_EQ(box->GetTopLine(), 2);
+  EXPECT_TRUE(box->ShowLine(3));
+  EXPECT_EQ(box->GetTopLine(), 2) << "already shown";
+  EXPECT_TRUE(box->ShowLine(-4));
+  EXPECT_EQ(box->GetTopLine(), 0);
+  box->PageUp();
+  EXPECT_EQ(box->GetTopLine(), 0);
+  EXPECT_TRUE(box->ScrollToEnd());
+  EXPECT_EQ(box->GetTopLine(), 4);
+  EXPECT_TRUE(box->ScrollToTop());
+  EXPECT_FALSE(box->ScrollToTop());
+  T_TextBox* empty = Make("", XRect(0, 0, 30, 40));
+  EXPECT_EQ(empty->LastVisibleLine(), -1);
+  EXPECT_FALSE(empty->ShowLine(0));
+  EXPECT_FALSE(empty->ScrollBy(1, true));
+  empty->PageDown();
+  empty->PageUp();
+  EXPECT_EQ(empty->GetTopLine(), 0);
+}
+
 TEST_F(TextBoxDrawTest, CharIndexAtClampsToTheLineAndBelowAllLinesGivesTheLength) {
   T_TextBox* box = Make("ab\rcd", XRect(0, 0, 40, 60));
   const XRect& second = box->GetLine(1).shownBounds;
