@@ -1,5 +1,8 @@
 #include "toolkit/T_StaticWidthBox.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/layerpane/XLayerPane.h"
 
@@ -46,7 +49,9 @@ void T_StaticWidthBox::SetSize(int16_t, int16_t width) {
   T_FontMetrics metrics;
   font.MeasureRun(GetText(), last.start, last.length, metrics, last.tabEntries.get());
   XRect& area = TextAreaRef();
-  const int16_t height = int16_t(area.top + last.baseline + metrics.descent + 2);
+  // Saturates: a wrapped height would fold a huge text into a sliver.
+  const int16_t height =
+      int16_t(std::clamp<int32_t>(area.top + last.baseline + metrics.descent + 2, INT16_MIN, INT16_MAX));
   area.bottom = height - GetMargins().bottom;
   T_TextBox::SetSize(height, width);
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/kit/BitFontWriter.h"
 #include "content/kit/TextResourceWriter.h"
 #include "framework/app/base/XEvent.h"
+#include "framework/core/XLockable.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/media/MediaTesting.h"
@@ -15,6 +17,7 @@
 #include "toolkit/T_EmbedRef.h"
 #include "toolkit/T_FontData.h"
 #include "toolkit/T_LayerPane.h"
+#include "toolkit/T_PixelDraw.h"
 #include "toolkit/T_StaticWidthBox.h"
 #include "toolkit/T_TextBox.h"
 #include "toolkit/T_TextBoxTracker.h"
@@ -153,6 +156,40 @@ TEST_F(TextBoxDrawTest, SetTopLineIsCutAndStopsOnceTheLastLineShows) {
   EXPECT_FALSE(box->ScrollBy(-1, false));
 }
 
+TEST_F(TextBoxDrawTest, PagesAndShownLines) {
+  // Three of the six lines show at the top; scrolled, the line before the
+  // top one keeps its baseline at the text area's top, so two show.
+  T_TextBox* box = Make("a\rb\rc\rd\re\rf", XRect(0, 0, 30, 40));
+  EXPECT_EQ(box->LastVisibleLine(), 2);
+  EXPECT_FALSE(box->IsLineVisible(-1));
+  EXPECT_FALSE(box->IsLineVisible(6));
+  box->PageDown();
+  EXPECT_EQ(box->GetTopLine(), 3) << "until the old last line left";
+  EXPECT_EQ(box->LastVisibleLine(), 4);
+  box->PageDown();
+  EXPECT_EQ(box->GetTopLine(), 4) << "stopped with the last line shown";
+  EXPECT_EQ(box->LastVisibleLine(), -1) << "all lines from the top one on show";
+  box->PageUp();
+  EXPECT_EQ(box->GetTopLine(), 2);
+  EXPECT_TRUE(box->ShowLine(3));
+  EXPECT_EQ(box->GetTopLine(), 2) << "already shown";
+  EXPECT_TRUE(box->ShowLine(-4));
+  EXPECT_EQ(box->GetTopLine(), 0);
+  box->PageUp();
+  EXPECT_EQ(box->GetTopLine(), 0);
+  EXPECT_TRUE(box->ScrollToEnd());
+  EXPECT_EQ(box->GetTopLine(), 4);
+  EXPECT_TRUE(box->ScrollToTop());
+  EXPECT_FALSE(box->ScrollToTop());
+  T_TextBox* empty = Make("", XRect(0, 0, 30, 40));
+  EXPECT_EQ(empty->LastVisibleLine(), -1);
+  EXPECT_FALSE(empty->ShowLine(0));
+  EXPECT_FALSE(empty->ScrollBy(1, true));
+  empty->PageDown();
+  empty->PageUp();
+  EXPECT_EQ(empty->GetTopLine(), 0);
+}
+
 TEST_F(TextBoxDrawTest, CharIndexAtClampsToTheLineAndBelowAllLinesGivesTheLength) {
   T_TextBox* box = Make("ab\rcd", XRect(0, 0, 40, 60));
   const XRect& second = box->GetLine(1).shownBounds;
@@ -188,7 +225,9 @@ TEST_F(TextBoxDrawTest, WordBoundsAroundAPosition) {
     int32_t start = -9, count = -9;
     ASSERT_EQ(box->GetWordBounds(c.position, start, count), c.found);
     EXPECT_EQ(count, c.count);
-    if (c.found) EXPECT_EQ(start, c.start);
+    if (c.found) {
+      EXPECT_EQ(start, c.start);
+    }
   }
 }
 
@@ -199,6 +238,18 @@ TEST_F(TextBoxDrawTest, TheFitTestLeavesTheLinesOfTheBoxsOwnText) {
   EXPECT_EQ(box->GetLine(0).length, 2) << "lines index the real text";
   EXPECT_TRUE(box->FitsText(T_Text("abc")));
   EXPECT_EQ(box->GetText().GetLength(), 2);
+}
+
+TEST_F(TextBoxDrawTest, TheFitTestKeepsTheBoxScrolled) {
+  T_TextBox* box = Make("a\rb\rc\rd\re\rf", XRect(0, 0, 30, 40));
+  ASSERT_TRUE(box->SetTopLine(3, true));
+  const XRect shown = box->GetLine(3).shownBounds;
+  for (const char* tested : {"a", ""}) {
+    SCOPED_TRACE(tested);
+    box->FitsText(T_Text(tested));
+    EXPECT_EQ(box->GetTopLine(), 3);
+    EXPECT_EQ(box->GetLine(3).shownBounds, shown);
+  }
 }
 
 TEST_F(TextBoxDrawTest, SizedBoxesFollowTheirText) {
@@ -217,6 +268,17 @@ TEST_F(TextBoxDrawTest, SizedBoxesFollowTheirText) {
   word->Compose();
   EXPECT_EQ(word->GetFrame().Width(), 11) << "the last spacing does not count";
   EXPECT_EQ(word->GetLineCount(), 1);
+}
+
+TEST_F(TextBoxDrawTest, SizedBoxesOfAHugeTextKeepTheLargestSize) {
+  std::string lines, wide(7000, 'a');
+  for (int i = 0; i < 5000; ++i) lines += "ab\r";
+  auto* label = new T_StaticWidthBox(XPoint(0, 0), 20, T_Text(lines.c_str()), *font, 0);
+  label->Compose();
+  EXPECT_EQ(label->GetFrame().Height(), INT16_MAX);
+  auto* line = new T_TextLine(XPoint(0, 0), T_Text(wide.c_str()), *font);
+  line->Compose();
+  EXPECT_EQ(line->GetFrame().Width(), INT16_MAX);
 }
 
 }  // namespace
@@ -251,5 +313,247 @@ TEST_F(TextBoxDragTest, ADragMovesTheBoxAndKeepsItsStackingPlace) {
   EXPECT_EQ(box->GetPosition(), XPoint(50, 60));
   EXPECT_EQ(layer.GetAnimationAt(0), front) << "back in its stacking place";
   (void)other;
+}
+}  // namespace
+
+namespace {
+constexpr uint32_t kAnimCode = 0x616E696D;  // 'anim'
+
+// An object showing an animation: it moves the animation to the origin
+// plus its point when drawn, and notes what the box asked of it.
+class AnimObj : public T_EmbedObj {
+ public:
+  explicit AnimObj(T_TextBox** box) : m_box(box) {
+    m_clickKind = 1;
+    T_Text keyword("anim");
+    int32_t at = 0;
+    Read(keyword, at);
+  }
+  bool IsAnimation() override { return true; }
+  XAnimation* GetAnimation() override { return &animation; }
+  void SetAnimationVisible(bool on) override {
+    animation.SetVisible(on);
+    boxVisibleAtCall.push_back((*m_box)->IsVisible());
+  }
+  void SetAnimationLayer(int32_t layer) override { animation.SetLayer(layer); }
+  void ResortAnimation() override { ++resorts; }
+  void GetSize(XSize& size, T_Text&, T_Font*) override { size = XSize(4, 4); }
+  void Draw(XPixelMap&, T_Font*, XPoint position, XPoint origin, const XRect&, T_Text&, int32_t&,
+            int32_t) override {
+    animation.MoveTo(origin + position);
+  }
+
+  XAnimation animation;
+  std::vector<bool> boxVisibleAtCall;
+  int resorts = 0;
+
+ private:
+  T_TextBox** m_box;
+};
+
+// A picture that takes clicks (or declines them), noting the point.
+class ClickObj : public T_EmbedObj {
+ public:
+  explicit ClickObj(bool takes) : m_takes(takes) {
+    m_clickKind = 1;
+    T_Text keyword("pict");
+    int32_t at = 0;
+    Read(keyword, at);
+  }
+  void GetSize(XSize& size, T_Text&, T_Font*) override { size = XSize(6, 6); }
+  bool HandleClick(const XEvent& e) override {
+    clicks.push_back(e.GetWhere());
+    return m_takes;
+  }
+  void SetAnimationVisible(bool) override { ++touched; }
+  void SetAnimationLayer(int32_t) override { ++touched; }
+  void ResortAnimation() override { ++touched; }
+
+  std::vector<XPoint> clicks;
+  int touched = 0;
+
+ private:
+  bool m_takes;
+};
+
+// Puts the object into the box's text and lays it out; the text's first object.
+const T_EmbedRef& Embed(T_TextBox& box, T_EmbedObj* object, int32_t position) {
+  box.GetText().InsertObject(T_EmbedRef(object), position, false);
+  box.Recompose(0, false);
+  const XPtrList<T_EmbedRef*>* objects = box.GetText().GetObjects();
+  return *objects->GetAt(objects->GetHeadPosition());
+}
+
+TEST_F(TextBoxDrawTest, EmbeddedAnimationsFollowTheBox) {
+  T_TextBox* box = Make("ab", XRect(10, 10, 60, 40));
+  auto* floating = new AnimObj(&box);
+  ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(floating), XPoint(3, 4), 0, 1, 0));
+  EXPECT_EQ(floating->animation.GetPosition(), XPoint(13, 14)) << "drawn at the frame plus its point";
+  auto* inText = new AnimObj(&box);
+  auto* plain = new ClickObj(true);
+  ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(plain), XPoint(20, 4), 0, 0, 0));
+  const T_EmbedRef& ref = Embed(*box, inText, 1);
+
+  box->MoveTo(XPoint(30, 50));
+  EXPECT_EQ(floating->animation.GetPosition(), XPoint(33, 54));
+  EXPECT_EQ(inText->animation.GetPosition(), XPoint(30 + ref.GetX(), 50 + ref.GetY()));
+  box->MoveTo(XPoint(40, 70));
+  EXPECT_EQ(floating->animation.GetPosition(), XPoint(43, 74)) << "by the same amount as the box";
+  EXPECT_EQ(inText->animation.GetPosition(), XPoint(40 + ref.GetX(), 70 + ref.GetY()));
+
+  box->SetVisible(false);
+  EXPECT_FALSE(floating->animation.IsVisible());
+  EXPECT_FALSE(inText->animation.IsVisible());
+  box->SetVisible(false);
+  box->SetVisible(true);
+  EXPECT_TRUE(floating->animation.IsVisible());
+  EXPECT_TRUE(inText->animation.IsVisible());
+  // Hidden while the box still shows, shown while it is still hidden; a
+  // second hide changes nothing.
+  EXPECT_EQ(floating->boxVisibleAtCall, (std::vector<bool>{true, false}));
+  EXPECT_EQ(inText->boxVisibleAtCall, (std::vector<bool>{true, false}));
+
+  box->SetLayer(77);
+  EXPECT_EQ(floating->animation.GetLayer(), box->GetLayer());
+  EXPECT_EQ(inText->animation.GetLayer(), box->GetLayer());
+  const int before = floating->resorts;
+  box->Resort();
+  EXPECT_EQ(floating->resorts, before + 1);
+  EXPECT_EQ(inText->resorts, 1);
+  EXPECT_EQ(plain->touched, 0) << "only animations follow the box";
+}
+
+// A floating picture that fills its square with one value.
+class SquareObj : public ClickObj {
+ public:
+  SquareObj() : ClickObj(false) {}
+  void Draw(XPixelMap& map, T_Font*, XPoint position, XPoint, const XRect& clip, T_Text&, int32_t&,
+            int32_t) override {
+    FillPixelRect(map, XRect(position.x, position.y, position.x + 6, position.y + 6), 9, &clip);
+  }
+};
+
+TEST_F(TextBoxDrawTest, PaintsBackgroundThenFrameThenObjectsThenLines) {
+  auto* box = new T_TextBox(XRect(0, 0, 40, 20), T_Text("a"), *font, 0, nullptr);
+  box->SetBackgroundColor(3);
+  box->SetFrameWidth(1);
+  box->SetFrameColor(7);
+  box->Compose();
+  ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(new SquareObj), XPoint(2, 0), 0, 0, 0));
+  box->Recompose(0, false);
+  XLockGuard lock(box->GetSpriteData());
+  XPixelMap& map = *box->GetSpriteData()->GetPixelMap();
+  auto at = [&](int32_t x, int32_t y) { return *map.GetPixelAddress(x, y); };
+  EXPECT_EQ(at(20, 10), 3) << "background";
+  EXPECT_EQ(at(39, 10), 7) << "frame over the background";
+  EXPECT_EQ(at(6, 0), 9) << "the object over the frame";
+  EXPECT_EQ(at(3, 3), 5) << "the line over the object";
+  EXPECT_EQ(at(6, 3), 9);
+}
+
+TEST_F(TextBoxDrawTest, ABackgroundPictureLeavesItsZeroPixelsToTheColour) {
+  kit::Picture picture;
+  picture.width = picture.height = 2;
+  picture.pixels = {0, 8, 8, 0};
+  AddPicture(4300, picture);
+  auto* box = new T_TextBox(XRect(0, 0, 4, 4), T_Text(""), *font, 0, nullptr);
+  box->SetBackgroundColor(3);
+  box->SetBackgroundPicture(4300);
+  box->Compose();
+  XLockGuard lock(box->GetSpriteData());
+  XPixelMap& map = *box->GetSpriteData()->GetPixelMap();
+  auto at = [&](int32_t x, int32_t y) { return *map.GetPixelAddress(x, y); };
+  EXPECT_EQ(at(0, 0), 3);
+  EXPECT_EQ(at(1, 0), 8);
+  EXPECT_EQ(at(0, 1), 8);
+  EXPECT_EQ(at(3, 3), 3) << "beyond the picture";
+}
+
+TEST_F(TextBoxDrawTest, AddingAFloatingObjectNeedsAReadClickableObject) {
+  T_TextBox* box = Make("ab", XRect(0, 0, 40, 20));
+  auto* unread = new LinkObj(0);
+  EXPECT_FALSE(box->AddFloatingObject(T_EmbedRef(unread), XPoint(1, 1), 0, 1, 0));
+  EXPECT_TRUE(box->GetFloatingObjects().empty());
+}
+
+TEST_F(TextBoxDrawTest, AClickOnAnObjectInTheTextGoesToItBeforeTheText) {
+  T_TextBox* box = Make("ab cd", XRect(20, 30, 120, 60));
+  auto* picture = new ClickObj(true);
+  const T_EmbedRef& ref = Embed(*box, picture, 1);
+  const XPoint corner(20 + ref.GetX(), 30 + ref.GetY());
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(30 + 60, 32))));
+  const int32_t hit = box->GetLastHitChar();
+  EXPECT_TRUE(box->HandleMouseDown(At(corner + XPoint(2, 3))));
+  EXPECT_EQ(picture->clicks, std::vector<XPoint>{XPoint(2, 3)}) << "relative to the object";
+  EXPECT_EQ(box->GetLastHitChar(), hit) << "no text hit test";
+  // Off the object the text takes the click.
+  EXPECT_TRUE(box->HandleMouseDown(At(corner + XPoint(7, 3))));
+  EXPECT_EQ(picture->clicks.size(), 1u);
+  // An object in the text keeps a box with the mouse off listening.
+  box->SetMouseEnabled(false);
+  EXPECT_TRUE(box->HandleMouseDown(At(corner + XPoint(1, 1))));
+  EXPECT_EQ(picture->clicks.size(), 2u);
+}
+
+TEST_F(TextBoxDrawTest, AnObjectThatDeclinesLeavesTheClickToTheText) {
+  T_TextBox* box = Make("ab cd", XRect(0, 0, 100, 30));
+  auto* picture = new ClickObj(false);
+  const T_EmbedRef& ref = Embed(*box, picture, 0);
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(ref.GetX() + 1, ref.GetY() + 5))));
+  EXPECT_EQ(picture->clicks.size(), 1u);
+  EXPECT_EQ(box->GetLastHitChar(), 0);
+}
+}  // namespace
+
+namespace {
+TEST_F(TextBoxDragTest, ResortAndKeepingThePlaceAreEachOptional) {
+  struct Case {
+    bool resort, keep;
+    bool frontWhileDragging, frontAfter;
+  };
+  const std::vector<Case> cases = {
+      {false, false, false, false},
+      {true, false, true, true},
+      {false, true, false, false},
+      {true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.resort) + std::to_string(c.keep));
+    T_TextBox* box = Make("ab", XRect(10, 10, 40, 30));
+    T_TextBox* other = Make("cd", XRect(100, 100, 120, 120));
+    ASSERT_EQ(layer.GetAnimationAt(0), other) << "the newer box stands in front";
+    T_TextBoxTracker tracker(box, At(XPoint(15, 12)), c.resort, c.keep);
+    tracker.Begin(At(XPoint(15, 12)));
+    EXPECT_EQ(layer.GetAnimationAt(0) == box, c.frontWhileDragging);
+    tracker.Track(At(XPoint(25, 22)));
+    EXPECT_EQ(box->GetFrame().TopLeft(), XPoint(20, 20));
+    tracker.End(At(XPoint(25, 22)));
+    EXPECT_EQ(layer.GetAnimationAt(0) == box, c.frontAfter);
+    EXPECT_EQ(box->GetPosition(), XPoint(20, 20));
+    T_TextBox::DeleteAllBoxes();
+  }
+}
+
+TEST_F(TextBoxDragTest, AHiddenBoxStaysWhereTheDragLeftIt) {
+  T_TextBox* box = Make("ab", XRect(10, 10, 40, 30));
+  T_TextBoxTracker tracker(box, At(XPoint(15, 12)), false, true);
+  tracker.Begin(At(XPoint(15, 12)));
+  tracker.Track(At(XPoint(45, 52)));
+  box->SetVisible(false);
+  tracker.End(At(XPoint(45, 52)));
+  EXPECT_EQ(box->GetFrame().TopLeft(), XPoint(40, 50)) << "not moved to the empty bounds' corner";
+  EXPECT_EQ(box->GetPosition(), XPoint(40, 50));
+}
+
+TEST_F(TextBoxDragTest, EmbeddedAnimationsFollowTheDrag) {
+  T_TextBox* box = Make("ab", XRect(10, 10, 40, 30));
+  auto* floating = new AnimObj(&box);
+  ASSERT_TRUE(box->AddFloatingObject(T_EmbedRef(floating), XPoint(2, 2), 0, 1, 0));
+  T_TextBoxTracker tracker(box, At(XPoint(15, 12)), true, true);
+  tracker.Begin(At(XPoint(15, 12)));
+  tracker.Track(At(XPoint(35, 42)));
+  tracker.End(At(XPoint(35, 42)));
+  EXPECT_EQ(floating->animation.GetPosition(), XPoint(32, 42));
+  EXPECT_GE(floating->resorts, 2) << "added, then re-sorted with the box";
 }
 }  // namespace

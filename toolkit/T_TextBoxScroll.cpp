@@ -160,6 +160,8 @@ bool T_TextBox::GetWordBounds(int32_t position, int32_t& start, int32_t& count) 
 
 bool T_TextBox::FitsText(const T_Text& text) {
   T_Text saved(m_text);
+  // The passes cut the top line to the tested text's lines.
+  const int16_t savedTop = m_topLine;
   m_text = text;
   m_text.SetOwner(this);
   LayoutLines(int16_t(m_textArea.Height()), int16_t(m_textArea.Width()));
@@ -175,6 +177,7 @@ bool T_TextBox::FitsText(const T_Text& text) {
   }
   m_text = saved;
   m_text.SetOwner(this);
+  m_topLine = savedTop;
   // The line records must index the box's own text again.
   LayoutLines(int16_t(m_textArea.Height()), int16_t(m_textArea.Width()));
   DrawLines(false, nullptr, false);

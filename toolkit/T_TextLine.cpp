@@ -1,5 +1,8 @@
 #include "toolkit/T_TextLine.h"
 
+#include <algorithm>
+#include <cstdint>
+
 T_TextLine::T_TextLine(XPoint topLeft, const T_Text& text, const T_Font& font)
     : T_TextBox(XRect(topLeft.x, topLeft.y, topLeft.x, topLeft.y), text, font, 0, nullptr) {}
 
@@ -10,7 +13,9 @@ void T_TextLine::Compose() {
   font.MeasureText(GetText(), metrics, nullptr);
   if (metrics.descent > font.GetDescent()) a += metrics.descent - font.GetDescent();
   if (metrics.ascent > a) a = metrics.ascent;
-  T_TextBox::SetSize(int16_t(metrics.descent + a + 1), int16_t(metrics.width));
+  // Saturates: a wrapped size would fold a huge text into a sliver.
+  auto cut = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  T_TextBox::SetSize(cut(metrics.descent + a + 1), cut(metrics.width));
   ComputeTextArea();
   T_TextBox::Compose();
 }
