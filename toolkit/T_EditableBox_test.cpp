@@ -55,6 +55,8 @@ class EditableBoxTest : public media_testing::MediaTest {
     kit::BitFontOptions options;
     std::vector<kit::BitGlyph> glyphs{kit::SolidGlyph(' ', 4, 0, 0, 0)};
     for (char c = 'a'; c <= 'f'; ++c) glyphs.push_back(kit::SolidGlyph(c, 5, 6, 1));
+    // Escape and mark-up characters, to show typing never parses.
+    for (char c : {'\\', 'r', '{', '}', '<', '>'}) glyphs.push_back(kit::SolidGlyph(c, 5, 6, 1));
     const kit::BitFontSheet sheet = kit::BuildBitFontSheet(glyphs, options);
     AddPicture(kFont, sheet.picture);
     fetcher->Add(kit::kTexType, kFont, kit::TextResource(sheet.indexText));
@@ -103,6 +105,11 @@ TEST_F(EditableBoxTest, TypingInsertsAtTheCaretAsPlainText) {
   EXPECT_TRUE(box->HandleKey(Key(9, 9), true, false));
   EXPECT_EQ(Chars(*box), "af\r\tb c");
   EXPECT_EQ(box->GetText().CountObjects(), 0);
+  T_EditableBox* marks = Make("", XRect(0, 110, 200, 150));
+  const std::string typed = "\\r{b}<a>\\";
+  for (char c : typed) EXPECT_TRUE(marks->HandleKey(Key(65, c), true, false)) << c;
+  EXPECT_EQ(Chars(*marks), typed) << "escapes and mark-up stay as typed";
+  EXPECT_EQ(marks->GetText().CountObjects(), 0);
 }
 
 TEST_F(EditableBoxTest, KeysWithoutAGlyphOrInsertingNothingAreNotHandledAndKeepTheSelection) {
