@@ -52,7 +52,7 @@ class T_EditableBox : public T_TextBox, public XCmdTarget {
   void LayoutLines(int16_t height, int16_t width) override;
   void DrawLines(bool clipToText, const XRect* clip, bool draw) override;
   // The box's re-sort, then the caret to the front.
-  void Resort();
+  void Resort() override;
 
   bool HandleCommand(uint32_t, XCmdTarget*) override { return false; }
   bool CanTakeFocus() override { return true; }

@@ -20,6 +20,7 @@
 #include "toolkit/T_EmbedRef.h"
 #include "toolkit/T_FontData.h"
 #include "toolkit/T_LayerPane.h"
+#include "toolkit/T_TextBoxTracker.h"
 #include "toolkit/T_TextSelection.h"
 
 namespace {
@@ -54,6 +55,8 @@ class EditableBoxTest : public media_testing::MediaTest {
     kit::BitFontOptions options;
     std::vector<kit::BitGlyph> glyphs{kit::SolidGlyph(' ', 4, 0, 0, 0)};
     for (char c = 'a'; c <= 'f'; ++c) glyphs.push_back(kit::SolidGlyph(c, 5, 6, 1));
+    // Escape and mark-up characters, to show typing never parses.
+    for (char c : {'\\', 'r', '{', '}', '<', '>'}) glyphs.push_back(kit::SolidGlyph(c, 5, 6, 1));
     const kit::BitFontSheet sheet = kit::BuildBitFontSheet(glyphs, options);
     AddPicture(kFont, sheet.picture);
     fetcher->Add(kit::kTexType, kFont, kit::TextResource(sheet.indexText));
@@ -102,6 +105,11 @@ TEST_F(EditableBoxTest, TypingInsertsAtTheCaretAsPlainText) {
   EXPECT_TRUE(box->HandleKey(Key(9, 9), true, false));
   EXPECT_EQ(Chars(*box), "af\r\tb c");
   EXPECT_EQ(box->GetText().CountObjects(), 0);
+  T_EditableBox* marks = Make("", XRect(0, 110, 200, 150));
+  const std::string typed = "\\r{b}<a>\\";
+  for (char c : typed) EXPECT_TRUE(marks->HandleKey(Key(65, c), true, false)) << c;
+  EXPECT_EQ(Chars(*marks), typed) << "escapes and mark-up stay as typed";
+  EXPECT_EQ(marks->GetText().CountObjects(), 0);
 }
 
 TEST_F(EditableBoxTest, KeysWithoutAGlyphOrInsertingNothingAreNotHandledAndKeepTheSelection) {
@@ -328,6 +336,77 @@ TEST_F(EditableBoxTest, ADoubleClickBetweenTwoBlanksOnlyPlacesTheCaret) {
   delete tracker;
   EXPECT_FALSE(box->GetSelection().HasSelection());
   EXPECT_EQ(box->GetCaret(), 3);
+}
+
+int32_t StackIndex(XAnimationLayer& layer, XLayerAnimation* animation) {
+  for (int32_t i = 0; i < layer.GetAnimationCount(); ++i)
+    if (layer.GetAnimationAt(i) == animation) return i;
+  return -1;
+}
+
+TEST_F(EditableBoxTest, DraggingTheBoxBringsItsCaretToTheFrontWithIt) {
+  T_EditableBox* box = Make("abc");
+  DrainPostedCallbacks();
+  ASSERT_GE(StackIndex(layer, &box->GetCursor()), 0);
+  const XEvent e = Click(XPoint(5, 5));
+  T_TextBoxTracker tracker(box, e, true, false);
+  tracker.Begin(e);
+  tracker.End(e);
+  DrainPostedCallbacks();
+  EXPECT_LT(StackIndex(layer, &box->GetCursor()), StackIndex(layer, box)) << "the caret stays over the box";
+}
+
+TEST_F(EditableBoxTest, PageAndHomeEndKeysScrollWithoutMovingTheCaret) {
+  T_EditableBox* box = Make("a\rb\rc\rd\re\rf\ra\rb", XRect(0, 0, 100, 40));
+  ASSERT_EQ(box->GetLineCount(), 8);
+  box->SetCaret(2);
+  const XPoint caretAt = box->GetCursor().GetPosition();
+  struct Step {
+    const char* name;
+    int32_t code;
+    int32_t direction;  // of the top line
+  };
+  const std::vector<Step> steps = {
+      {"Page Down", 34, 1}, {"Page Up", 33, -1}, {"End", 35, 1}, {"Home", 36, -1}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const int32_t top = box->GetTopLine();
+    EXPECT_TRUE(box->HandleKey(Key(s.code), true, false));
+    EXPECT_EQ((box->GetTopLine() > top) - (box->GetTopLine() < top), s.direction);
+    EXPECT_EQ(box->GetCaret(), 2);
+    EXPECT_EQ(Chars(*box), "a\rb\rc\rd\re\rf\ra\rb");
+    if (s.code == 35) EXPECT_EQ(box->LastVisibleLine(), -1) << "End shows the last line";
+  }
+  EXPECT_EQ(box->GetTopLine(), 0);
+  EXPECT_EQ(box->GetCursor().GetPosition(), caretAt) << "the caret comes back with its line";
+}
+
+TEST_F(EditableBoxTest, ASelectionBeyondAReplacedTextIsRepairedWhenNextUsed) {
+  T_EditableBox* box = Make("abcdef");
+  box->GetSelection().Select(2, 5, 1);
+  box->GetText() = "ab";
+  EXPECT_TRUE(box->Copy());
+  EXPECT_TRUE(box->Cut());
+  EXPECT_EQ(T_EditableBox::GetClipboard().GetLength(), 0) << "nothing beyond the text is taken";
+  EXPECT_EQ(Chars(*box), "ab");
+  EXPECT_EQ(box->GetCaret(), 0);
+  box->GetSelection().Select(1, 6, 1);
+  box->GetText() = "ab";
+  EXPECT_TRUE(box->HandleKey(Key(65, 'c'), true, false));
+  EXPECT_EQ(Chars(*box), "cab");
+  EXPECT_EQ(box->GetCaret(), 1);
+}
+
+TEST_F(EditableBoxTest, ACaretBeyondAReplacedTextIsDrawnWhereItIsRepaired) {
+  T_EditableBox* box = Make("abcdef");
+  box->SetCaret(0);
+  const XPoint atStart = box->GetCursor().GetPosition();
+  box->SetCaret(6);
+  box->GetText() = "ab";
+  box->Recompose(0, false);
+  EXPECT_EQ(box->GetCaret(), 0);
+  EXPECT_EQ(box->GetCursor().GetPosition(), atStart);
+  EXPECT_TRUE(box->GetCursor().IsVisible());
 }
 
 }  // namespace

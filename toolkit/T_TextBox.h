@@ -174,7 +174,8 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
                                  int32_t ignored);
   void SetVisible(bool on) override;
   void SetLayer(int32_t layer) override;
-  void Resort();
+  // Virtual: an editable box brings its caret along.
+  virtual void Resort();
   bool HandleMouseDown(const XEvent& event) override;
   bool OfferClickToObjects(const XEvent& event);
   // True when a link's span holds the index and its tracker was started.

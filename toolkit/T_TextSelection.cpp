@@ -30,6 +30,8 @@ bool T_TextSelection::HasSelection() {
   if (length < m_start || length < m_end) {
     m_caret = 0;
     Collapse();
+    // The caret is drawn where typing now goes.
+    m_box->PlaceCaret(false);
   }
   return m_start != m_end;
 }
