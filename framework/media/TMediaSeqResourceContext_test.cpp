@@ -10,6 +10,7 @@
 #include "framework/media/TDoNothingMediaPlayer.h"
 #include "framework/media/TInstPreloadQueue.h"
 #include "framework/media/TMediaGroup.h"
+#include "framework/media/TMediaSeqOptions.h"
 #include "framework/media/TMediaSequence.h"
 #include "framework/media/TMediaSet.h"
 #include "framework/media/TSeqAnimMediaPlayer.h"
@@ -76,9 +77,10 @@ class MsrTest : public media_testing::MediaTest {
  protected:
   std::unique_ptr<TMediaSequence> Load(const kit::MsrSequence& s, uint32_t sequenceId = 0,
                                        TMediaSeqResourceContext* context = nullptr,
-                                       kit::ByteOrder order = kit::ByteOrder::little) {
+                                       kit::ByteOrder order = kit::ByteOrder::little,
+                                       const TMediaSeqOptions* options = nullptr) {
     fetcher->Add(kMSR, 600, kit::WriteMsr(s, order));
-    return std::unique_ptr<TMediaSequence>(LoadMediaSequence(600, sequenceId, context, nullptr));
+    return std::unique_ptr<TMediaSequence>(LoadMediaSequence(600, sequenceId, context, options));
   }
   static TMediaGroup* Group(TMediaSequence& s, int32_t i) { return s.GetAt(s.NodeAt(i)); }
   static TMediaSet* Set(TMediaGroup& g, int32_t i) { return g.GetAt(g.NodeAt(i)); }
@@ -192,6 +194,50 @@ TEST_F(MsrTest, ContextSuppliesAnimationsOwnedByOnePlayerOnly) {
   EXPECT_NE(cl2->GetQueue(), queue);  // one queue, one player
   EXPECT_EQ(dynamic_cast<TSeqAnimMediaPlayer*>(read->GetPlayer(4))->GetAnimation()->GetTrackCount(), 10);
   // The sequence's players delete what they own, each once.
+}
+
+TEST_F(MsrTest, TheCallersOptionsOverrideAClassicRecord) {
+  kit::MsrPlayer record = Classic(1);
+  record.showFirst = 0;
+  record.initialSpriteId = 5;
+  record.stacking = 30;
+  record.scaleThousandths = 500;
+  kit::MsrSet set;
+  set.players = {record};
+  kit::MsrSequence m;
+  m.groups = {{{set}}};
+  TMediaSeqOptions given;
+  given.hideAtEnd = 0;
+  given.showFirstFrame = 1;
+  given.position = XPoint(70, 80);
+  given.stackingValue = 900;
+  given.scale = XFixed(2.0);
+  struct Case {
+    const TMediaSeqOptions* options;
+    bool hide, show;
+    int32_t sprite, stacking;
+    XPoint at;
+    XFixed scale;
+  };
+  const TMediaSeqOptions unset;
+  for (const Case& c : {Case{&unset, true, false, 5, 30, XPoint(4, 6), XFixed(0.5)},
+                        Case{&given, false, true, 8, 900, XPoint(70, 80), XFixed(2.0)}}) {
+    auto* classic = new TClassicAnimation(nullptr, 0, 0, 0, 0);
+    TMediaSeqResourceContext context;
+    context.AddClassicAnimation(1, classic, new TInstPreloadQueue, true, 8);
+    auto s = Load(m, 0, &context, kit::ByteOrder::little, c.options);
+    auto* player = dynamic_cast<TClAnimMediaPlayer*>(Set(*Group(*s, 0), 0)->GetPlayer(0));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetHideAtEnd(), c.hide);
+    EXPECT_EQ(player->GetShowInitialSprite(), c.show);
+    EXPECT_EQ(player->GetInitialSpriteID(), c.sprite);  // the context's, when the caller asks to show it
+    EXPECT_EQ(classic->GetLayer(), c.stacking);
+    EXPECT_EQ(classic->GetPosition(), c.at);
+    XFixed h, v;
+    classic->GetScale(h, v);
+    EXPECT_EQ(h, c.scale);
+    EXPECT_EQ(v, c.scale);
+  }
 }
 
 }  // namespace
