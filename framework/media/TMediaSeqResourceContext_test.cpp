@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "content/kit/MsrWriter.h"
@@ -237,6 +239,81 @@ TEST_F(MsrTest, TheCallersOptionsOverrideAClassicRecord) {
     classic->GetScale(h, v);
     EXPECT_EQ(h, c.scale);
     EXPECT_EQ(v, c.scale);
+  }
+}
+
+// Offset of the first player record's type in a resource of one group of
+// one set.
+constexpr size_t kFirstPlayer = 20 + 2 + 30;
+
+TEST_F(MsrTest, HostileCountsAndTypesAreRefused) {
+  kit::MsrSet set;
+  set.players = {SeqAnim(-1)};
+  kit::MsrSequence one;
+  one.groups = {{{set}}};
+  const kit::Bytes good = kit::WriteMsr(one);
+  auto patched = [&](size_t at, uint8_t lo, uint8_t hi) {
+    kit::Bytes b = good;
+    b[at] = lo;
+    b[at + 1] = hi;
+    return b;
+  };
+  const size_t animCount = kFirstPlayer + 2 + 2 * 6 + 4 * 3;
+  struct Case {
+    const char* name;
+    kit::Bytes bytes;
+    bool range;  // cut short rather than refused
+  };
+  for (const Case& c :
+       {Case{"groups 32767", patched(18, 0xff, 0x7f), true}, Case{"sets -2", patched(20, 0xfe, 0xff), false},
+        Case{"players 32767", patched(20 + 2 + 12, 0xff, 0x7f), false},  // the trailer reads as a type
+        Case{"players -1", patched(20 + 2 + 12, 0xff, 0xff), false},
+        Case{"type -1", patched(kFirstPlayer, 0xff, 0xff), false},
+        Case{"type 4", patched(kFirstPlayer, 4, 0), false},
+        Case{"ids 32767", patched(animCount, 0xff, 0x7f), true},
+        Case{"ids -1", patched(animCount, 0xff, 0xff), false}}) {
+    SCOPED_TRACE(c.name);
+    fetcher->Add(kMSR, 610, c.bytes);
+    if (c.range)
+      EXPECT_THROW(LoadMediaSequence(610, 0, nullptr, nullptr), XRangeException);
+    else
+      EXPECT_THROW(LoadMediaSequence(610, 0, nullptr, nullptr), XDomainException);
+  }
+}
+
+TEST_F(MsrTest, AForeignDoubleOrHugeWeightsStillPlay) {
+  kit::MsrPlayer classic = Classic(-1);
+  classic.scaleForm = 0;
+  classic.scaleDouble = 1.0;
+  kit::MsrPlayer heavy = Pause(0, 0xffffffffu);
+  kit::MsrSet set;
+  set.weighted = 1;
+  set.players = {heavy, heavy, classic};
+  kit::MsrSequence m;
+  m.groups = {{{set}}};
+  kit::Bytes bytes = kit::WriteMsr(m);
+  // The scale's eight bytes as a machine of the other order wrote them.
+  const size_t scale = kFirstPlayer + 2 * 10 + 22;
+  for (const double d : {1.0, 1e300}) {
+    SCOPED_TRACE(d);
+    uint8_t raw[sizeof d];
+    std::memcpy(raw, &d, sizeof d);
+    std::reverse(raw, raw + sizeof d);
+    std::copy(raw, raw + sizeof d, bytes.begin() + std::ptrdiff_t(scale));
+    TInstPreloadQueue* queue = new TInstPreloadQueue;
+    TMediaSeqResourceContext context;
+    context.AddClassicAnimation(0, nullptr, queue, false, 0);
+    fetcher->Add(kMSR, 611, bytes);
+    std::unique_ptr<TMediaSequence> s(LoadMediaSequence(611, 0, &context, nullptr));
+    TMediaSet* read = Set(*Group(*s, 0), 0);
+    ASSERT_EQ(read->GetCount(), 3);
+    EXPECT_EQ(read->GetAt(read->NodeAt(0))->weight, 0xffffffffu);
+    XFixed h, v;
+    dynamic_cast<TClAnimMediaPlayer*>(read->GetPlayer(2))->GetAnimation()->GetScale(h, v);
+    EXPECT_EQ(h, XFixed::kZero);  // both read as next to nothing
+    s->Preload();
+    s->Start();
+    s->Halt(false, 0);
   }
 }
 
