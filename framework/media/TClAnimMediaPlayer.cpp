@@ -2,6 +2,8 @@
 
 #include "framework/core/XInStream.h"
 #include "framework/media/TInstPreloadQueue.h"
+#include "framework/media/TMediaSeqOptions.h"
+#include "framework/media/TMediaSeqResourceContext.h"
 
 TClassicAnimation::TClassicAnimation(XAnimationLayer* container, int32_t h, int32_t v, int32_t spriteId,
                                      int32_t userWord)
@@ -84,14 +86,15 @@ bool TClAnimMediaPlayer::IsPlaying() const {
   return m_animation && m_animation->IsPlaying();
 }
 
-uint32_t TClAnimMediaPlayer::InitFromStream(XInStream& stream, TMediaSeqResourceContext*,
-                                            const TMediaSeqOptions*) {
-  m_hideAtEnd = stream.ReadShort() == 1;
-  m_showInitialSprite = stream.ReadShort() > 0;
-  m_initialSpriteId = stream.ReadLong();
+uint32_t TClAnimMediaPlayer::InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
+                                            const TMediaSeqOptions* options) {
+  bool hideAtEnd = stream.ReadShort() == 1;
+  bool showInitial = stream.ReadShort() > 0;
+  int32_t spriteId = stream.ReadLong();
   const int16_t h = stream.ReadShort();
   const int16_t v = stream.ReadShort();
-  const int32_t layer = stream.ReadLong();
+  XPoint position(h, v);
+  int32_t layer = stream.ReadLong();
   XFixed scale = XFixed::kOne;
   if (stream.ReadShort() != 0) {
     scale = XFixed(int32_t{stream.ReadShort()}, int32_t{1000});
@@ -102,8 +105,21 @@ uint32_t TClAnimMediaPlayer::InitFromStream(XInStream& stream, TMediaSeqResource
     scale = XFixed(raw);
   }
   const uint32_t weight = stream.ReadULong();
+  if (options) {
+    if (options->hideAtEnd != TMediaSeqOptions::kNotGiven) hideAtEnd = options->hideAtEnd != 0;
+    if (options->showFirstFrame != TMediaSeqOptions::kNotGiven) {
+      showInitial = options->showFirstFrame != 0;
+      // The caller's animations come with their own first sprites.
+      if (context) spriteId = context->GetInitialSpriteID(m_tableIndex);
+    }
+    if (options->HasPosition()) position = options->position;
+    if (options->HasStacking()) layer = options->stackingValue;
+    if (options->HasScale()) scale = options->scale;
+  }
+  m_hideAtEnd = hideAtEnd;
+  SetInitialSprite(showInitial, spriteId);
   if (TClassicAnimation* animation = m_animation.Get()) {
-    animation->MoveTo(XPoint(h, v));
+    animation->MoveTo(position);
     animation->SetLayer(layer);
     animation->SetScale(scale, scale);
   }

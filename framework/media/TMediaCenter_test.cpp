@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "activity/TActivityMsgDispatcher.h"
+#include "content/kit/MsrWriter.h"
 #include "framework/media/MediaSeqTesting.h"
 #include "framework/media/TDoNothingMediaPlayer.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
+#include "framework/media/TMediaSeqResourceContext.h"
+#include "framework/media/TRepeatTrackerTable.h"
 
 namespace {
 
@@ -183,6 +186,52 @@ TEST_F(MediaCenterTest, AMessageOfAGoneSequenceCarriesNoObjects) {
   EXPECT_EQ(seen.sequence, nullptr);
   EXPECT_EQ(seen.set, nullptr);
   EXPECT_EQ(seen.group, nullptr);
+}
+
+TEST_F(MediaCenterTest, AnMsrResourcePlaysToItsEndThroughTheCentre) {
+  kit::MsrPlayer pause;
+  pause.durationMs = 100;
+  kit::MsrSet first;
+  first.id = 1;
+  first.players = {pause, pause};
+  first.weighted = 1;
+  kit::MsrSet second;
+  second.id = 2;
+  second.players = {pause};
+  kit::MsrSequence m;
+  m.groups = {{{first}}, {{second}}};
+  fetcher->Add(XMakeResType("MSR "), 700, kit::WriteMsr(m, kit::ByteOrder::big));
+  TRepeatTrackerTable table;
+  TMediaSeqResourceContext context;
+  context.SetRepeatTrackers(&table);
+  StartMSRMediaSeq(700, 3, NewListener(), false, nullptr, &context);
+  EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 1);
+  for (int32_t t = 1000; t < 1500; t += 10) PassAt(t), DrainPostedCallbacks();
+  // The next group's set is started as the first group ends.
+  EXPECT_EQ(hearer.kinds,
+            (Kinds{K::kSetStarted, K::kSequenceStarted, K::kGroupStarted, K::kPlayerFinished, K::kSetFinished,
+                   K::kSetStarted, K::kGroupFinished, K::kGroupStarted, K::kPlayerFinished, K::kSetFinished,
+                   K::kGroupFinished, K::kSequenceFinished}));
+  EXPECT_EQ(Listeners(), 1);
+  EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 0);
+  EXPECT_EQ(TMediaCenter::Instance().GetFunctionCount(), 0);
+}
+
+TEST_F(MediaCenterTest, AnMsrResourceThatCannotBeReadStartsNothing) {
+  kit::MsrPlayer unknown;
+  unknown.type = 7;
+  kit::MsrSet set;
+  set.players = {unknown};
+  kit::MsrSequence m;
+  m.groups = {{{set}}};
+  fetcher->Add(XMakeResType("MSR "), 701, kit::WriteMsr(m));
+  for (int32_t id : {701, 702}) {  // unreadable, missing
+    StartMSRMediaSeq(id, 3, NewListener(), false, nullptr, nullptr);
+    DrainPostedCallbacks();
+    EXPECT_EQ(Listeners(), 1);
+    EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 0);
+  }
+  EXPECT_EQ(hearer.kinds, Kinds{});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "content/kit/MsrWriter.h"
@@ -10,6 +12,7 @@
 #include "framework/media/TDoNothingMediaPlayer.h"
 #include "framework/media/TInstPreloadQueue.h"
 #include "framework/media/TMediaGroup.h"
+#include "framework/media/TMediaSeqOptions.h"
 #include "framework/media/TMediaSequence.h"
 #include "framework/media/TMediaSet.h"
 #include "framework/media/TSeqAnimMediaPlayer.h"
@@ -76,9 +79,10 @@ class MsrTest : public media_testing::MediaTest {
  protected:
   std::unique_ptr<TMediaSequence> Load(const kit::MsrSequence& s, uint32_t sequenceId = 0,
                                        TMediaSeqResourceContext* context = nullptr,
-                                       kit::ByteOrder order = kit::ByteOrder::little) {
+                                       kit::ByteOrder order = kit::ByteOrder::little,
+                                       const TMediaSeqOptions* options = nullptr) {
     fetcher->Add(kMSR, 600, kit::WriteMsr(s, order));
-    return std::unique_ptr<TMediaSequence>(LoadMediaSequence(600, sequenceId, context, nullptr));
+    return std::unique_ptr<TMediaSequence>(LoadMediaSequence(600, sequenceId, context, options));
   }
   static TMediaGroup* Group(TMediaSequence& s, int32_t i) { return s.GetAt(s.NodeAt(i)); }
   static TMediaSet* Set(TMediaGroup& g, int32_t i) { return g.GetAt(g.NodeAt(i)); }
@@ -192,6 +196,125 @@ TEST_F(MsrTest, ContextSuppliesAnimationsOwnedByOnePlayerOnly) {
   EXPECT_NE(cl2->GetQueue(), queue);  // one queue, one player
   EXPECT_EQ(dynamic_cast<TSeqAnimMediaPlayer*>(read->GetPlayer(4))->GetAnimation()->GetTrackCount(), 10);
   // The sequence's players delete what they own, each once.
+}
+
+TEST_F(MsrTest, TheCallersOptionsOverrideAClassicRecord) {
+  kit::MsrPlayer record = Classic(1);
+  record.showFirst = 0;
+  record.initialSpriteId = 5;
+  record.stacking = 30;
+  record.scaleThousandths = 500;
+  kit::MsrSet set;
+  set.players = {record};
+  kit::MsrSequence m;
+  m.groups = {{{set}}};
+  TMediaSeqOptions given;
+  given.hideAtEnd = 0;
+  given.showFirstFrame = 1;
+  given.position = XPoint(70, 80);
+  given.stackingValue = 900;
+  given.scale = XFixed(2.0);
+  struct Case {
+    const TMediaSeqOptions* options;
+    bool hide, show;
+    int32_t sprite, stacking;
+    XPoint at;
+    XFixed scale;
+  };
+  const TMediaSeqOptions unset;
+  for (const Case& c : {Case{&unset, true, false, 5, 30, XPoint(4, 6), XFixed(0.5)},
+                        Case{&given, false, true, 8, 900, XPoint(70, 80), XFixed(2.0)}}) {
+    auto* classic = new TClassicAnimation(nullptr, 0, 0, 0, 0);
+    TMediaSeqResourceContext context;
+    context.AddClassicAnimation(1, classic, new TInstPreloadQueue, true, 8);
+    auto s = Load(m, 0, &context, kit::ByteOrder::little, c.options);
+    auto* player = dynamic_cast<TClAnimMediaPlayer*>(Set(*Group(*s, 0), 0)->GetPlayer(0));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetHideAtEnd(), c.hide);
+    EXPECT_EQ(player->GetShowInitialSprite(), c.show);
+    EXPECT_EQ(player->GetInitialSpriteID(), c.sprite);  // the context's, when the caller asks to show it
+    EXPECT_EQ(classic->GetLayer(), c.stacking);
+    EXPECT_EQ(classic->GetPosition(), c.at);
+    XFixed h, v;
+    classic->GetScale(h, v);
+    EXPECT_EQ(h, c.scale);
+    EXPECT_EQ(v, c.scale);
+  }
+}
+
+// Offset of the first player record's type in a resource of one group of
+// one set.
+constexpr size_t kFirstPlayer = 20 + 2 + 30;
+
+TEST_F(MsrTest, HostileCountsAndTypesAreRefused) {
+  kit::MsrSet set;
+  set.players = {SeqAnim(-1)};
+  kit::MsrSequence one;
+  one.groups = {{{set}}};
+  const kit::Bytes good = kit::WriteMsr(one);
+  auto patched = [&](size_t at, uint8_t lo, uint8_t hi) {
+    kit::Bytes b = good;
+    b[at] = lo;
+    b[at + 1] = hi;
+    return b;
+  };
+  const size_t animCount = kFirstPlayer + 2 + 2 * 6 + 4 * 3;
+  struct Case {
+    const char* name;
+    kit::Bytes bytes;
+    bool range;  // cut short rather than refused
+  };
+  for (const Case& c :
+       {Case{"groups 32767", patched(18, 0xff, 0x7f), true}, Case{"sets -2", patched(20, 0xfe, 0xff), false},
+        Case{"players 32767", patched(20 + 2 + 12, 0xff, 0x7f), false},  // the trailer reads as a type
+        Case{"players -1", patched(20 + 2 + 12, 0xff, 0xff), false},
+        Case{"type -1", patched(kFirstPlayer, 0xff, 0xff), false},
+        Case{"type 4", patched(kFirstPlayer, 4, 0), false},
+        Case{"ids 32767", patched(animCount, 0xff, 0x7f), true},
+        Case{"ids -1", patched(animCount, 0xff, 0xff), false}}) {
+    SCOPED_TRACE(c.name);
+    fetcher->Add(kMSR, 610, c.bytes);
+    if (c.range)
+      EXPECT_THROW(LoadMediaSequence(610, 0, nullptr, nullptr), XRangeException);
+    else
+      EXPECT_THROW(LoadMediaSequence(610, 0, nullptr, nullptr), XDomainException);
+  }
+}
+
+TEST_F(MsrTest, AForeignDoubleOrHugeWeightsStillPlay) {
+  kit::MsrPlayer classic = Classic(-1);
+  classic.scaleForm = 0;
+  classic.scaleDouble = 1.0;
+  kit::MsrPlayer heavy = Pause(0, 0xffffffffu);
+  kit::MsrSet set;
+  set.weighted = 1;
+  set.players = {heavy, heavy, classic};
+  kit::MsrSequence m;
+  m.groups = {{{set}}};
+  kit::Bytes bytes = kit::WriteMsr(m);
+  // The scale's eight bytes as a machine of the other order wrote them.
+  const size_t scale = kFirstPlayer + 2 * 10 + 22;
+  for (const double d : {1.0, 1e300}) {
+    SCOPED_TRACE(d);
+    uint8_t raw[sizeof d];
+    std::memcpy(raw, &d, sizeof d);
+    std::reverse(raw, raw + sizeof d);
+    std::copy(raw, raw + sizeof d, bytes.begin() + std::ptrdiff_t(scale));
+    TInstPreloadQueue* queue = new TInstPreloadQueue;
+    TMediaSeqResourceContext context;
+    context.AddClassicAnimation(0, nullptr, queue, false, 0);
+    fetcher->Add(kMSR, 611, bytes);
+    std::unique_ptr<TMediaSequence> s(LoadMediaSequence(611, 0, &context, nullptr));
+    TMediaSet* read = Set(*Group(*s, 0), 0);
+    ASSERT_EQ(read->GetCount(), 3);
+    EXPECT_EQ(read->GetAt(read->NodeAt(0))->weight, 0xffffffffu);
+    XFixed h, v;
+    dynamic_cast<TClAnimMediaPlayer*>(read->GetPlayer(2))->GetAnimation()->GetScale(h, v);
+    EXPECT_EQ(h, XFixed::kZero);  // both read as next to nothing
+    s->Preload();
+    s->Start();
+    s->Halt(false, 0);
+  }
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ uint32_t TSeqAnimMediaPlayer::InitFromStream(XInStream& stream, TMediaSeqResourc
   XFixed scale(double(stream.ReadLong()) / 65536.0);
   const uint32_t weight = stream.ReadULong();
   const int16_t count = stream.ReadShort();
+  if (count < 0) {
+    XTrace("MediaSeqFlow", "sequence-animation record: %d 'ANIM' ids\n", count);
+    throw XDomainException();
+  }
   for (int16_t i = 0; i < count; ++i) AddANIM(stream.ReadLong());
   TSequenceAnimation* animation = m_animation.Get();
   if (options) {

@@ -58,16 +58,17 @@ int main(int argc, char** argv) {
   trailer.trailer = 0;
   kit::Bytes negative = kit::WriteMsr(Sample());
   negative[18] = negative[19] = 0xff;
+  auto noIds = Sample();
+  noIds.groups[0].sets[0].players.resize(1);
+  kit::Bytes negativeIds = kit::WriteMsr(noIds);
+  negativeIds[20 + 2 + 30 + 26] = negativeIds[20 + 2 + 30 + 27] = 0xff;  // 'ANIM' id count -1
   kit::Bytes cut = kit::WriteMsr(Sample());
   cut.resize(cut.size() / 2);
   const std::vector<std::pair<std::string, kit::Bytes>> seeds = {
-      {"little.bin", kit::WriteMsr(Sample())},
-      {"big.bin", kit::WriteMsr(Sample(), kit::ByteOrder::big)},
-      {"unknown-type.bin", kit::WriteMsr(unknown)},
-      {"old-version.bin", kit::WriteMsr(old)},
-      {"bad-trailer.bin", kit::WriteMsr(trailer)},
-      {"negative-count.bin", negative},
-      {"cut.bin", cut},
+      {"little.bin", kit::WriteMsr(Sample())},      {"big.bin", kit::WriteMsr(Sample(), kit::ByteOrder::big)},
+      {"unknown-type.bin", kit::WriteMsr(unknown)}, {"old-version.bin", kit::WriteMsr(old)},
+      {"bad-trailer.bin", kit::WriteMsr(trailer)},  {"negative-count.bin", negative},
+      {"negative-anim-count.bin", negativeIds},     {"cut.bin", cut},
   };
   const std::filesystem::path folder(argv[1]);
   std::filesystem::create_directories(folder);
