@@ -1,0 +1,9 @@
+#include "toolkit/T_EmbedKinds.h"
+
+#include "toolkit/T_EmbedFontChange.h"
+#include "toolkit/T_FontColorChanger.h"
+
+void T_RegisterEmbedKinds() {
+  T_FontColorChanger::RegisterKind();
+  T_EmbedFontChange::RegisterKind();
+}
