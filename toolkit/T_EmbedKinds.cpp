@@ -1,9 +1,13 @@
 #include "toolkit/T_EmbedKinds.h"
 
 #include "toolkit/T_EmbedFontChange.h"
+#include "toolkit/T_EmbedTab.h"
+#include "toolkit/T_EmbedUnderline.h"
 #include "toolkit/T_FontColorChanger.h"
 
 void T_RegisterEmbedKinds() {
   T_FontColorChanger::RegisterKind();
   T_EmbedFontChange::RegisterKind();
+  T_EmbedTab::RegisterKind();
+  T_EmbedUnderline::RegisterKind();
 }
