@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Parsing is quadratic in the number of commands by design; screen texts are short.
   if (size == 0 || size > 8192) return 0;
   static bool registered = [] {
-    for (XResType kind :
-         {XMakeResType("frac"), XMakeResType("link"), XMakeResType("sprt"), XMakeResType("font")})
+    for (XResType kind : {XMakeResType("sprt")})
       T_EmbedRead::SetKindFactory(kind, [] { return static_cast<T_EmbedObj*>(new GroupsKind); });
     T_RegisterEmbedKinds();
     return true;

@@ -1,6 +1,7 @@
 #include "toolkit/T_EmbedKinds.h"
 
 #include "toolkit/T_EmbedFontChange.h"
+#include "toolkit/T_EmbedFraction.h"
 #include "toolkit/T_EmbedHyperLink.h"
 #include "toolkit/T_EmbedTab.h"
 #include "toolkit/T_EmbedUnderline.h"
@@ -9,6 +10,7 @@
 void T_RegisterEmbedKinds() {
   T_FontColorChanger::RegisterKind();
   T_EmbedFontChange::RegisterKind();
+  T_EmbedFraction::RegisterKind();
   T_EmbedHyperLink::RegisterKind();
   T_EmbedTab::RegisterKind();
   T_EmbedUnderline::RegisterKind();
