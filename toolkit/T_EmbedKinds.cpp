@@ -1,5 +1,6 @@
 #include "toolkit/T_EmbedKinds.h"
 
+#include "toolkit/T_EmbedAnimation.h"
 #include "toolkit/T_EmbedFontChange.h"
 #include "toolkit/T_EmbedFraction.h"
 #include "toolkit/T_EmbedHyperLink.h"
@@ -9,6 +10,7 @@
 #include "toolkit/T_FontColorChanger.h"
 
 void T_RegisterEmbedKinds() {
+  T_EmbedAnimation::RegisterKind();
   T_FontColorChanger::RegisterKind();
   T_EmbedFontChange::RegisterKind();
   T_EmbedFraction::RegisterKind();
