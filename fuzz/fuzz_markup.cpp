@@ -1,9 +1,9 @@
 // The mark-up reader over any bytes: the input's first byte chooses whether
 // the text has an owner box and whether it comes as text resource 1; the
 // rest, cut at each byte 1, is the text and text resources 1 to 3 that
-// "XResID" groups may name. Parameters are read by stand-in kinds that take
-// text groups and numbers as the real kinds do. Afterwards every object
-// must sit on a 255 inside the text.
+// "XResID" groups may name. The real kinds read their parameters.
+// Afterwards every object must sit on a 255 inside the text and write
+// itself back.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +13,12 @@
 #include "framework/core/XResourceFetcher.h"
 #include "framework/core/XResourceMgr.h"
 #include "platform/Exceptions.h"
+#include "toolkit/T_EmbedKinds.h"
 #include "toolkit/T_EmbedObj.h"
 #include "toolkit/T_EmbedRead.h"
 #include "toolkit/T_EmbedRef.h"
 #include "toolkit/T_Text.h"
 #include "toolkit/T_TextOwner.h"
-#include "toolkit/T_TextTokenizer.h"
 
 namespace {
 
@@ -39,21 +39,6 @@ class PieceFetcher : public XResourceFetcher {
   XResourceRef* Load(XResType, XResId) override { throw CResourceException(); }
 };
 
-class GroupsKind : public T_EmbedObj {
- public:
-  void Read(T_Text& content, int32_t& pos) override {
-    T_EmbedObj::Read(content, pos);
-    T_TextTokenizer tokenizer(&content);
-    T_Text top, bottom;
-    int32_t n = 0;
-    tokenizer.ReadGroup(pos, top);
-    tokenizer.ReadGroup(pos, bottom);
-    tokenizer.NextLong(pos, n, ' ', 1, true);
-    int16_t s = 0;
-    tokenizer.NextShort(pos, s, ' ', 1, true);
-  }
-};
-
 class OwnerBox : public T_TextOwner {
  public:
   XArray<T_TabStop>& GetTabStops() override { return stops; }
@@ -64,8 +49,12 @@ void CheckObjects(const T_Text& text) {
   const XPtrList<T_EmbedRef*>* objects = text.GetObjects();
   if (!objects) return;
   for (XPosition p = objects->GetHeadPosition(); p;) {
-    int32_t at = objects->GetNext(p)->GetPosition();
+    T_EmbedRef* ref = objects->GetNext(p);
+    const int32_t at = ref->GetPosition();
     if (at < 0 || at >= text.GetLength() || text.GetChar(at) != T_Text::kObjectMark) __builtin_trap();
+    T_Text written;
+    ref->GetObject()->Write(written);
+    if (written.GetLength() < 5) __builtin_trap();
   }
 }
 
@@ -75,9 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Parsing is quadratic in the number of commands by design; screen texts are short.
   if (size == 0 || size > 8192) return 0;
   static bool registered = [] {
-    for (XResType kind :
-         {XMakeResType("frac"), XMakeResType("link"), XMakeResType("sprt"), XMakeResType("font")})
-      T_EmbedRead::SetKindFactory(kind, [] { return static_cast<T_EmbedObj*>(new GroupsKind); });
+    T_RegisterEmbedKinds();
     return true;
   }();
   (void)registered;

@@ -1,5 +1,6 @@
 #include "toolkit/T_EmbedObj.h"
 
+#include "toolkit/T_TextBox.h"
 #include "toolkit/T_TextNumber.h"
 #include "toolkit/T_TextTokenizer.h"
 
@@ -53,4 +54,8 @@ bool T_EmbedObj::IsAnimation() {
 T_ColorMapRef& T_EmbedObj::EmptyColorMap() {
   static T_ColorMapRef empty;
   return empty;
+}
+
+T_TextBox* T_EmbedObj::OwnerBox(const T_Text& text) {
+  return dynamic_cast<T_TextBox*>(text.GetOwner());
 }

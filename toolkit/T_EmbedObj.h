@@ -11,6 +11,7 @@
 #include "framework/core/XGeometry.h"
 
 class T_Text;
+class T_TextBox;
 class T_Font;
 class T_FontColorMap;
 class XAnimation;
@@ -70,6 +71,9 @@ class T_EmbedObj {
   static T_ColorMapRef& EmptyColorMap();
 
  protected:
+  // The text box that shows the text; none for a text without one.
+  static T_TextBox* OwnerBox(const T_Text& text);
+
   uint8_t m_usesXOffset = 1;
   uint8_t m_usesYOffset = 1;
   uint8_t m_takesHeight = 1;

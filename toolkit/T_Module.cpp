@@ -2,6 +2,7 @@
 
 #include "framework/graphics/XImageResource.h"
 #include "toolkit/T_BitMapFont.h"
+#include "toolkit/T_EmbedKinds.h"
 #include "toolkit/T_EmbedRead.h"
 #include "toolkit/T_LayerPane.h"
 #include "toolkit/T_Palette.h"
@@ -10,6 +11,7 @@ T_Module::T_Module(XWindow* window, uint32_t id) : XModule(window, id) {
   XImageResource::SetColorMatching(false);
   // The screens' default font is a bitmap font.
   T_BitMapFont::InstallDefaultFontMaker();
+  T_RegisterEmbedKinds();
 }
 
 T_Module::~T_Module() {

@@ -6,16 +6,12 @@
 #include "toolkit/T_LayerPane.h"
 #include "toolkit/T_SpriteAnimation.h"
 
-namespace {
-// The pane that shows the animation's layer; the current pane's layer for
-// an animation standing alone.
-XBasicPane* PaneOf(T_SpriteAnimation* animation) {
+XBasicPane* T_SpriteAnimationTracker::PaneOf(T_SpriteAnimation* animation) {
   XAnimationLayer* layer = animation ? animation->GetContainer() : nullptr;
   if (!layer)
     if (T_LayerPane* current = gCurrentPane.Get()) layer = current->GetAnimationLayer();
   return layer ? layer->GetPane() : nullptr;
 }
-}  // namespace
 
 T_SpriteAnimationTracker::T_SpriteAnimationTracker(const XEvent& event, T_SpriteAnimation* animation,
                                                    bool hideCursor)

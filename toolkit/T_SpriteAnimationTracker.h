@@ -36,6 +36,10 @@ class T_SpriteAnimationTracker : public XTracker {
   virtual void HideCursor();
   virtual void ShowCursor();
 
+  // The pane that shows the animation's layer; the current pane's layer
+  // for an animation standing alone.
+  static XBasicPane* PaneOf(T_SpriteAnimation* animation);
+
   const XRect& GetLimits() const { return m_limits; }
   XPoint GetGrabOffset() const { return m_grabOffset; }
   T_SpriteAnimation* GetAnimation() const { return m_animation.Get(); }

@@ -6,6 +6,7 @@
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/layerpane/XLayerPane.h"
 #include "toolkit/T_EmbedObj.h"
+#include "toolkit/T_HyperLinkTracker.h"
 #include "toolkit/T_LayerPane.h"
 
 namespace {
@@ -197,6 +198,10 @@ void T_TextBox::SetFont(const T_Font* font, bool relayout) {
   // A pass may be drawing with the old font right now.
   if (m_baseFont) m_retiredFonts.push_back(std::move(old));
   if (relayout) Recompose(0, false);
+}
+
+void T_TextBox::MakeLinkTracker(T_EmbedRef& link) {
+  new T_HyperLinkTracker(this, link);
 }
 
 XArray<T_TabStop>& T_TextBox::GetTabStops() {

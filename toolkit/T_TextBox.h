@@ -218,8 +218,9 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   virtual void DrawLine(const T_LayoutLine& line, const XRect* clip);
   // Brings the embedded animations to the box's new place.
   virtual void MoveEmbeddedAnimations();
-  // Makes the link's tracker current; links bring their own.
-  virtual void MakeLinkTracker(T_EmbedRef& link) {}
+  // Makes the link's tracker current; the pane tree begins it and deletes
+  // it after the mouse-up.
+  virtual void MakeLinkTracker(T_EmbedRef& link);
   void SetComposed(bool on) { m_composed = on; }
   XRect& TextAreaRef() { return m_textArea; }
   // The clip the line drawing uses; none when it is the whole picture.
