@@ -353,29 +353,48 @@ void XResourceStream::DeliverReady() {
   std::unique_lock<std::mutex> lock(m_mutex);
   // A handler that refills may end a read at once: the delivery under way
   // picks that buffer up, in its turn.
-  if (m_delivering) return;
+  if (m_delivering) {
+    // A read ended on another thread may fill a buffer that the pass under
+    // way has already handed out once; that pass runs again for it, or the
+    // buffer would wait with nobody to deliver it.
+    if (m_deliverer != std::this_thread::get_id()) m_redeliver = true;
+    return;
+  }
   m_delivering = true;
-  const uint32_t run = ++m_deliveryRun;
-  while (m_streaming && !m_order.empty()) {
-    XStreamBuffer* buffer = m_order.front();
-    // The primed buffer goes out only through StartStreaming.
-    if (buffer == m_current || buffer->m_state != XStreamBuffer::kFilled) break;
-    if (buffer->m_deliveredIn == run) break;
-    buffer->m_deliveredIn = run;
-    m_order.pop_front();
-    lock.unlock();
-    try {
-      (*m_handler)(buffer);
-    } catch (...) {
-      buffer->Release();
-      lock.lock();
-      m_delivering = false;
-      throw;
+  m_deliverer = std::this_thread::get_id();
+  m_redeliver = false;
+  uint32_t run = ++m_deliveryRun;
+  for (;;) {
+    if (!m_streaming || m_order.empty() || !DeliverFront(lock, run)) {
+      if (!m_redeliver) break;
+      m_redeliver = false;
+      run = ++m_deliveryRun;
     }
-    buffer->Release();
-    lock.lock();
   }
   m_delivering = false;
+  m_deliverer = std::thread::id();
+}
+
+bool XResourceStream::DeliverFront(std::unique_lock<std::mutex>& lock, uint32_t run) {
+  XStreamBuffer* buffer = m_order.front();
+  // The primed buffer goes out only through StartStreaming.
+  if (buffer == m_current || buffer->m_state != XStreamBuffer::kFilled) return false;
+  if (buffer->m_deliveredIn == run) return false;
+  buffer->m_deliveredIn = run;
+  m_order.pop_front();
+  lock.unlock();
+  try {
+    (*m_handler)(buffer);
+  } catch (...) {
+    buffer->Release();
+    lock.lock();
+    m_delivering = false;
+    m_deliverer = std::thread::id();
+    throw;
+  }
+  buffer->Release();
+  lock.lock();
+  return true;
 }
 
 void XResourceStream::StartStreaming() {

@@ -151,6 +151,9 @@ class XResourceStream : public XInStream {
   // round again (read at once and given straight back) waits for the next
   // run, so a looping stream over reads that end at once cannot spin.
   void DeliverReady();
+  // Hands the first buffer in order to the handler if it is ready and not yet
+  // handed out in this run; false when it stops the run. Called locked.
+  bool DeliverFront(std::unique_lock<std::mutex>& lock, uint32_t run);
   void ReadEnded();
   bool AtEndLocked() const { return m_position >= m_size; }
 
@@ -162,6 +165,10 @@ class XResourceStream : public XInStream {
   XStreamBuffer* m_current = nullptr;
   bool m_delivering = false;
   uint32_t m_deliveryRun = 0;
+  // The thread of the delivery under way, and whether a read that another
+  // thread ended meanwhile asks for one more pass.
+  std::thread::id m_deliverer;
+  bool m_redeliver = false;
   int32_t m_position = 0;
   int32_t m_start = 0;
   int32_t m_size;
