@@ -70,13 +70,17 @@ bool T_EmbedFontChange::ApplyToBox(T_Text& text, int32_t) {
   return SwitchBoxFont(text);
 }
 
-void T_EmbedFontChange::Draw(XPixelMap& map, T_Font*, XPoint position, XPoint, const XRect& clip,
+void T_EmbedFontChange::Draw(XPixelMap& map, T_Font* drawing, XPoint position, XPoint, const XRect& clip,
                              T_Text& text, int32_t& charIndex, int32_t charCount) {
+  // Taken before the switch: the drawing font may be the one replaced.
+  T_TabEntries rest;
+  const bool hasTabs = drawing && drawing->GetRemainingRunTabs(rest);
   if (!SwitchBoxFont(text)) return;
   // The rest of the run is drawn once, by the new font, on the same
-  // baseline; the drawing font then ends its run.
+  // baseline and with the line's remaining tab stops; the drawing font
+  // then ends its run.
   ++charIndex;
   const int32_t baseline = position.y - 1 - GetYOffset();
   OwnerBox(text)->GetFont()->DrawRun(map, position.x, baseline, text, charIndex, charCount - 1, &clip,
-                                     nullptr);
+                                     hasTabs ? &rest : nullptr);
 }

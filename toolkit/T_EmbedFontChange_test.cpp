@@ -91,4 +91,14 @@ TEST_F(EmbedTest, AFontChangeMetAgainByEveryPassKeepsTheDrawingFontAlive) {
   EXPECT_EQ(counts[kBlueIndex], 0);
 }
 
+TEST_F(EmbedTest, AFontChangeGoesOnWithTheLinesTabStops) {
+  // The tab after the change must still reach the second stop.
+  T_TextBox* box =
+      Make("<<tabb 1 left 40 .>><<tabb 2 left 80 .>>a\t<<font 761 0 red>>b\tc", XRect(0, 0, 120, 40));
+  const std::vector<int32_t> red = Columns(*box, 8, kRedIndex);
+  ASSERT_FALSE(red.empty());
+  EXPECT_EQ(red.front(), 40) << "b at the first stop";
+  EXPECT_EQ(red.back(), 86) << "c at the second stop";
+}
+
 }  // namespace

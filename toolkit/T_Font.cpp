@@ -84,14 +84,15 @@ void T_Font::DrawRunFrame(XPixelMap& map, int32_t x, int32_t y, T_Text& text, in
   m_penX = int16_t(x);
   m_penY = int16_t(y);
   const int32_t n = RunLength(text, start, count);
-  int32_t tabIndex = 0;
+  m_runTabs = tabs;
+  m_runTabIndex = 0;
   m_previousChar = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t index = start + i;
     const uint8_t ch = text.GetChar(index);
     if (ch == kTab) {
-      if (tabs && tabIndex < tabs->GetCount())
-        DrawTabFill(map, (*tabs)[tabIndex++], clip);
+      if (tabs && m_runTabIndex < tabs->GetCount())
+        DrawTabFill(map, (*tabs)[m_runTabIndex++], clip);
       else
         m_penX = int16_t(m_penX + GetPlainTabAdvance(text));
       m_previousChar = kTab;
@@ -102,11 +103,19 @@ void T_Font::DrawRunFrame(XPixelMap& map, int32_t x, int32_t y, T_Text& text, in
       int32_t at = index;
       DrawEmbeddedObject(map, *ref, text, at, n - i, clip);
       // An object that drew the rest itself (a font change) ends the run.
-      if (at > index) return;
+      if (at > index) break;
     } else {
       DrawGlyph(map, ch, clip, count);
     }
   }
+  m_runTabs = nullptr;
+  m_runTabIndex = 0;
+}
+
+bool T_Font::GetRemainingRunTabs(T_TabEntries& rest) const {
+  if (!m_runTabs || m_runTabIndex >= m_runTabs->GetCount()) return false;
+  for (int32_t k = m_runTabIndex; k < m_runTabs->GetCount(); ++k) rest.Add((*m_runTabs)[k]);
+  return true;
 }
 
 void T_Font::DrawTabFill(XPixelMap& map, const T_TabEntry& entry, const XRect* clip) {

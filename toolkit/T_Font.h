@@ -54,6 +54,10 @@ class T_Font {
                              int32_t count, const XRect* clip, int32_t unused, int32_t colorIndex) = 0;
   void DrawTextUnderline(XPixelMap& map, int32_t x, int32_t y, T_Text& text, const XRect* clip,
                          int32_t colorIndex);
+  // The tab entries of the run being drawn that no tab has used yet, so
+  // a font taking over mid-run goes on with the line's stops. False when
+  // the run has none left.
+  bool GetRemainingRunTabs(T_TabEntries& rest) const;
 
   virtual int16_t GetGlyphHeight(uint8_t ch) const = 0;
   virtual int16_t GetCharWidth(uint8_t ch) const = 0;
@@ -152,6 +156,9 @@ class T_Font {
   // The character drawn last in the run (a tab, or 0 after an object);
   // kerning kinds pair it with the next.
   uint8_t m_previousChar = 0;
+  // The run being drawn's tab entries and the next one to use.
+  const T_TabEntries* m_runTabs = nullptr;
+  int32_t m_runTabIndex = 0;
   T_FontData* m_fontData = nullptr;
   XColor m_color = XColor::kBlack;
   std::shared_ptr<T_FontColorMap> m_colorMap;
