@@ -20,7 +20,8 @@ bool T_HyperLinkTracker::IsOverLink(const XEvent& e) {
   if (p.x < a.left || p.x >= a.right || p.y < a.top || p.y >= a.bottom) return false;
   bool onText = false;
   const int32_t index = box->CharIndexAt(p, onText);
-  const int32_t first = m_reference.GetPosition() + 1;
+  // Wide enough for any span the mark-up may give.
+  const int64_t first = int64_t(m_reference.GetPosition()) + 1;
   return onText && index >= first && index <= first + m_link->GetColorSpan();
 }
 
