@@ -123,6 +123,9 @@ void T_EmbedHyperLink::Write(T_Text& out) {
 }
 
 T_ColorMapRef& T_EmbedHyperLink::GetColorMap() {
+  // A font takes a count of 0 as no limit: a link over no characters
+  // must not colour the rest of the text.
+  if (m_colorSpan <= 0) return EmptyColorMap();
   return m_highlighted ? m_clickedMap : m_normalMap;
 }
 
