@@ -31,6 +31,8 @@ void T_EmbedUnderline::Draw(XPixelMap&, T_Font*, XPoint, XPoint, const XRect&, T
   // and every pass draws the same underline.
   auto own = std::make_shared<T_FontColorMap>(*current);
   own->underline = current->underline ? 0 : 1;
-  own->remaining = own->underline ? -1 : 0;
+  // Inside a link the count goes on, so the link's colours still end
+  // where the link ends.
+  if (!current->IsCounted()) own->remaining = own->underline ? -1 : 0;
   boxFont->SetColorMap(std::move(own));
 }
