@@ -1,5 +1,7 @@
 #include "toolkit/T_EmbedFontChange.h"
 
+#include <optional>
+
 #include "toolkit/T_BitMapFont.h"
 #include "toolkit/T_EmbedRead.h"
 #include "toolkit/T_FontColorChanger.h"
@@ -8,6 +10,28 @@
 #include "toolkit/T_TextBox.h"
 #include "toolkit/T_TextTokenizer.h"
 #include "toolkit/T_TrueTypeFont.h"
+
+namespace {
+
+// The rest of a run, left to the font a change put in place.
+struct Takeover {
+  XPoint pen;  // x and baseline
+  int32_t index = 0;
+  int32_t count = 0;
+  std::unique_ptr<T_TabEntries> tabs;
+};
+
+// While a change draws the rest of its run, a change met in that rest
+// leaves its takeover to it: a line of many changes is drawn in one loop,
+// not one nested run per change, which a hostile text could make deep
+// enough to overflow the stack.
+struct TakeoverPass {
+  T_Text* text;
+  std::optional<Takeover> next;
+};
+TakeoverPass* g_pass = nullptr;
+
+}  // namespace
 
 void T_EmbedFontChange::RegisterKind() {
   T_EmbedRead::SetKindFactory(kKeyword, [] { return static_cast<T_EmbedObj*>(new T_EmbedFontChange); });
@@ -73,14 +97,30 @@ bool T_EmbedFontChange::ApplyToBox(T_Text& text, int32_t) {
 void T_EmbedFontChange::Draw(XPixelMap& map, T_Font* drawing, XPoint position, XPoint, const XRect& clip,
                              T_Text& text, int32_t& charIndex, int32_t charCount) {
   // Taken before the switch: the drawing font may be the one replaced.
-  T_TabEntries rest;
-  const bool hasTabs = drawing && drawing->GetRemainingRunTabs(rest);
+  auto rest = std::make_unique<T_TabEntries>();
+  if (!drawing || !drawing->GetRemainingRunTabs(*rest)) rest.reset();
   if (!SwitchBoxFont(text)) return;
   // The rest of the run is drawn once, by the new font, on the same
   // baseline and with the line's remaining tab stops; the drawing font
   // then ends its run.
   ++charIndex;
-  const int32_t baseline = position.y - 1 - GetYOffset();
-  OwnerBox(text)->GetFont()->DrawRun(map, position.x, baseline, text, charIndex, charCount - 1, &clip,
-                                     hasTabs ? &rest : nullptr);
+  Takeover takeover{XPoint(position.x, position.y - 1 - GetYOffset()), charIndex, charCount - 1,
+                    std::move(rest)};
+  if (g_pass && g_pass->text == &text) {
+    g_pass->next.emplace(std::move(takeover));
+    return;
+  }
+  TakeoverPass pass{&text, std::move(takeover)};
+  TakeoverPass* const outer = g_pass;
+  g_pass = &pass;
+  struct Restore {
+    TakeoverPass* outer;
+    ~Restore() { g_pass = outer; }
+  } restore{outer};
+  while (pass.next) {
+    Takeover now = std::move(*pass.next);
+    pass.next.reset();
+    OwnerBox(text)->GetFont()->DrawRun(map, now.pen.x, now.pen.y, text, now.index, now.count, &clip,
+                                       now.tabs.get());
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -99,6 +100,36 @@ TEST_F(EmbedTest, AFontChangeGoesOnWithTheLinesTabStops) {
   ASSERT_FALSE(red.empty());
   EXPECT_EQ(red.front(), 40) << "b at the first stop";
   EXPECT_EQ(red.back(), 86) << "c at the second stop";
+}
+
+// Records how deep its runs nest.
+class NestingFont : public T_BitMapFont {
+ public:
+  using T_BitMapFont::T_BitMapFont;
+  T_Font* Clone() const override { return new NestingFont(*this); }
+  void DrawRun(XPixelMap& map, int32_t x, int32_t y, T_Text& text, int32_t& start, int32_t count,
+               const XRect* clip, const T_TabEntries* tabs) override {
+    deepest = std::max(deepest, ++depth);
+    T_BitMapFont::DrawRun(map, x, y, text, start, count, clip, tabs);
+    --depth;
+  }
+  static inline int depth = 0;
+  static inline int deepest = 0;
+};
+
+TEST_F(EmbedTest, ManyFontChangesInALineDoNotNestOneRunEach) {
+  // A run nested per change lets a long enough line overflow the stack.
+  std::string markup = "a";
+  for (int i = 0; i < 50; ++i) markup += i % 2 ? "<<font 760 0 red>>" : "<<font 760 0 green>>";
+  markup += "b";
+  NestingFont nesting(embed_testing::kSmall, XColor(0, 0, 255), 1);
+  NestingFont::deepest = 0;
+  auto* box = new T_TextBox(XRect(0, 0, 120, 40), T_Text(markup.c_str(), true), nesting, 0, nullptr);
+  box->Compose();
+  EXPECT_LE(NestingFont::deepest, 2) << "the line's run and the takeovers, one after another";
+  auto counts = Histogram(*box);
+  EXPECT_EQ(counts[kBlueIndex], 40) << "a";
+  EXPECT_EQ(counts[kRedIndex], 40) << "b, in the last change's colour";
 }
 
 }  // namespace
