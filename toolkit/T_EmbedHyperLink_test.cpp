@@ -112,6 +112,24 @@ TEST_F(EmbedTest, TheSpanEndsWhereTheLinkEndsWhenItsGlyphsAreClipped) {
   EXPECT_EQ(media_testing::PixelAt(map, 35, 3), kBlueIndex) << "e follows the span";
 }
 
+TEST_F(EmbedTest, ALinkOverNoCharactersColoursNothing) {
+  // A font takes a count of 0 as no limit.
+  for (const char* markup :
+       {"ab <<link (5=11) (5=13) Chars=0 XCmdID=5>>cd ef", "ab <<link (5=11) (5=13) Chars=-1 XCmdID=5>>cd ef",
+        "ab <<link (5=11) (5=13)>>cd ef"}) {
+    auto counts = Histogram(*Make(markup));
+    EXPECT_EQ(counts[kRedIndex], 0) << markup;
+    EXPECT_EQ(counts[kBlueIndex], 6 * 40) << markup;
+  }
+}
+
+TEST_F(EmbedTest, AnUnderlineSwitchInsideALinkLetsTheSpanEndWithTheLink) {
+  // The span is c, the switch and d.
+  auto counts = Histogram(*Make("ab <<link (5=11) (5=13) Chars=3 XCmdID=5>>c<<undr>>d ef"));
+  EXPECT_EQ(counts[kRedIndex], 2 * 40) << "c and d";
+  EXPECT_EQ(counts[kBlueIndex], 4 * 40) << "a, b, e and f";
+}
+
 class LinkTrackerTest : public EmbedTest {
  protected:
   void SetUp() override {
@@ -182,6 +200,12 @@ TEST_F(LinkTrackerTest, OverTheLinkFromJustAfterItToOnePastTheSpan) {
   }
   EXPECT_TRUE(sawLast);
   EXPECT_FALSE(tracker.IsOverLink(At(XPoint(5, 13)))) << "left of the box";
+}
+
+TEST_F(LinkTrackerTest, AHugeSpanReachesTheEndOfTheText) {
+  T_TextBox* wide = Make("ab <<link (5=11) (5=13) Chars=2147483647 XCmdID=77>>cd ef", XRect(10, 10, 130, 50));
+  T_HyperLinkTracker tracker(wide, *wide->GetText().FindObjectRef(kLinkAt));
+  EXPECT_TRUE(tracker.IsOverLink(OnLine(40))) << "f";
 }
 
 TEST_F(LinkTrackerTest, AClickOnTheSpanStartsTheTracker) {
