@@ -1,5 +1,9 @@
 #include "framework/media/TAttachableSeqAnimation.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "framework/media/ZTrackAnimation.h"
 #include "platform/Trace.h"
 
@@ -146,5 +150,9 @@ void TSATrackAnimAttachment::OnScale(XFixed, XFixed, ZTrackAnimation& track) {
 }
 
 void TSATrackAnimAttachment::OnLayerChange(int32_t oldValue, int32_t newValue) {
-  if (m_follower) m_follower->SetLayer(m_follower->GetLayer() + newValue - oldValue);
+  if (!m_follower) return;
+  // Stacking values span the whole int32 range: the follower's shift is
+  // kept within it.
+  const int64_t moved = int64_t{m_follower->GetLayer()} + newValue - oldValue;
+  m_follower->SetLayer(int32_t(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX)));
 }

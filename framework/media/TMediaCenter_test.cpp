@@ -106,7 +106,9 @@ TEST_F(MediaCenterTest, StopMessagesEndARunningSequence) {
     Stop(c.notify, c.defer, 55);
     DrainPostedCallbacks();
     EXPECT_EQ(hearer.kinds, c.heard);
-    if (c.notify) EXPECT_EQ(hearer.values, std::vector<uint32_t>{55});
+    if (c.notify) {
+      EXPECT_EQ(hearer.values, std::vector<uint32_t>{55});
+    }
     EXPECT_EQ(Listeners(), 1);
     EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 0);
     EXPECT_EQ(TMediaCenter::Instance().GetFunctionCount(), 0);

@@ -13,6 +13,7 @@
 #include "framework/media/TMediaSeqOptions.h"
 #include "framework/media/TMediaSeqResourceContext.h"
 #include "framework/media/TMediaSequence.h"
+#include "framework/media/TRepeatTrackerTable.h"
 #include "framework/media/TSeqAnimMediaPlayer.h"
 #include "framework/media/TSoundMediaPlayer.h"
 #include "platform/Exceptions.h"
@@ -22,14 +23,6 @@ namespace {
 
 TMediaSet::RandomSource gRandom = &XRandom;
 uint32_t gNextPlayerId = 0;
-
-// Uniform in [0, n) for any 64-bit n above 0, from draws of 31 bits.
-uint64_t DrawBelow(uint64_t n) {
-  if (n <= uint64_t(INT32_MAX)) return uint64_t(gRandom(int32_t(n)));
-  const uint64_t high = uint64_t(gRandom(INT32_MAX));
-  const uint64_t low = uint64_t(gRandom(INT32_MAX));
-  return (high * uint64_t(INT32_MAX) + low) % n;
-}
 
 std::unique_ptr<TMediaPlayer> MakeSeqAnimPlayer(XInStream& stream, TMediaSeqResourceContext* context,
                                                 XAnimationLayer* layer) {
@@ -208,7 +201,7 @@ TMediaPlayer* TMediaSet::PickWeighted() {
   for (XPosition p = GetHeadPosition(); p;) total += GetNext(p)->weight;
   // Weights that are all 0 leave nothing to draw by: every player is as good.
   if (total == 0) return GetPlayer(gRandom(GetCount()));
-  const uint64_t r = DrawBelow(total) + 1;
+  const uint64_t r = TDrawBelow(total, gRandom) + 1;
   uint64_t sum = 0;
   for (XPosition p = GetHeadPosition(); p;) {
     tz_MediaPlayerListItem* item = GetNext(p);

@@ -5,15 +5,14 @@
 
 #include "framework/core/XRandom.h"
 
-namespace {
-
-// Uniform in [0, n) for any n above 0, from draws of 31 bits.
-uint64_t DrawBelow(uint64_t n) {
-  if (n <= uint64_t(INT32_MAX)) return uint64_t(XRandom(int32_t(n)));
-  const uint64_t high = uint64_t(XRandom(INT32_MAX));
-  const uint64_t low = uint64_t(XRandom(INT32_MAX));
+uint64_t TDrawBelow(uint64_t n, int32_t (*random)(int32_t)) {
+  if (n <= uint64_t(INT32_MAX)) return uint64_t(random(int32_t(n)));
+  const uint64_t high = uint64_t(random(INT32_MAX));
+  const uint64_t low = uint64_t(random(INT32_MAX));
   return (high * uint64_t(INT32_MAX) + low) % n;
 }
+
+namespace {
 
 // Among the eligible indexes: by weight when their weights add up to more
 // than 0, else uniformly (weights of 0 everywhere must still end the pick).
@@ -31,7 +30,7 @@ int16_t DrawAmong(int16_t count, const std::vector<uint32_t>* weights, Eligible 
   }
   if (n == 0) return 0;
   const bool byWeight = weights && total > 0;
-  const uint64_t r = byWeight ? DrawBelow(total) + 1 : uint64_t(XRandom(n)) + 1;
+  const uint64_t r = byWeight ? TDrawBelow(total, &XRandom) + 1 : uint64_t(XRandom(n)) + 1;
   uint64_t sum = 0;
   int16_t chosen = 0;
   for (int16_t i = 0; i < count; ++i) {

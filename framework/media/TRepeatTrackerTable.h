@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+// Uniform in [0, n) for any n above 0, from draws of `random` (which
+// answers [0, m) for m up to INT32_MAX): the weights of a whole set may add
+// up to more than one draw holds.
+uint64_t TDrawBelow(uint64_t n, int32_t (*random)(int32_t));
+
 class TBaseRepeatTracker {
  public:
   TBaseRepeatTracker(uint32_t key, int16_t count) : m_key(key), m_count(count) {}

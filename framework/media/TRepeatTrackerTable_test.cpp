@@ -31,7 +31,9 @@ TEST(RepeatTracker, ChooseAllCoversEachCycleAndNeverRepeatsAcrossTheBoundary) {
     std::set<int16_t> seen;
     for (int i = 0; i < 3; ++i) {
       const int16_t pick = cycle % 2 ? t.ChooseWeighted({1, 2, 3}) : t.Choose();
-      if (i == 0) EXPECT_NE(pick, last);
+      if (i == 0) {
+        EXPECT_NE(pick, last);
+      }
       seen.insert(pick);
       last = pick;
     }

@@ -175,4 +175,17 @@ TEST_F(SeqAnimPlayerTest, ACentredFollowerSitsInTheMiddleOfItsTrack) {
   EXPECT_EQ(anim.GetSingleTrack(), -1);
 }
 
+TEST_F(SeqAnimPlayerTest, AFollowerStaysWithinTheStackingRange) {
+  TAttachableSeqAnimation anim(&layer, 1, 0, nullptr);
+  anim.SetLayer(0);
+  auto* follower = new XSpriteAnimation(&layer);
+  follower->SetLayer(10);
+  anim.Attach(new TSATrackAnimAttachment(follower, true), 0, true);
+  anim.SetLayer(INT32_MAX);
+  EXPECT_EQ(follower->GetLayer(), INT32_MAX);
+  anim.SetLayer(-10);
+  anim.SetLayer(INT32_MIN);
+  EXPECT_EQ(follower->GetLayer(), INT32_MIN);
+}
+
 }  // namespace
