@@ -137,10 +137,13 @@ void XAnimDialog::Open() {
 }
 
 void XAnimDialog::Close() {
-  if (!m_open) return;
-  try {
-    OnClose();
-  } catch (...) {
+  // A dialog never opened is still hidden and let go: closing is how a
+  // caller that made it gives it up.
+  if (m_open) {
+    try {
+      OnClose();
+    } catch (...) {
+    }
   }
   Thaw();
   SetVisible(false);

@@ -54,8 +54,8 @@ class XAnimDialog : public XAnimation, public XCmdTarget {
   // OnOpen, shown, and for a modal dialog the freeze. Nothing when open.
   // A failure closes the dialog again and is raised on.
   virtual void Open();
-  // OnClose (its failures are dropped), the freeze undone, hidden, and the
-  // deletion posted once. A closed dialog is left as it is.
+  // OnClose when open (its failures are dropped), the freeze undone,
+  // hidden, and the deletion posted once, open or not.
   virtual void Close();
   // Not attached, so the layer's own search skips it; placed at the
   // offset from the dialog, shown as the dialog, on the dialog's layer.

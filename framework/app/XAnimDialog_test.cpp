@@ -276,6 +276,19 @@ TEST_F(XAnimDialogTest, ItLivesUntilThePostedDeletionRunsAndIsDeletedOnce) {
   EXPECT_EQ(deleted, 2);
 }
 
+TEST_F(XAnimDialogTest, ADialogClosedWithoutOpeningIsHiddenAndDeletedAllTheSame) {
+  HookDialog* d = Make(true);
+  d->SetVisible(true);
+  XCmdTargetWatch watch(d);
+  d->Close();
+  EXPECT_EQ(d->closes, 0) << "OnClose is for an open dialog";
+  EXPECT_FALSE(d->IsVisible());
+  EXPECT_TRUE(below->IsEnabled());
+  EXPECT_EQ(layer->GetPriorityLimit(), XAnimationLayer::kNoLimit);
+  Drain();
+  EXPECT_EQ(watch.Get(), nullptr);
+}
+
 TEST_F(XAnimDialogTest, AButtonHeldWhileItsDialogGoesEndsThePressQuietly) {
   HookDialog* d = Make(true);
   new XADButton(d, kButton, 2, XPoint(10, 80), CodeOf("Help"));

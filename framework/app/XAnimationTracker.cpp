@@ -26,6 +26,10 @@ XAnimationTracker::XAnimationTracker(XAnimation* animation, const XEvent& mouseD
       m_animation(animation),
       m_grabOffset(mouseDown.GetWhere() - animation->GetPosition()) {}
 
+XAnimationTracker::~XAnimationTracker() {
+  if (m_cursorHidden) XShowCursor();
+}
+
 void XAnimationTracker::OnBegin(const XEvent& e) {
   ShowCursor(false);
   SaveStackPosition();
@@ -81,6 +85,7 @@ void XAnimationTracker::ShowCursor(bool show) {
     XShowCursor();
   else
     XHideCursor();
+  m_cursorHidden = !show;
 }
 
 // Sprite swapping

@@ -23,6 +23,8 @@ class XAnimationTracker : public XTracker {
   static constexpr int32_t kDragLayer = INT_MAX - 1000;
 
   XAnimationTracker(XAnimation* animation, const XEvent& mouseDown, bool hideCursor);
+  // Shows a cursor it hid when the drag never ended (its pane went first).
+  ~XAnimationTracker() override;
 
   void OnBegin(const XEvent& e) override;
   void OnTrack(const XEvent& e) override;
@@ -42,6 +44,7 @@ class XAnimationTracker : public XTracker {
 
  private:
   bool m_hideCursor;
+  bool m_cursorHidden = false;
   XRect m_limits{-32000, -32000, 32000, 32000};
   XSafePtr<XAnimation> m_animation;
   XPoint m_grabOffset;

@@ -7,6 +7,9 @@
 #include "framework/app/AnimControlTesting.h"
 #include "framework/core/XClock.h"
 #include "framework/media/XSpriteAnimation.h"
+#include "platform/Cursor.h"
+#include "platform/XCursor.h"
+#include "platform/headless/HeadlessSession.h"
 
 namespace {
 
@@ -17,11 +20,19 @@ class DragSprite : public XSpriteAnimation {
  public:
   using XSpriteAnimation::XSpriteAnimation;
   bool HandleMouseDown(const XEvent& e) override {
-    auto* t = new XAnimationTracker(this, e, false);
+    auto* t = new XAnimationTracker(this, e, hideCursor);
     t->SetDragLimits(XRect(0, 0, 640, 480));
     return true;
   }
+  bool hideCursor = false;
 };
+
+// The cursor's display count (shown at 0 or more).
+int CursorCount() {
+  const int count = platform::ShowCursor(true) - 1;
+  platform::ShowCursor(false);
+  return count;
+}
 
 // A sprite that presses like a button (or a check box) by swapping ids.
 template <class Tracker>
@@ -66,6 +77,22 @@ TEST_F(XAnimationTrackerTest, AnAnimationDeletedDuringItsDragEndsTheDragQuietly)
   Up(200, 200);
   EXPECT_EQ(XBaseTracker::GetCurrentBase(), nullptr);
   EXPECT_EQ(layer->GetAnimationCount(), 0);
+}
+
+TEST_F(XAnimationTrackerTest, ACursorHiddenForTheDragComesBackWhenTheDragEndsOrIsCutShort) {
+  platform::HeadlessSession session;
+  XShowCursor();
+  auto* d = new DragSprite(layer);
+  d->hideCursor = true;
+  d->SetSpriteIDAndMoveTo(1, XPoint(100, 100));
+  Click(110, 110);
+  EXPECT_GE(CursorCount(), 0);
+  Down(110, 110);
+  EXPECT_LT(CursorCount(), 0);
+  root.DeleteChildren(false);  // the screen goes in the middle of the drag, and its tracker with it
+  pane = nullptr;
+  EXPECT_EQ(XBaseTracker::GetCurrentBase(), nullptr);
+  EXPECT_GE(CursorCount(), 0);
 }
 
 TEST_F(XAnimationTrackerTest, TheDraggedAnimationIsInFrontMeanwhileAndBackInItsPlaceAfter) {
