@@ -4,11 +4,11 @@
 // player can still be preloaded, played and halted.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XMemHandle.h"
+#include "framework/core/XStreamTesting.h"
 #include "framework/media/TClAnimMediaPlayer.h"
 #include "framework/media/TDoNothingMediaPlayer.h"
 #include "framework/media/TInstPreloadQueue.h"
@@ -33,11 +33,7 @@ std::unique_ptr<TMediaPlayer> MakePlayer(uint8_t kind) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::unique_ptr<TMediaPlayer> player = MakePlayer(data[0]);
-  XMemHandle handle(int32_t(size - 1));
-  if (size > 1) {
-    XLockGuard lock(handle);
-    std::memcpy(handle.GetData(), data + 1, size - 1);
-  }
+  const XMemHandle handle = HandleOf(StreamBytes(data + 1, data + size));
   try {
     XInHandleStream stream(handle, 0, true);
     (void)player->InitFromStream(stream, nullptr, nullptr);

@@ -4,10 +4,10 @@
 // sample count never divide by a bad field.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XOutHandleStream.h"
+#include "framework/core/XStreamTesting.h"
 #include "framework/media/XMemorySound.h"
 #include "platform/Exceptions.h"
 
@@ -28,11 +28,7 @@ void Try(const XMemHandle& bytes, bool noHeader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  XMemHandle bytes{int32_t(size)};
-  {
-    XLockGuard lock(bytes);
-    if (size) std::memcpy(bytes.GetData(), data, size);
-  }
+  const XMemHandle bytes = HandleOf(StreamBytes(data, data + size));
   Try(bytes, false);
   Try(bytes, true);
   return 0;

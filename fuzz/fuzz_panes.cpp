@@ -6,7 +6,6 @@
 // loop; a tree that reads must take the scroll commands in its bars and write
 // and read again to the same shape.
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -14,10 +13,10 @@
 #include "content/kit/MemoryFetcher.h"
 #include "framework/app/XPictDialog.h"
 #include "framework/core/XInHandleStream.h"
-#include "framework/core/XLockable.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XOutHandleStream.h"
 #include "framework/core/XResourceMgr.h"
+#include "framework/core/XStreamTesting.h"
 #include "framework/graphics/XImageResource.h"
 #include "framework/panes/XPane.h"
 #include "framework/panes/XReanimator.h"
@@ -91,11 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)registered;
 
-  XMemHandle handle(static_cast<int32_t>(size));
-  if (size) {
-    XLockGuard lock(handle);
-    std::memcpy(handle.GetData(), data, size);
-  }
+  const XMemHandle handle = HandleOf(StreamBytes(data, data + size));
   try {
     std::unique_ptr<XStreamable> object = ReadTree(handle);
     auto* pane = dynamic_cast<XBasicPane*>(object.get());

@@ -5,11 +5,11 @@
 // player can still be preloaded, played, halted and flushed.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XMemHandle.h"
+#include "framework/core/XStreamTesting.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/media/TMediaSeqOptions.h"
 #include "framework/media/TMediaSequence.h"
@@ -23,11 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMediaSeqOptions options;
   options.trackCount = int32_t(data[0]) * 1000;
   options.ignoreClicks = data[0] & 1;
-  XMemHandle handle(int32_t(size - 1));
-  if (size > 1) {
-    XLockGuard lock(handle);
-    std::memcpy(handle.GetData(), data + 1, size - 1);
-  }
+  const XMemHandle handle = HandleOf(StreamBytes(data + 1, data + size));
   try {
     XInHandleStream stream(handle, 0, true);
     (void)player->InitFromStream(stream, nullptr, (data[0] & 2) ? &options : nullptr);

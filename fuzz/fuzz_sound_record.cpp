@@ -2,7 +2,6 @@
 // 1 exists; any other id, a truncated record or another tag must be refused
 // (an exception or null), never a crash, a leak or a half-made handle.
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XResourceMgr.h"
+#include "framework/core/XStreamTesting.h"
 #include "framework/media/XSoundRef.h"
 #include "framework/media/XSoundRegistry.h"
 #include "framework/media/XSoundServices.h"
@@ -27,11 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fetcher->Add(
       kWaveSoundType, 1,
       platform::BuildWaveImage(platform::MakePcmFormat(1, 22050, 16), samples.data(), samples.size()));
-  XMemHandle handle{int32_t(size)};
-  {
-    XLockGuard lock(handle);
-    if (size > 0) std::memcpy(handle.GetData(), data, size);
-  }
+  const XMemHandle handle = HandleOf(StreamBytes(data, data + size));
   try {
     XInHandleStream s(handle);
     std::unique_ptr<XSound> sound(XSoundObject::CreateFromStream(s));

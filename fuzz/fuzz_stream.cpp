@@ -7,14 +7,13 @@
 // next k bytes are the script (one read kind per byte), the rest the stream.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "framework/core/XFile.h"
 #include "framework/core/XInFileStream.h"
 #include "framework/core/XInHandleStream.h"
-#include "framework/core/XLockable.h"
 #include "framework/core/XMemHandle.h"
+#include "framework/core/XStreamTesting.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 
@@ -86,11 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* body = data + 1 + k;
   const size_t n = size - 1 - k;
 
-  XMemHandle handle(static_cast<int32_t>(n));
-  if (n) {
-    XLockGuard lock(handle);
-    std::memcpy(handle.GetData(), body, n);
-  }
+  const XMemHandle handle = HandleOf(StreamBytes(body, body + n));
   XInHandleStream memory(handle, 0, noHeader);
   Play(memory, script, k);
 

@@ -4,13 +4,12 @@
 // box that reads must take keys, draw its geometry and write and read again
 // to the same text.
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "framework/core/XInHandleStream.h"
-#include "framework/core/XLockable.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XOutHandleStream.h"
+#include "framework/core/XStreamTesting.h"
 #include "framework/panes/XReanimator.h"
 #include "framework/panes/XTextBox.h"
 #include "platform/Exceptions.h"
@@ -33,11 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)registered;
 
-  XMemHandle handle(static_cast<int32_t>(size));
-  if (size) {
-    XLockGuard lock(handle);
-    std::memcpy(handle.GetData(), data, size);
-  }
+  const XMemHandle handle = HandleOf(StreamBytes(data, data + size));
   try {
     std::unique_ptr<XStreamable> object = ReadRecord(handle);
     auto* box = dynamic_cast<XTextBox*>(object.get());

@@ -148,12 +148,13 @@ void XPixelMapDrawer::DrawText(const char* text, const XRect& r, const XTextStyl
   if (!text || !*text) return;
   const int32_t width = r.Width(), height = r.Height();
   // The mask: the rectangle's width and two more rows than its height.
-  if (width < 1 || height + 2 < 1) return;
+  const XRect mask = ZTextImage::MaskBounds(XSize(width, height));
+  if (mask.IsEmpty()) return;
   const XRect place = r + m_origin;
   // Only the part of the mask that can reach the map is kept, so a huge
   // rectangle costs no more than the map.
   const XRect clip = GetDeviceClipBox();
-  const XRect kept = (clip - place.TopLeft()) & XRect(0, 0, width, height + 2);
+  const XRect kept = (clip - place.TopLeft()) & mask;
   if (kept.IsEmpty()) return;
   // Drawing reports no errors: a mask that cannot be had draws nothing.
   try {

@@ -316,6 +316,23 @@ TEST_F(PixelMapTextTest, TextIsCutToTheClipBoxAndTheBand) {
   EXPECT_GT(CountInk(cut, blue), 0);
 }
 
+TEST_F(PixelMapTextTest, BoxesOfTheLargestHeightsStillShowTheirText) {
+  // A frame from a record may reach the coordinate limit: the mask's two
+  // extra rows must not wrap its height, and the top line shows as in a
+  // box of ordinary height.
+  XPixelMap small(XSize(50, 24));
+  {
+    XPixelMapDrawer d(small);
+    d.DrawText("Wide", XRect(0, 0, 50, 24), Style(0));
+  }
+  for (int32_t bottom : {INT32_MAX, INT32_MAX - 1, INT32_MAX - 2}) {
+    XPixelMap tall(XSize(50, 24));
+    XPixelMapDrawer d(tall);
+    d.DrawText("Wide", XRect(0, 0, 50, bottom), Style(0));
+    EXPECT_EQ(Picture(tall), Picture(small)) << bottom;
+  }
+}
+
 TEST_F(PixelMapTextTest, TextDrawnAgainLooksAsWhenFirstDrawn) {
   // Each draw, on a map over an earlier one, beside the same draw made
   // with nothing kept: kept images serve other clips and edges that cut

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <list>
 
@@ -139,9 +140,14 @@ void ZTextImage::Paint(const XRasterTarget& target, const XRect& clip, const XRe
   }
 }
 
+XRect ZTextImage::MaskBounds(XSize box) {
+  const int64_t height = std::min<int64_t>(int64_t{box.height} + 2, INT32_MAX);
+  return XRect(0, 0, box.width, static_cast<int32_t>(height));
+}
+
 const ZTextImage& ZTextImage::Find(const char* text, XSize box, const XTextStyle& style, const XRect& kept,
                                    ZTextImage& out) {
-  const XRect whole(0, 0, box.width, box.height + 2);
+  const XRect whole = MaskBounds(box);
   const size_t wholeBytes =
       static_cast<size_t>((int64_t{box.width} + 7) / 8) * static_cast<size_t>(whole.Height());
   if (wholeBytes > kMaxKeptBytes / 4) {

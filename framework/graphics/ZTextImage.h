@@ -20,6 +20,10 @@ class ZTextImage {
   // that width and two more rows. result is the text's drawing result.
   ZTextImage(const char* text, XSize box, const XTextStyle& style, const XRect& kept);
 
+  // The mask's bounds for a box: its width and two more rows than its
+  // height, the height held to 32 bits.
+  static XRect MaskBounds(XSize box);
+
   int32_t GetResult() const { return m_result; }
   // Sets index at every pixel of the target inside area (cut to clip)
   // whose mask bit is set; the mask's top-left lies at `at`.
