@@ -168,14 +168,18 @@ void T_BitMapFont::CopyGlyph(XPixelMap& map, const XRect& area, const T_BitGlyph
                              int32_t glyphY) {
   XPixelMap* picture = GetBitData()->GetPicture();
   if (!picture) return;
+  // A built picture shared by a private id may have been resized since
+  // the glyphs were found: a part no longer wholly inside it is not copied.
+  const XRect from = XRect::FromSize(glyph.left + (area.left - glyphX), glyph.top + (area.top - glyphY),
+                                     area.Width(), area.Height());
+  if ((from & picture->GetBounds()) != from) return;
   XLockGuard lock(*picture);
   const int16_t* entries = m_colorMap ? m_colorMap->entries.data() : nullptr;
   for (int32_t y = area.top; y < area.bottom; ++y) {
-    const uint8_t* from =
-        picture->GetPixelAddress(glyph.left + (area.left - glyphX), glyph.top + (y - glyphY));
+    const uint8_t* source = picture->GetPixelAddress(from.left, from.top + (y - area.top));
     uint8_t* to = map.GetPixelAddress(area.left, y);
     for (int32_t x = 0; x < area.Width(); ++x) {
-      const uint8_t v = from[x];
+      const uint8_t v = source[x];
       if (v != 0) to[x] = entries ? uint8_t(entries[v]) : v;
     }
   }

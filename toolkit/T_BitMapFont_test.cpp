@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "toolkit/T_LayerPane.h"
 #include "toolkit/T_Palette.h"
 #include "toolkit/T_PixelDraw.h"
+#include "toolkit/T_Sprite.h"
+#include "toolkit/T_SpriteData.h"
 #include "toolkit/T_Text.h"
 
 namespace {
@@ -148,6 +151,40 @@ TEST_F(BitMapFontTest, LoadsTheGlyphsAndMetricsOfTheSheet) {
   EXPECT_EQ(step, 4);
   font.GetCharAdvance('c', width, step);
   EXPECT_EQ(step, 0) << "no glyph, no spacing";
+}
+
+// Builds the picture of a font sheet on demand, as text boxes build theirs.
+class SheetCreator : public T_PixMapCreator {
+ public:
+  explicit SheetCreator(kit::Picture picture) : m_picture(std::move(picture)) {}
+  XPixelMap* CreatePixMap() override { return new XPixelMap(XSize(m_picture.width, m_picture.height)); }
+  void Fill(XPixelMap& map) override {
+    XLockGuard lock(map);
+    const XSize size = map.GetSize();
+    for (int32_t y = 0; y < std::min(size.height, m_picture.height); ++y)
+      for (int32_t x = 0; x < std::min(size.width, m_picture.width); ++x)
+        *map.GetPixelAddress(x, y) = m_picture.At(x, y);
+  }
+
+ private:
+  kit::Picture m_picture;
+};
+
+TEST_F(BitMapFontTest, ASheetThatShrankUnderTheGlyphsDrawsNothingOutsideIt) {
+  // A font of a private id shares the built picture of that id, which its
+  // owner may resize after the glyphs were found.
+  const kit::BitFontSheet sheet = kit::BuildBitFontSheet({Solid('a', 3, 2, 1)});
+  T_Sprite built(-1, new SheetCreator(sheet.picture));
+  const int32_t id = built.GetData()->GetID();
+  fetcher->Add(kit::kTexType, id, kit::TextResource(sheet.indexText));
+  T_BitMapFont font(id, std::nullopt, 0);
+  ASSERT_TRUE(font.HasGlyph('a'));
+  ASSERT_NE(built.GetData()->Resize(XSize(1, 1), false), nullptr);
+  XPixelMap map(XSize(8, 8));
+  Clear(map);
+  T_Text text("a");
+  font.DrawText(map, 0, 4, text, nullptr, nullptr);
+  for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(Row(map, y), "........") << "row " << y;
 }
 
 TEST_F(BitMapFontTest, PointSizeAndLineGapFollowTheIndexText) {

@@ -415,23 +415,19 @@ bool T_EditableBox::HandleKey(const XEvent& event, bool recompose, bool updatePa
 bool T_EditableBox::InsertChar(uint8_t ch) {
   // The object mark without an object would break the text.
   if (ch == T_Text::kObjectMark || !GetFont()->HasGlyph(ch) || !AcceptsChar(ch)) return false;
-  m_workText = T_Text(char(ch));
-  GetText().Insert(m_workText, GetCaret());
-  m_selection->SetCaretValue(GetCaret() + 1);
-  TextChanged();
-  return true;
+  return InsertAtCaret(ch);
 }
 
 bool T_EditableBox::InsertTab(bool) {
-  m_workText = T_Text(char(kTab));
-  GetText().Insert(m_workText, GetCaret());
-  m_selection->SetCaretValue(GetCaret() + 1);
-  TextChanged();
-  return true;
+  return InsertAtCaret(kTab);
 }
 
 bool T_EditableBox::InsertReturn() {
-  m_workText = T_Text(char(kReturn));
+  return InsertAtCaret(kReturn);
+}
+
+bool T_EditableBox::InsertAtCaret(uint8_t ch) {
+  m_workText = T_Text(char(ch));
   GetText().Insert(m_workText, GetCaret());
   m_selection->SetCaretValue(GetCaret() + 1);
   TextChanged();

@@ -113,6 +113,8 @@ class T_EditableBox : public T_TextBox, public XCmdTarget {
  private:
   // Whether the key would put something into the text (or take it out).
   bool KeyEdits(const XEvent& event);
+  // Puts one character in at the caret, which moves past it.
+  bool InsertAtCaret(uint8_t ch);
   const T_LayoutLine* TakeCaretLine(bool atLineEnd, int32_t caret);
   int32_t CaretX(const T_LayoutLine& line, int32_t caret);
 
