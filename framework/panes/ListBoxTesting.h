@@ -1,7 +1,7 @@
 #pragma once
 // Test tooling for the list boxes: a list with 16-pixel rows that draws
-// nothing of its own, events as the window makes them, and a fixture whose
-// root logs the commands reaching it.
+// nothing of its own, and a fixture whose root logs the commands reaching
+// it.
 
 #include <string>
 
@@ -10,30 +10,6 @@
 #include "framework/panes/XListBox.h"
 
 namespace panes_testing {
-
-constexpr int32_t kShift = 1;
-constexpr int32_t kControl = 2;
-
-inline XEvent KeyEvent(int32_t keyCode, int32_t character = 0, int32_t modifiers = 0, uint32_t time = 0) {
-  XEventMessage part;
-  part.message = 0x100;
-  part.wParam = static_cast<uintptr_t>(keyCode);
-  part.character = character;
-  part.shift = (modifiers & kShift) ? 1 : 0;
-  part.control = (modifiers & kControl) ? 1 : 0;
-  part.stamp = time;
-  return XEvent::Key(part);
-}
-
-inline XEvent MouseEvent(XPoint at, int32_t modifiers = 0, int32_t clicks = 1) {
-  XEventMessage part;
-  part.message = XEvent::kLeftButtonDown;
-  part.lParam = static_cast<intptr_t>((uint32_t(uint16_t(at.y)) << 16) | uint16_t(at.x));
-  part.clickCount = clicks;
-  part.shift = (modifiers & kShift) ? 1 : 0;
-  part.control = (modifiers & kControl) ? 1 : 0;
-  return XEvent::Mouse(part);
-}
 
 class RowList : public XListBox {
  public:

@@ -8,8 +8,8 @@
 
 #include "framework/app/base/XEvent.h"
 #include "framework/core/XStringUtils.h"
-#include "framework/panes/XPane.h"
 #include "framework/graphics/XPaneHost.h"
+#include "framework/panes/XPane.h"
 #include "framework/panes/XTracker.h"
 
 namespace panes_testing {
@@ -36,6 +36,35 @@ inline XEvent MouseAt(int32_t x, int32_t y) {
   XEvent e;
   e.SetWhere(XPoint(x, y));
   return e;
+}
+
+// Modifier bits of the events below.
+constexpr int32_t kShift = 1;
+constexpr int32_t kControl = 2;
+constexpr int32_t kAlt = 4;
+
+// A key-down as the window makes it.
+inline XEvent KeyEvent(int32_t keyCode, int32_t character = 0, int32_t modifiers = 0, uint32_t time = 0) {
+  XEventMessage part;
+  part.message = 0x100;
+  part.wParam = static_cast<uintptr_t>(keyCode);
+  part.character = character;
+  part.shift = (modifiers & kShift) ? 1 : 0;
+  part.control = (modifiers & kControl) ? 1 : 0;
+  part.alt = (modifiers & kAlt) ? 1 : 0;
+  part.stamp = time;
+  return XEvent::Key(part);
+}
+
+// A left-button press as the window makes it.
+inline XEvent MouseEvent(XPoint at, int32_t modifiers = 0, int32_t clicks = 1) {
+  XEventMessage part;
+  part.message = XEvent::kLeftButtonDown;
+  part.lParam = static_cast<intptr_t>((uint32_t(uint16_t(at.y)) << 16) | uint16_t(at.x));
+  part.clickCount = clicks;
+  part.shift = (modifiers & kShift) ? 1 : 0;
+  part.control = (modifiers & kControl) ? 1 : 0;
+  return XEvent::Mouse(part);
 }
 
 // Records damage; paints on a window of the window layer when given one.

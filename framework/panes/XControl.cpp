@@ -26,7 +26,9 @@ void XControl::Write(XOutStream& s) const {
 }
 
 void XControl::SetEnabled(bool enabled, bool redraw) {
-  if (enabled == IsEnabled()) return;
+  // The flag, not IsEnabled: a subclass may answer false for its own
+  // reasons, and a disable asked for then must still be kept.
+  if (enabled == m_enabled) return;
   StoreEnabled(enabled, redraw);
   if (redraw) InvalidateAll(true);
 }

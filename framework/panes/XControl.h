@@ -17,7 +17,7 @@ class XControl : public XPane {
   void Write(XOutStream& s) const override;
 
   virtual bool IsEnabled() { return m_enabled; }
-  // Nothing when unchanged.
+  // Nothing when the flag is unchanged.
   virtual void SetEnabled(bool enabled, bool redraw);
   virtual int32_t GetValue() { return m_value; }
   // Nothing when unchanged.

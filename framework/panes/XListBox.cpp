@@ -69,7 +69,7 @@ void XListBox::ReadFields(XInStream& s) {
 
 void XListBox::FindScrollBar() {
   m_scrollBar = nullptr;
-  if (m_hasScrollBar) m_scrollBar = dynamic_cast<XScrollBar*>(FindPaneByID(kScrollBarId));
+  if (m_hasScrollBar) m_scrollBar = dynamic_cast<XScrollBar*>(FindChildByID(kScrollBarId));
 }
 
 void XListBox::Read(XInStream& s) {

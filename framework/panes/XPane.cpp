@@ -110,6 +110,10 @@ XBasicPane* XPane::FindPaneAt(XPoint local, XPaneHitTestFilter* filter) {
 
 XBasicPane* XPane::FindPaneByID(uint32_t id) {
   if (GetID() == id) return this;
+  return FindChildByID(id);
+}
+
+XBasicPane* XPane::FindChildByID(uint32_t id) {
   for (int32_t i = GetChildCount() - 1; i >= 0; --i)
     if (XBasicPane* found = GetChild(i)->FindPaneByID(id)) return found;
   return nullptr;

@@ -33,6 +33,9 @@ class XPane : public XBasicPane {
   void Draw(XDrawer& d, const XRect* update) override;
   XBasicPane* FindPaneAt(XPoint local, XPaneHitTestFilter* filter) override;
   XBasicPane* FindPaneByID(uint32_t id) override;
+  // As FindPaneByID among the children and theirs, never this pane: a
+  // pane that bears the id of a part it looks up still finds the part.
+  XBasicPane* FindChildByID(uint32_t id);
 
   int32_t GetChildCount() const { return m_children.GetCount(); }
   XBasicPane* GetChild(int32_t index) const { return m_children.GetAt(index); }

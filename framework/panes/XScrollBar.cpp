@@ -44,18 +44,10 @@ void XScrollBar::Write(XOutStream& s) const {
   s.WriteBool(m_horizontal);
 }
 
-XBasicPane* XScrollBar::FindChildPart(uint32_t id) {
-  // Among the children only: a bar that bears a part's id itself would
-  // otherwise never find that part and make a new one at every read.
-  for (int32_t i = GetChildCount() - 1; i >= 0; --i)
-    if (XBasicPane* found = GetChild(i)->FindPaneByID(id)) return found;
-  return nullptr;
-}
-
 void XScrollBar::FindParts() {
-  m_up = dynamic_cast<XRepeaterButton*>(FindChildPart(kUpId));
-  m_down = dynamic_cast<XRepeaterButton*>(FindChildPart(kDownId));
-  m_slider = dynamic_cast<XScrollBarSlider*>(FindChildPart(kThumbId));
+  m_up = dynamic_cast<XRepeaterButton*>(FindChildByID(kUpId));
+  m_down = dynamic_cast<XRepeaterButton*>(FindChildByID(kDownId));
+  m_slider = dynamic_cast<XScrollBarSlider*>(FindChildByID(kThumbId));
 }
 
 XScrollBarSlider* XScrollBar::GetSlider() const {

@@ -80,7 +80,6 @@ class XScrollBar : public XRangedControl, public XMsgBroadcaster<SScrollBarMesg>
   XRepeaterButton* MakeArrowButton(uint32_t id, XPoint position, int32_t imageId);
 
  private:
-  XBasicPane* FindChildPart(uint32_t id);
   void FindParts();
   // The value a command asks for, unclamped, and its part.
   bool CommandTarget(uint32_t id, int64_t& value, int32_t& part);

@@ -159,6 +159,20 @@ TEST_F(ScrollBarTest, AnEmptyRangeDisablesThePartsAndTheSliderIsGrey) {
   EXPECT_TRUE(bar->GetUpButton()->IsEnabled());
 }
 
+// The bar's own flag, not the empty range's answer, decides whether a
+// change is one: a bar disabled while empty stays disabled once it fills.
+TEST_F(ScrollBarTest, ABarDisabledWhileItsRangeIsEmptyStaysDisabledWhenTheRangeGrows) {
+  XWinScrollBar* bar = MakeBar(0, 0, 0);
+  bar->SetEnabled(false, false);
+  bar->SetRange(0, 5, false);
+  EXPECT_FALSE(bar->IsEnabled());
+  EXPECT_FALSE(bar->GetSlider()->IsEnabled());
+  EXPECT_FALSE(bar->GetUpButton()->IsEnabled());
+  bar->SetEnabled(true, false);
+  EXPECT_TRUE(bar->IsEnabled());
+  EXPECT_TRUE(bar->GetDownButton()->IsEnabled());
+}
+
 TEST_F(ScrollBarTest, TheWindowsSliderDrawsTheTrackLightAndTheHeldSideDark) {
   XWinScrollBar* bar = MakeBar(0, 20, 20);
   bar->SetVisibleSize(3);

@@ -169,6 +169,22 @@ TEST_F(StringListBoxTest, AChildSCRLThatIsNoScrollBarIsNotTaken) {
   EXPECT_NE(static_cast<XBasicPane*>(box->GetScrollBar()), box->GetChild(0));
 }
 
+// A box that bears the scroll bar's id itself still finds its bar among its
+// children, rather than making another at every read.
+TEST_F(StringListBoxTest, ABoxThatBearsTheScrollBarsIdFindsItsBarAgainAfterARoundTrip) {
+  XTextStyle style(DT_LEFT | DT_TOP | DT_SINGLELINE, kText, XFont(), 7);
+  auto* box =
+      new XStringListBox(XListBox::kScrollBarId, &root, XRect(0, 0, 120, 110), true, false, style, true);
+  box->Initialize();
+  std::unique_ptr<XStringListBox> copy = RoundTrip<XStringListBox>(*box);
+  ASSERT_NE(copy, nullptr);
+  std::unique_ptr<XStringListBox> again = RoundTrip<XStringListBox>(*copy);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetChildCount(), 1);
+  ASSERT_NE(again->GetScrollBar(), nullptr);
+  EXPECT_EQ(static_cast<XBasicPane*>(again->GetScrollBar()), again->GetChild(0));
+}
+
 TEST_F(StringListBoxTest, ACutRecordIsRefused) {
   kit::Bytes bytes = kit::PaneStream(kit::StringListBoxRecord(
       XMakeCode("Cut "), XRect(0, 0, 100, 80), kit::ListBoxFields(), true, kit::TextStyleFields(), 0));

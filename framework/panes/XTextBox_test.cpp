@@ -26,28 +26,8 @@ using namespace panes_testing;
 
 namespace {
 
-constexpr int32_t kShift = 1;
-constexpr int32_t kControl = 2;
-constexpr int32_t kAlt = 4;
-
-XEvent Key(int32_t keyCode, int32_t character = 0, int32_t modifiers = 0) {
-  XEventMessage part;
-  part.message = 0x100;
-  part.wParam = static_cast<uintptr_t>(keyCode);
-  part.character = character;
-  part.shift = (modifiers & kShift) ? 1 : 0;
-  part.control = (modifiers & kControl) ? 1 : 0;
-  part.alt = (modifiers & kAlt) ? 1 : 0;
-  return XEvent::Key(part);
-}
-
 XEvent Click(int32_t x, int32_t y, int32_t clicks = 1, bool shift = false) {
-  XEventMessage part;
-  part.message = XEvent::kLeftButtonDown;
-  part.lParam = static_cast<intptr_t>((uint32_t(uint16_t(y)) << 16) | uint16_t(x));
-  part.clickCount = clicks;
-  part.shift = shift ? 1 : 0;
-  return XEvent::Mouse(part);
+  return MouseEvent(XPoint(x, y), shift ? kShift : 0, clicks);
 }
 
 // A window's root that counts the 'TXTC' commands reaching it.
@@ -125,7 +105,7 @@ class TextBoxTest : public ::testing::Test {
     DrainPostedCallbacks();
   }
   void Type(const std::string& text) {
-    for (char c : text) Press(Key(0, c));
+    for (char c : text) Press(KeyEvent(0, c));
   }
   void Command(uint32_t id) {
     box->DispatchCommand(id, box);
@@ -158,7 +138,7 @@ TEST_F(TextBoxTest, TypingIsOneUndoStepThatUndoesAndRedoes) {
 
 TEST_F(TextBoxTest, AMoveOfTheCaretEndsTheTypingGroupButScrollingDoesNot) {
   Type("ab");
-  Press(Key(37));  // Left
+  Press(KeyEvent(37));  // Left
   Type("c");
   EXPECT_EQ(TextOf(), "acb");
   EXPECT_EQ(UndoSteps(), 2);
@@ -166,7 +146,7 @@ TEST_F(TextBoxTest, AMoveOfTheCaretEndsTheTypingGroupButScrollingDoesNot) {
   XCommandHistory::Get().Clear();
   box->SetText("", false);
   Type("ab");
-  Press(Key(35));  // End
+  Press(KeyEvent(35));  // End
   Type("c");
   EXPECT_EQ(TextOf(), "abc");
   EXPECT_EQ(UndoSteps(), 1);
@@ -176,7 +156,7 @@ TEST_F(TextBoxTest, AMoveOfTheCaretEndsTheTypingGroupButScrollingDoesNot) {
 // leaves the box's selection as its after snapshot had it, once undone.
 TEST_F(TextBoxTest, TypingAfterAnUndoIsANewStepOfItsOwn) {
   box->SetText("abc", false);
-  Press(Key(8));
+  Press(KeyEvent(8));
   Type("z");
   ASSERT_EQ(TextOf(), "abz");
   XCommandHistory::Get().Undo();
@@ -190,15 +170,15 @@ TEST_F(TextBoxTest, TypingAfterAnUndoIsANewStepOfItsOwn) {
 
 TEST_F(TextBoxTest, BackspaceAndDeleteEditAndJoinTheTypingGroup) {
   Type("abcd");
-  Press(Key(8));  // Backspace
+  Press(KeyEvent(8));  // Backspace
   EXPECT_EQ(TextOf(), "abc");
   EXPECT_EQ(Selection(), std::make_pair(3, 3));
   box->SetSelection(1, 1, true);
-  Press(Key(46));  // Delete
+  Press(KeyEvent(46));  // Delete
   EXPECT_EQ(TextOf(), "ac");
   EXPECT_EQ(Selection(), std::make_pair(1, 1));
   box->SetSelection(0, 2, true);
-  Press(Key(8));
+  Press(KeyEvent(8));
   EXPECT_EQ(TextOf(), "");
 }
 
@@ -206,9 +186,9 @@ TEST_F(TextBoxTest, BackspaceAtTheStartAndDeleteAtTheEndKeepThePreviousUndoStep)
   XCommandHistory::Get().SetLimit(1);
   Type("ab");
   box->SetSelection(0, 0, true);
-  Press(Key(8));
+  Press(KeyEvent(8));
   box->SetSelection(2, 2, true);
-  Press(Key(46));
+  Press(KeyEvent(46));
   EXPECT_EQ(TextOf(), "ab");
   EXPECT_EQ(root.changes, 2);
   ASSERT_EQ(UndoSteps(), 1);
@@ -219,13 +199,13 @@ TEST_F(TextBoxTest, BackspaceAtTheStartAndDeleteAtTheEndKeepThePreviousUndoStep)
 TEST_F(TextBoxTest, WordMovesAndWordSelection) {
   box->SetText("abc def", false);
   box->SetSelection(0, 0, false);
-  Press(Key(39, 0, kControl));
+  Press(KeyEvent(39, 0, kControl));
   EXPECT_EQ(box->GetSelectionStart(), 4);
-  Press(Key(39, 0, kControl));
+  Press(KeyEvent(39, 0, kControl));
   EXPECT_EQ(box->GetSelectionStart(), 7);
-  Press(Key(37, 0, kControl));
+  Press(KeyEvent(37, 0, kControl));
   EXPECT_EQ(box->GetSelectionStart(), 4);
-  Press(Key(37, 0, kControl));
+  Press(KeyEvent(37, 0, kControl));
   EXPECT_EQ(box->GetSelectionStart(), 0);
 
   box->SelectWordAt(1);
@@ -244,7 +224,7 @@ TEST_F(TextBoxTest, ShiftArrowsMoveTheFreeEndAroundTheAnchor) {
     std::pair<int32_t, int32_t> expected;
   } steps[] = {{37, {4, 5}}, {37, {3, 5}}, {39, {4, 5}}, {38, {0, 5}}, {40, {5, 10}}};
   for (const auto& step : steps) {
-    Press(Key(step.key, 0, kShift));
+    Press(KeyEvent(step.key, 0, kShift));
     EXPECT_EQ(Selection(), step.expected) << "key " << step.key;
   }
 }
@@ -259,7 +239,7 @@ TEST_F(TextBoxTest, ArrowsFromASelectionLandOneBeyondItsEnds) {
   for (const auto& c : cases) {
     box->SetText(c.text, false);
     box->SetSelection(2, 6, false);
-    Press(Key(c.key));
+    Press(KeyEvent(c.key));
     EXPECT_EQ(Selection(), std::make_pair(c.caret, c.caret)) << c.text << " key " << c.key;
   }
 }
@@ -267,7 +247,7 @@ TEST_F(TextBoxTest, ArrowsFromASelectionLandOneBeyondItsEnds) {
 TEST_F(TextBoxTest, ACaretMoveShowsTheCaretForAPauseOnTheClock) {
   box->SetText("abc", false);
   const int32_t before = XGetMilliseconds();
-  Press(Key(37));
+  Press(KeyEvent(37));
   EXPECT_EQ(XElapsed(XGetMilliseconds(), before), 75);
   EXPECT_FALSE(box->IsCaretShown());
 }
@@ -347,10 +327,10 @@ TEST_F(TextBoxTest, CopyWithoutASelectionIsStillAStepAndUndoingACopyRestoresTheC
 
 TEST_F(TextBoxTest, TheClearKeySendsTheClearCommandOnlyWithASelection) {
   box->SetText("abc", false);
-  Press(Key(12));
+  Press(KeyEvent(12));
   EXPECT_EQ(UndoSteps(), 0);
   box->SetSelection(0, 1, false);
-  Press(Key(12));
+  Press(KeyEvent(12));
   EXPECT_EQ(TextOf(), "bc");
 }
 
@@ -455,15 +435,15 @@ TEST_F(TextBoxTest, HomeAndEndScrollButLeaveTheSelection) {
   box->SetMaxLength(100, false);
   box->SetText(std::string(60, 'w').c_str(), false);
   box->SetSelection(3, 3, false);
-  Press(Key(35));
+  Press(KeyEvent(35));
   EXPECT_GT(box->GetScrollOffset(), 0);
   EXPECT_TRUE(box->IsCharVisible(59));
   EXPECT_EQ(Selection(), std::make_pair(3, 3));
-  Press(Key(36));
+  Press(KeyEvent(36));
   EXPECT_EQ(box->GetScrollOffset(), -1);
   EXPECT_EQ(Selection(), std::make_pair(3, 3));
   box->SetText("", false);
-  Press(Key(35));  // an empty text shows its start
+  Press(KeyEvent(35));  // an empty text shows its start
   EXPECT_EQ(box->GetScrollOffset(), -1);
 }
 
@@ -487,17 +467,17 @@ TEST_F(TextBoxTest, ADisabledBoxDrawsGreyWithoutSelectionAndPassesKeysOn) {
   EXPECT_THAT(
       d.log, ::testing::ElementsAre("fill (1,1,199,29) 255,255,255", "text a 197,197,197",
                                     "text b 197,197,197", "text cd 197,197,197", "frame (0,0,200,30) 0,0,0"));
-  Press(Key(0, 'x'));
-  Press(Key(8));
+  Press(KeyEvent(0, 'x'));
+  Press(KeyEvent(8));
   EXPECT_EQ(TextOf(), "abcd");
   EXPECT_EQ(root.keysReachingRoot, 2);
   EXPECT_FALSE(box->CanTakeFocus());
 }
 
 TEST_F(TextBoxTest, PassThroughKeysAndCommandChordsAreNotTyped) {
-  for (int32_t key : {9, 13, 27}) Press(Key(key, key));
-  Press(Key('C', 'c', kControl));
-  Press(Key('C', 'c', kAlt));
+  for (int32_t key : {9, 13, 27}) Press(KeyEvent(key, key));
+  Press(KeyEvent('C', 'c', kControl));
+  Press(KeyEvent('C', 'c', kAlt));
   EXPECT_EQ(TextOf(), "");
   EXPECT_EQ(root.keysReachingRoot, 5);
 }
@@ -538,7 +518,7 @@ TEST_F(TextBoxTest, SelectionEndsAreCutToTheTextAndPutInOrder) {
   box->SetText("abcdef", false);
   box->SetSelection(5, 2, true);
   EXPECT_EQ(Selection(), std::make_pair(2, 5));
-  Press(Key(46));
+  Press(KeyEvent(46));
   EXPECT_EQ(TextOf(), "abf");
   box->SetSelection(-3, 99, false);
   EXPECT_EQ(Selection(), std::make_pair(0, 3));
