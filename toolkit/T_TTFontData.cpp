@@ -196,7 +196,7 @@ void T_TTFontData::UseSize(int16_t size, bool smoothing) {
   if (size == m_currentSize) return;
   // A size the face cannot take loads no glyphs, rather than those of the
   // size another font of this face set last.
-  if (size <= 0 || FT_Set_Char_Size(m_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0) {
+  if (size <= 0 || size > kMaxPointSize || FT_Set_Char_Size(m_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0) {
     m_currentSize = 0;
     return;
   }

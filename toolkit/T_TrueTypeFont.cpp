@@ -25,11 +25,15 @@ uint8_t Mix(uint8_t font, uint8_t background, int32_t fontQuarters) {
 int32_t FloorPixel(int32_t v) {
   return v & ~63;
 }
+
+int16_t Bounded(int16_t pointSize) {
+  return std::min(pointSize, T_TTFontData::kMaxPointSize);
+}
 }  // namespace
 
 T_TrueTypeFont::T_TrueTypeFont(const T_Text& face, int16_t pointSize, const XColor& color, bool smoothing,
                                int16_t spacing)
-    : T_Font(face, spacing, false), m_pointSize(pointSize), m_smoothing(smoothing) {
+    : T_Font(face, spacing, false), m_pointSize(Bounded(pointSize)), m_smoothing(smoothing) {
   if (!m_fontData) AdoptFontData(new T_TTFontData(face));
   m_lineGap = 2;
   SetColor(color, 8);
@@ -68,6 +72,7 @@ const T_GlyphMetrics* T_TrueTypeFont::Metrics(uint8_t ch) const {
 }
 
 void T_TrueTypeFont::SetPointSize(int16_t size) {
+  size = Bounded(size);
   if (size == m_pointSize) return;
   m_pointSize = size;
   Data();

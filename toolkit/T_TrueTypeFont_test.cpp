@@ -276,6 +276,32 @@ TEST_F(TrueTypeFontTest, ASizeTheFaceCannotTakeMeasuresNothingRatherThanAnotherF
   EXPECT_GT(sized.GetTextWidth(text, nullptr), 0);
 }
 
+// A size from a saved work or a font command is bounded: a 32767 pt glyph
+// took over a gigabyte and seconds, and its line height wrapped negative.
+TEST_F(TrueTypeFontTest, AHugePointSizeIsHeldAtTheLargestSize) {
+  const int16_t most = T_TTFontData::kMaxPointSize;
+  T_TrueTypeFont font("Swiss", 32767, XColor::kBlack);
+  EXPECT_EQ(font.GetPointSize(), most);
+  EXPECT_EQ(font.GetLineHeight(), font.GetAscent() + font.GetDescent() + 1);
+  EXPECT_GT(font.GetLineHeight(), most);
+  EXPECT_EQ(font.GetTTData()->GetYPixelsPerEm(), most);
+  XPixelMap map(XSize(64, 64));
+  T_Text text("W");
+  font.DrawText(map, 0, 60, text, nullptr, nullptr);
+  const XSize glyph = font.GetTTData()->GetCachedGlyph('W')->GetSize();
+  EXPECT_LE(glyph.width, 2 * most);
+  EXPECT_LE(glyph.height, 2 * most);
+  for (auto [asked, held] : std::vector<std::pair<int16_t, int16_t>>{{20000, most}, {most, most}, {36, 36}}) {
+    font.SetPointSize(asked);
+    EXPECT_EQ(font.GetPointSize(), held) << asked;
+  }
+  // Data asked for a larger size directly loads nothing.
+  T_TTFontData& data = *font.GetTTData();
+  data.UseSize(int16_t(most + 1), false);
+  EXPECT_EQ(data.GetCurrentSize(), 0);
+  EXPECT_EQ(data.MeasureGlyph('W'), nullptr);
+}
+
 TEST_F(TrueTypeFontTest, AFacePathTooLongRaisesTheFontError) {
   T_TTFontData::SetDataFolder(XDirPath((std::string("C:\\") + std::string(240, 'd')).c_str()));
   EXPECT_THROW(T_TrueTypeFont("Swiss", 12, XColor::kBlack), T_FontOpenException);
