@@ -133,6 +133,23 @@ TEST_F(TextBoxDrawTest, AClickOnALinkStartsItsTrackerElseRecordsTheCharacter) {
   EXPECT_FALSE(box->HandleMouseDown(At(XPoint(5, 5)))) << "outside the text area";
 }
 
+// The mark-up gives a link up to 2147483647 characters: to the end of the text.
+TEST_F(TextBoxDrawTest, ALinkOverAHugeSpanStartsOnAnyLaterCharacter) {
+  LinkBox* box = Make<LinkBox>("ab cd ef", XRect(10, 10, 100, 40));
+  T_EmbedObj* link = new LinkObj(2147483647);
+  T_Text none("link");
+  int32_t at = 0;
+  link->Read(none, at);
+  box->GetText().InsertObject(T_EmbedRef(link), 2, true);
+  box->Recompose(0, false);
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(10 + 30, 12))));
+  EXPECT_EQ(box->GetLastHitChar(), 6);
+  EXPECT_NE(box->tracked, nullptr);
+  box->tracked = nullptr;
+  EXPECT_FALSE(box->StartLinkAt(2)) << "the link's own character is not in its span";
+  EXPECT_EQ(box->tracked, nullptr);
+}
+
 TEST_F(TextBoxDrawTest, WithTheMouseOffAndNoObjectsClicksFallThrough) {
   T_TextBox* box = Make("ab", XRect(0, 0, 40, 20));
   box->SetMouseEnabled(false);
