@@ -230,9 +230,7 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
                                 const T_TabEntries* tabs) {
   metrics = T_FontMetrics();
   T_TTFontData& data = Data();
-  const int32_t length = text.GetLength();
-  if (start < 0 || start >= length) return;
-  const int32_t end = count < 0 ? length : std::min(length, start + count);
+  const int32_t end = start + RunLength(text, start, count);
   int32_t tabIndex = 0;
   int32_t advance = 0;   // 26.6
   int32_t trailing = 0;  // whole pixels

@@ -131,6 +131,18 @@ TEST_F(TrueTypeFontTest, ARunMeasuresUpToAReturnAndATabWithoutEntriesAddsNothing
   EXPECT_EQ(font.GetTextWidth(tabbed, &tabs), font.GetTextWidth(ab, nullptr) + 30);
 }
 
+// The run is cut to the text as in every font, whatever count is asked.
+TEST_F(TrueTypeFontTest, ARunIsCutToTheText) {
+  T_TrueTypeFont font("Swiss", 12, XColor::kBlack);
+  T_Text text("AWB");
+  const int32_t rest = font.GetRunWidth(text, 1, 2, nullptr);
+  EXPECT_GT(rest, 0);
+  EXPECT_EQ(font.GetRunWidth(text, 1, 2147483647, nullptr), rest);
+  EXPECT_EQ(font.GetRunWidth(text, 1, -1, nullptr), rest);
+  EXPECT_EQ(font.GetRunWidth(text, -1, 2, nullptr), 0);
+  EXPECT_EQ(font.GetRunWidth(text, 3, 2, nullptr), 0);
+}
+
 TEST_F(TrueTypeFontTest, DrawsOneBitInTheColourAndSmoothedInTheFiveLevelRamp) {
   T_TrueTypeFont font("Swiss", 24, XColor::kBlack);
   XPixelMap map(XSize(200, 40));
