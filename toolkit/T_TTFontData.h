@@ -88,7 +88,8 @@ class T_TTFontData : public T_FontData {
   // The code's metrics at the size in force; none when it cannot load.
   const T_GlyphMetrics* MeasureGlyph(uint8_t code);
   // The cached glyph of the code at the size in force, rendered when there
-  // is none for this size and smoothing; none for the blank or a failure.
+  // is none for this size and smoothing; none for the blank, a failure or
+  // a glyph more than four ems (and a few pixels) on a side.
   T_Glyph* GetGlyph(uint8_t code);
   // The pair's value in font units; 0 without a pair.
   int32_t GetKerning(uint8_t left, uint8_t right) const;
