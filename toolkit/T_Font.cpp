@@ -13,20 +13,18 @@
 #include "toolkit/T_TextTokenizer.h"
 
 namespace {
-// The characters of the run that lie inside the text; a negative count
-// runs to the end.
-int32_t RunLength(const T_Text& text, int32_t start, int32_t count) {
-  if (start < 0 || start >= text.GetLength()) return 0;
-  const int32_t rest = text.GetLength() - start;
-  return count < 0 ? rest : std::min(count, rest);
-}
-
 void ShareData(T_FontData* data) {
   if (data) data->AddReference();
 }
 }  // namespace
 
 T_Font::T_Font() = default;
+
+int32_t T_Font::RunLength(const T_Text& text, int32_t start, int32_t count) {
+  if (start < 0 || start >= text.GetLength()) return 0;
+  const int32_t rest = text.GetLength() - start;
+  return count < 0 ? rest : std::min(count, rest);
+}
 
 T_Font::T_Font(int32_t resourceID, int16_t spacing, bool) : m_charSpacing(spacing) {
   m_fontData = FindFontDataByID(resourceID);

@@ -121,6 +121,9 @@ class T_Font {
   T_Font(const T_Text& name, int16_t spacing, bool create);
   T_Font();
 
+  // The characters of the run that lie inside the text; a negative count
+  // runs to the end.
+  static int32_t RunLength(const T_Text& text, int32_t start, int32_t count);
   // Takes over the creator's reference on new data.
   void AdoptFontData(T_FontData* data) { m_fontData = data; }
   // The kinds' part of a run: one glyph at the pen (moving it), the

@@ -1,8 +1,10 @@
 #include "toolkit/T_TTFontData.h"
 
+#include <freetype/ftoutln.h>
 #include <freetype/tttables.h>
 #include <freetype/tttags.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -27,6 +29,28 @@ uint32_t U32(const uint8_t* p) {
 
 uint32_t PairKey(uint32_t left, uint32_t right) {
   return (left << 16) | right;
+}
+
+// The sides a glyph image may have: four ems, and some pixels for the
+// hinting of small sizes. Real glyphs stay near one em; a face is a file,
+// and one whose glyphs dwarf its em would make each glyph hundreds of
+// megabytes.
+constexpr int64_t kMaxGlyphEms = 4;
+constexpr int64_t kGlyphSlack = 16;
+
+// Whether the loaded glyph's image, as the engine renders it and as the
+// cache keeps it, stays within those sides.
+bool FitsGlyphBound(const FT_GlyphSlot slot, const T_GlyphMetrics& m, int64_t ppem) {
+  const int64_t most = kMaxGlyphEms * ppem + kGlyphSlack;
+  int64_t width = m.xMax >> 6;
+  int64_t height = (m.yMax >> 6) - (m.yMin >> 6);
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    width = std::max<int64_t>(width, ((box.xMax + 63) >> 6) - (box.xMin >> 6));
+    height = std::max<int64_t>(height, ((box.yMax + 63) >> 6) - (box.yMin >> 6));
+  }
+  return width <= most && height <= most;
 }
 
 // The engine's 256 coverage values on the five levels: 1 full ink up to 4
@@ -196,7 +220,7 @@ void T_TTFontData::UseSize(int16_t size, bool smoothing) {
   if (size == m_currentSize) return;
   // A size the face cannot take loads no glyphs, rather than those of the
   // size another font of this face set last.
-  if (size <= 0 || FT_Set_Char_Size(m_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0) {
+  if (size <= 0 || size > kMaxPointSize || FT_Set_Char_Size(m_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0) {
     m_currentSize = 0;
     return;
   }
@@ -254,6 +278,8 @@ T_Glyph* T_TTFontData::RenderGlyph(uint8_t code) {
     return nullptr;
   }
   FT_GlyphSlot slot = m_face->glyph;
+  // Too large to render: drawn as a glyph that cannot be loaded.
+  if (!FitsGlyphBound(slot, metrics, std::max(GetXPixelsPerEm(), GetYPixelsPerEm()))) return nullptr;
   const FT_Render_Mode mode = m_currentSmoothing ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
   if (FT_Render_Glyph(slot, mode) != 0) return nullptr;
   m_metricsCache[code] = metrics;

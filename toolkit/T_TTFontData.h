@@ -58,6 +58,10 @@ class T_TTFontData : public T_FontData {
   static constexpr const char* kExtension = ".TTF";
   static constexpr int32_t kMaxNameLength = 64;
   static constexpr int32_t kNoGlyph = -1;
+  // The largest size put on the face (points, so pixels per em at 72 dpi),
+  // taller than any screen we drive: sizes come from saved works and
+  // mark-up, and one glyph of an unbounded size takes over a gigabyte.
+  static constexpr int16_t kMaxPointSize = 1024;
 
   // Opens the face and joins the list; T_FontOpenException otherwise.
   explicit T_TTFontData(const T_Text& name);
@@ -77,13 +81,15 @@ class T_TTFontData : public T_FontData {
   // x ppem * 64 * value / units per em: the 26.6 shift of a pair.
   static int32_t KerningShift(int32_t ppem, int32_t value, int32_t unitsPerEm);
 
-  // Sets the instance's size (points at 72 dpi) when it changed.
+  // Sets the instance's size (points at 72 dpi) when it changed; a size
+  // outside 1 to kMaxPointSize loads no glyphs.
   void UseSize(int16_t size, bool smoothing);
   int32_t GetGlyphIndex(uint8_t code) const;
   // The code's metrics at the size in force; none when it cannot load.
   const T_GlyphMetrics* MeasureGlyph(uint8_t code);
   // The cached glyph of the code at the size in force, rendered when there
-  // is none for this size and smoothing; none for the blank or a failure.
+  // is none for this size and smoothing; none for the blank, a failure or
+  // a glyph more than four ems (and a few pixels) on a side.
   T_Glyph* GetGlyph(uint8_t code);
   // The pair's value in font units; 0 without a pair.
   int32_t GetKerning(uint8_t left, uint8_t right) const;

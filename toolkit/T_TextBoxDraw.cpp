@@ -219,7 +219,8 @@ bool T_TextBox::StartLinkAt(int32_t index) {
   for (XPosition pos = objects->GetHeadPosition(); pos;) {
     T_EmbedRef& ref = *objects->GetNext(pos);
     const T_EmbedObj& object = *ref.GetObject();
-    const int32_t first = ref.GetPosition() + 1;
+    // Wide enough for any span the mark-up may give.
+    const int64_t first = int64_t(ref.GetPosition()) + 1;
     if (object.GetClickKind() != 2 || index < first || index > first + object.GetColorSpan()) continue;
     MakeLinkTracker(ref);
     return true;

@@ -73,6 +73,17 @@ class TextBoxDrawTest : public media_testing::MediaTest {
     return box;
   }
   static std::vector<uint8_t> Pixels(T_TextBox& box) { return box.GetSpriteData()->CollectPixelValues(); }
+  // "ab cd ef" whose blank at 2 becomes a link over the span after it.
+  LinkBox* MakeLinkBox(int32_t span) {
+    LinkBox* box = Make<LinkBox>("ab cd ef", XRect(10, 10, 100, 40));
+    T_EmbedObj* link = new LinkObj(span);
+    T_Text none("link");
+    int32_t at = 0;
+    link->Read(none, at);
+    box->GetText().InsertObject(T_EmbedRef(link), 2, true);
+    box->Recompose(0, false);
+    return box;
+  }
 
   std::unique_ptr<T_BitMapFont> font;
 };
@@ -115,13 +126,7 @@ TEST_F(TextBoxDrawTest, AMissingBackgroundPictureReachesTheCallerAndReleasesTheL
 }
 
 TEST_F(TextBoxDrawTest, AClickOnALinkStartsItsTrackerElseRecordsTheCharacter) {
-  LinkBox* box = Make<LinkBox>("ab cd ef", XRect(10, 10, 100, 40));
-  T_EmbedObj* link = new LinkObj(2);
-  T_Text none("link");
-  int32_t at = 0;
-  link->Read(none, at);
-  box->GetText().InsertObject(T_EmbedRef(link), 2, true);  // the blank becomes the link; "cd" is its span
-  box->Recompose(0, false);
+  LinkBox* box = MakeLinkBox(2);  // "cd" is the span
   // Character 4 ('d') begins at x 18 within the line.
   EXPECT_TRUE(box->HandleMouseDown(At(XPoint(10 + 19, 12))));
   EXPECT_EQ(box->GetLastHitChar(), 4);
@@ -131,6 +136,17 @@ TEST_F(TextBoxDrawTest, AClickOnALinkStartsItsTrackerElseRecordsTheCharacter) {
   EXPECT_EQ(box->GetLastHitChar(), 6);
   EXPECT_EQ(box->tracked, nullptr) << "outside the span";
   EXPECT_FALSE(box->HandleMouseDown(At(XPoint(5, 5)))) << "outside the text area";
+}
+
+// The mark-up gives a link up to 2147483647 characters: to the end of the text.
+TEST_F(TextBoxDrawTest, ALinkOverAHugeSpanStartsOnAnyLaterCharacter) {
+  LinkBox* box = MakeLinkBox(2147483647);
+  EXPECT_TRUE(box->HandleMouseDown(At(XPoint(10 + 30, 12))));
+  EXPECT_EQ(box->GetLastHitChar(), 6);
+  EXPECT_NE(box->tracked, nullptr);
+  box->tracked = nullptr;
+  EXPECT_FALSE(box->StartLinkAt(2)) << "the link's own character is not in its span";
+  EXPECT_EQ(box->tracked, nullptr);
 }
 
 TEST_F(TextBoxDrawTest, WithTheMouseOffAndNoObjectsClicksFallThrough) {

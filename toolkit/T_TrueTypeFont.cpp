@@ -25,11 +25,15 @@ uint8_t Mix(uint8_t font, uint8_t background, int32_t fontQuarters) {
 int32_t FloorPixel(int32_t v) {
   return v & ~63;
 }
+
+int16_t Bounded(int16_t pointSize) {
+  return std::min(pointSize, T_TTFontData::kMaxPointSize);
+}
 }  // namespace
 
 T_TrueTypeFont::T_TrueTypeFont(const T_Text& face, int16_t pointSize, const XColor& color, bool smoothing,
                                int16_t spacing)
-    : T_Font(face, spacing, false), m_pointSize(pointSize), m_smoothing(smoothing) {
+    : T_Font(face, spacing, false), m_pointSize(Bounded(pointSize)), m_smoothing(smoothing) {
   if (!m_fontData) AdoptFontData(new T_TTFontData(face));
   m_lineGap = 2;
   SetColor(color, 8);
@@ -68,6 +72,7 @@ const T_GlyphMetrics* T_TrueTypeFont::Metrics(uint8_t ch) const {
 }
 
 void T_TrueTypeFont::SetPointSize(int16_t size) {
+  size = Bounded(size);
   if (size == m_pointSize) return;
   m_pointSize = size;
   Data();
@@ -225,9 +230,7 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
                                 const T_TabEntries* tabs) {
   metrics = T_FontMetrics();
   T_TTFontData& data = Data();
-  const int32_t length = text.GetLength();
-  if (start < 0 || start >= length) return;
-  const int32_t end = count < 0 ? length : std::min(length, start + count);
+  const int32_t end = start + RunLength(text, start, count);
   int32_t tabIndex = 0;
   int32_t advance = 0;   // 26.6
   int32_t trailing = 0;  // whole pixels

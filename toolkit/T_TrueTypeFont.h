@@ -17,7 +17,9 @@ class T_TrueTypeFont : public T_Font {
   static constexpr int16_t kPlainTabAdvance = 20;
 
   // Shares the data of the face name, opening the face when there is none;
-  // T_FontOpenException when it cannot be opened (no font is made).
+  // T_FontOpenException when it cannot be opened (no font is made). A size
+  // above T_TTFontData::kMaxPointSize is held there, here and in
+  // SetPointSize, so the size the font answers is the one it draws.
   T_TrueTypeFont(const T_Text& face, int16_t pointSize, const XColor& color, bool smoothing = false,
                  int16_t spacing = 0);
   T_TrueTypeFont(const T_TrueTypeFont& other);

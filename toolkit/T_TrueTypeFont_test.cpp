@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -129,6 +131,18 @@ TEST_F(TrueTypeFontTest, ARunMeasuresUpToAReturnAndATabWithoutEntriesAddsNothing
   entry.advance = 30;
   tabs.Add(entry);
   EXPECT_EQ(font.GetTextWidth(tabbed, &tabs), font.GetTextWidth(ab, nullptr) + 30);
+}
+
+// The run is cut to the text as in every font, whatever count is asked.
+TEST_F(TrueTypeFontTest, ARunIsCutToTheText) {
+  T_TrueTypeFont font("Swiss", 12, XColor::kBlack);
+  T_Text text("AWB");
+  const int32_t rest = font.GetRunWidth(text, 1, 2, nullptr);
+  EXPECT_GT(rest, 0);
+  EXPECT_EQ(font.GetRunWidth(text, 1, 2147483647, nullptr), rest);
+  EXPECT_EQ(font.GetRunWidth(text, 1, -1, nullptr), rest);
+  EXPECT_EQ(font.GetRunWidth(text, -1, 2, nullptr), 0);
+  EXPECT_EQ(font.GetRunWidth(text, 3, 2, nullptr), 0);
 }
 
 TEST_F(TrueTypeFontTest, DrawsOneBitInTheColourAndSmoothedInTheFiveLevelRamp) {
@@ -274,6 +288,63 @@ TEST_F(TrueTypeFontTest, ASizeTheFaceCannotTakeMeasuresNothingRatherThanAnotherF
   EXPECT_GT(sized.GetTextWidth(text, nullptr), 0);
   EXPECT_EQ(unsized.GetTextWidth(text, nullptr), 0);
   EXPECT_GT(sized.GetTextWidth(text, nullptr), 0);
+}
+
+// A size from a saved work or a font command is bounded: a 32767 pt glyph
+// took over a gigabyte and seconds, and its line height wrapped negative.
+TEST_F(TrueTypeFontTest, AHugePointSizeIsHeldAtTheLargestSize) {
+  const int16_t most = T_TTFontData::kMaxPointSize;
+  T_TrueTypeFont font("Swiss", 32767, XColor::kBlack);
+  EXPECT_EQ(font.GetPointSize(), most);
+  EXPECT_EQ(font.GetLineHeight(), font.GetAscent() + font.GetDescent() + 1);
+  EXPECT_GT(font.GetLineHeight(), most);
+  EXPECT_EQ(font.GetTTData()->GetYPixelsPerEm(), most);
+  XPixelMap map(XSize(64, 64));
+  T_Text text("W");
+  font.DrawText(map, 0, 60, text, nullptr, nullptr);
+  const XSize glyph = font.GetTTData()->GetCachedGlyph('W')->GetSize();
+  EXPECT_LE(glyph.width, 2 * most);
+  EXPECT_LE(glyph.height, 2 * most);
+  for (auto [asked, held] : std::vector<std::pair<int16_t, int16_t>>{{20000, most}, {most, most}, {36, 36}}) {
+    font.SetPointSize(asked);
+    EXPECT_EQ(font.GetPointSize(), held) << asked;
+  }
+  // Data asked for a larger size directly loads nothing.
+  T_TTFontData& data = *font.GetTTData();
+  data.UseSize(int16_t(most + 1), false);
+  EXPECT_EQ(data.GetCurrentSize(), 0);
+  EXPECT_EQ(data.MeasureGlyph('W'), nullptr);
+}
+
+// A face file whose header gives 16 units per em makes the glyphs of the
+// familiar outlines 128 ems large: a 200 pt "W" took 888 MB.
+TEST_F(TrueTypeFontTest, AGlyphFarLargerThanItsEmIsNotRendered) {
+  std::ifstream in(kDejaVu, std::ios::binary);
+  std::string face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u16 = [&](size_t at) { return size_t(uint8_t(face[at]) << 8 | uint8_t(face[at + 1])); };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  for (size_t t = 0; t < u16(4); ++t) {
+    const size_t entry = 12 + 16 * t;
+    if (face.compare(entry, 4, "head") != 0) continue;
+    face[u32(entry + 8) + 18] = 0;
+    face[u32(entry + 8) + 19] = 16;
+  }
+  m_folder.Put("TrueType Fonts/Tiny Em.TTF", face);
+  T_TrueTypeFont font("Tiny Em", 36, XColor::kBlack);
+  XPixelMap map(XSize(64, 64));
+  T_Text text("W");
+  font.DrawText(map, 0, 60, text, nullptr, nullptr);
+  EXPECT_EQ(font.GetTTData()->GetCachedGlyph('W'), nullptr);
+  EXPECT_TRUE(font.GetTTData()->GetCachedMetrics('W').IsEmpty());
+  EXPECT_EQ(font.GetPen().x, 0) << "as for a glyph that cannot be loaded";
+  EXPECT_EQ(Histogram(map).size(), 1u);
+  // The faithful face draws at every size from 1 point to the largest.
+  T_TrueTypeFont plain("Swiss", 1, XColor::kBlack);
+  for (int16_t size : {1, 2, 8, 36, 1024}) {
+    plain.SetPointSize(size);
+    plain.DrawText(map, 0, 60, text, nullptr, nullptr);
+    EXPECT_NE(plain.GetTTData()->GetCachedGlyph('W'), nullptr) << size;
+  }
 }
 
 TEST_F(TrueTypeFontTest, AFacePathTooLongRaisesTheFontError) {
