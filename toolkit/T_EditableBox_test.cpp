@@ -375,7 +375,9 @@ TEST_F(EditableBoxTest, PageAndHomeEndKeysScrollWithoutMovingTheCaret) {
     EXPECT_EQ((box->GetTopLine() > top) - (box->GetTopLine() < top), s.direction);
     EXPECT_EQ(box->GetCaret(), 2);
     EXPECT_EQ(Chars(*box), "a\rb\rc\rd\re\rf\ra\rb");
-    if (s.code == 35) EXPECT_EQ(box->LastVisibleLine(), -1) << "End shows the last line";
+    if (s.code == 35) {
+      EXPECT_EQ(box->LastVisibleLine(), -1) << "End shows the last line";
+    }
   }
   EXPECT_EQ(box->GetTopLine(), 0);
   EXPECT_EQ(box->GetCursor().GetPosition(), caretAt) << "the caret comes back with its line";

@@ -130,9 +130,10 @@ TEST_F(CWXViewTest, TheMovieHookSeesMessagesFirst) {
   std::vector<uint32_t> seen;
   CWXView::SetMovieHook([&](platform::WindowHandle, uint32_t m, platform::WParam, platform::LParam) {
     seen.push_back(m);
-    if (m == platform::WM_LBUTTONDOWN)
+    if (m == platform::WM_LBUTTONDOWN) {
       EXPECT_TRUE(std::none_of(parts.begin(), parts.end(),
                                [](const XEventMessage& p) { return p.message == platform::WM_LBUTTONDOWN; }));
+    }
   });
   Host().Click({100, 70});
   Pump();
