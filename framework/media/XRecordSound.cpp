@@ -7,6 +7,7 @@
 #include "framework/core/XFile.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XPrefs.h"
+#include "framework/core/XWrapArith.h"
 #include "framework/media/CRecordMeter.h"
 #include "framework/media/CSoundChannel.h"
 #include "framework/media/CSoundDevice.h"
@@ -236,7 +237,8 @@ double XRecordSound::GetLevel() const {
 }
 
 void XRecordSound::SaveTake() {
-  --gRecordedSoundID;
+  // The setting may hold any value: below the lowest the numbers wrap.
+  gRecordedSoundID = XWrapSub(gRecordedSoundID, 1);
   char name[16];
   std::snprintf(name, sizeof name, "%d.wav", gRecordedSoundID);
   XFilePath path;

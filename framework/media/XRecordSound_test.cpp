@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +146,21 @@ TEST_F(RecordSoundTest, TakesAreNumberedDownInTheRecordingFolderAndDeletedAtTheL
   EXPECT_FALSE(fs::exists(TakeFolder() / "999998.wav"));
   EXPECT_FALSE(fs::exists(TakeFolder() / "999997.wav"));
   EXPECT_TRUE(fs::exists(TakeFolder() / "999996.wav"));
+}
+
+// The setting comes from the preference file and may hold the lowest value.
+TEST_F(RecordSoundTest, NumbersBelowTheLowestWrapToTheHighest) {
+  XPrefs::GetAppPrefs().SetInt(XRecordSound::kSpecialSection, XRecordSound::kLastIdKey, INT32_MIN);
+  XRecordSound& recorder = XRecordSound::Initialize();
+  Result r;
+  recorder.Record(5000, new Callback(r), 0, 0);
+  Run(250);
+  recorder.Stop();
+  DrainPostedCallbacks();
+  ASSERT_EQ(r.calls, 1);
+  EXPECT_FALSE(r.gotNone);
+  EXPECT_TRUE(fs::exists(TakeFolder() / "2147483647.wav"));
+  EXPECT_EQ(gRecordedSoundID, INT32_MAX);
 }
 
 TEST_F(RecordSoundTest, ATakeStopsAtTheFirstReportAtOrAfterItsMaximum) {
