@@ -19,8 +19,8 @@
 #include "framework/graphics/XPcxBits.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XStaticLayer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
-#include "framework/graphics/layerpane/XPaneLayer.h"
+#include "framework/layerpane/XLayerPane.h"
+#include "framework/layerpane/XPaneLayer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XSafePtr.h"
 #include "framework/media/XAnimation.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/XAnimationLayer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "toolkit/T_Cursor.h"
 #include "toolkit/T_TextSelection.h"
 

@@ -8,8 +8,8 @@
 
 #include "content/kit/BitFontWriter.h"
 #include "content/kit/TextResourceWriter.h"
-#include "framework/app/base/XEvent.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XEvent.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XClock.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/media/MediaTesting.h"

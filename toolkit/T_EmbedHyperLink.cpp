@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/app/base/XPostedCmd.h"
+#include "framework/appbase/XPostedCmd.h"
 #include "framework/core/XClock.h"
 #include "toolkit/T_EmbedRead.h"
 #include "toolkit/T_FontColorMap.h"

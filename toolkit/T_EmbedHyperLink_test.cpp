@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XEvent.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XEvent.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XClock.h"
 #include "framework/panes/XBasicPane.h"
 #include "toolkit/EmbedTesting.h"

@@ -1,6 +1,6 @@
 #include "toolkit/T_EmbedRef.h"
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "toolkit/T_EmbedObj.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "framework/core/XSafePtr.h"
 #include "framework/graphics/XColor.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 
 class T_Font;
 class XAnimationLayer;

@@ -3,7 +3,7 @@
 #include "framework/app/XApplication.h"
 #include "framework/app/XModule.h"
 #include "framework/app/XTopPane.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XLockable.h"
 #include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XPaneHost.h"

@@ -1,7 +1,7 @@
 #include "toolkit/T_SpriteAnimationTracker.h"
 
 #include "framework/graphics/XAnimationLayer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "platform/XCursor.h"
 #include "toolkit/T_LayerPane.h"
 #include "toolkit/T_SpriteAnimation.h"

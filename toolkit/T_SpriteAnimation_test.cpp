@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPixelMapDrawer.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "framework/graphics/XAnimationLayer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 
 T_StaticWidthBox::T_StaticWidthBox(XPoint topLeft, int16_t width, const T_Text& text, const T_Font& font,
                                    uint8_t alignment, const XRect* margins)

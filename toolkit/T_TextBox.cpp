@@ -4,7 +4,7 @@
 
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "toolkit/T_EmbedObj.h"
 #include "toolkit/T_HyperLinkTracker.h"
 #include "toolkit/T_LayerPane.h"

@@ -2,7 +2,7 @@
 // it and the mouse-down.
 #include <algorithm>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XLockable.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"

@@ -6,7 +6,7 @@
 
 #include "content/kit/BitFontWriter.h"
 #include "content/kit/TextResourceWriter.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XLockable.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"

@@ -1,6 +1,6 @@
 #include "toolkit/T_TextBoxTracker.h"
 
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "toolkit/T_TextBox.h"
 
 T_TextBoxTracker::T_TextBoxTracker(T_TextBox* box, const XEvent& event, bool resortOnBegin,

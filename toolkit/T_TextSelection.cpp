@@ -5,7 +5,7 @@
 #include "framework/core/XLockable.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "toolkit/T_EditableBox.h"
 #include "toolkit/T_PixelDraw.h"
 #include "toolkit/T_SpriteData.h"

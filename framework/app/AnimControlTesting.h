@@ -11,9 +11,9 @@
 
 #include "content/kit/ControlArt.h"
 #include "framework/app/XAnimControl.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/graphics/XAnimationLayer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "framework/media/MediaTesting.h"
 #include "framework/panes/PaneTesting.h"
 

@@ -1,7 +1,7 @@
 #include "framework/app/TAnimSFXActMsgButton.h"
 
-#include "activity/TActivityMsgDispatcher.h"
-#include "framework/app/base/XPostedCmd.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
+#include "framework/appbase/XPostedCmd.h"
 #include "framework/media/TMediaCenter.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 

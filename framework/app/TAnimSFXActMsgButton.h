@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "activity/TActivityMessage.h"
-#include "activity/TActivityMsgListener.h"
+#include "framework/activitymsg/TActivityMessage.h"
+#include "framework/activitymsg/TActivityMsgListener.h"
 #include "framework/app/XAnimButton.h"
-#include "framework/app/base/XCmdTarget.h"
+#include "framework/appbase/XCmdTarget.h"
 
 class TAnimSFXActMsgButton : public XAnimButton, public TActivityMsgListener, public XCmdTarget {
  public:

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "activity/TActivityMsgDispatcher.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/AnimControlTesting.h"
 #include "framework/core/XTimer.h"
 #include "framework/media/ChannelTesting.h"

@@ -9,7 +9,7 @@
 
 #include "framework/app/XAnimButton.h"
 #include "framework/app/XAnimDialog.h"
-#include "framework/app/base/XCmdTarget.h"
+#include "framework/appbase/XCmdTarget.h"
 
 // The command part and the dialog link the three controls share.
 class XADCommandPart : public XCmdTarget {

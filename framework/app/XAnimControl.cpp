@@ -2,7 +2,7 @@
 
 #include "framework/app/XScanMgr.h"
 #include "framework/graphics/XAnimationLayer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 
 namespace {
 XAnimControl::ScanningProbe g_scanningProbe = nullptr;

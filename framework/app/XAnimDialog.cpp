@@ -4,10 +4,10 @@
 #include <map>
 
 #include "framework/app/XAnimControl.h"
-#include "framework/app/base/XEvent.h"
-#include "framework/app/base/XPostedCmd.h"
+#include "framework/appbase/XEvent.h"
+#include "framework/appbase/XPostedCmd.h"
 #include "framework/graphics/XAnimationLayer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 
 namespace {
 

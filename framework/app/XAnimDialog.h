@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/app/base/XCmdTarget.h"
+#include "framework/appbase/XCmdTarget.h"
 #include "framework/media/XAnimation.h"
 #include "framework/media/XSprite.h"
 

@@ -6,7 +6,7 @@
 
 #include "framework/app/AnimControlTesting.h"
 #include "framework/app/XADButton.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/media/XSpriteAnimation.h"
 #include "platform/Exceptions.h"
 

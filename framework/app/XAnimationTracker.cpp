@@ -2,7 +2,7 @@
 
 #include "framework/app/XAnimButton.h"
 #include "framework/core/XClock.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "framework/media/XSpriteAnimation.h"
 #include "platform/Exceptions.h"
 #include "platform/XCursor.h"

@@ -11,7 +11,7 @@
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XSoundObject.h"
 #include "framework/app/XWindow.h"
-#include "framework/app/base/ZPostedCallbackPoster.h"
+#include "framework/appbase/ZPostedCallbackPoster.h"
 #include "framework/core/XCommandHistory.h"
 #include "framework/core/XErrorBox.h"
 #include "framework/core/XFileCache.h"

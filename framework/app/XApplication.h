@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XDirPath.h"
 #include "framework/core/XString.h"
 

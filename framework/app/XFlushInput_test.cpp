@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/app/AppTesting.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "platform/Input.h"
 #include "platform/MessageLoop.h"
 #include "platform/Window.h"

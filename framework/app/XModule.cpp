@@ -27,7 +27,7 @@
 #include "framework/graphics/XImageResource.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XStaticLayer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "framework/media/XSprite.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"

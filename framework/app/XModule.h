@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/app/base/XCmdTarget.h"
+#include "framework/appbase/XCmdTarget.h"
 #include "framework/core/XFileCache.h"
 #include "framework/core/XGeometry.h"
 #include "framework/core/XPtrList.h"

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XSafePtr.h"
 #include "framework/panes/XPane.h"
 

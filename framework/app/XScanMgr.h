@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "framework/app/XScanObjectRef.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XBroadcaster.h"
 #include "framework/core/XGeometry.h"
 #include "framework/core/XRefPtrList.h"

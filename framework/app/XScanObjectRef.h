@@ -9,7 +9,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XGeometry.h"
 #include "framework/core/XSafePtr.h"
 #include "framework/graphics/XLayerAnimation.h"

@@ -4,7 +4,7 @@
 #include "framework/app/XWindow.h"
 #include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XPixelMap.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "platform/Trace.h"
 
 XScanPointer::XScanPointer(XWindow* window) : m_window(window) {}

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/app/base/XCmdTarget.h"
+#include "framework/appbase/XCmdTarget.h"
 #include "framework/core/XGeometry.h"
 
 class XDrawer;

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XGeometry.h"
 #include "framework/graphics/XPaneHost.h"
 #include "platform/Messages.h"

@@ -1,6 +1,6 @@
 #include "framework/graphics/XAnimationLayer.h"
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/XLayerAnimation.h"
 #include "framework/graphics/XListSnapshot.h"
 #include "framework/graphics/XPixelMapDrawer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/GraphicsTesting.h"
 #include "framework/graphics/LayerTesting.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/kit/ImageWriter.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/GraphicsTesting.h"
 #include "framework/graphics/LayerTesting.h"
 #include "framework/graphics/XBackgroundLayer.h"

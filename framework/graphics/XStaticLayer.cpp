@@ -1,6 +1,6 @@
 #include "framework/graphics/XStaticLayer.h"
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/XListSnapshot.h"
 #include "framework/graphics/XRectFunctors.h"
 #include "framework/graphics/XStaticSprite.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/GraphicsTesting.h"
 #include "framework/graphics/LayerTesting.h"
 #include "framework/graphics/XStaticSprite.h"

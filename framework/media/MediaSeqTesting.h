@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XTimer.h"
 #include "framework/media/MediaTesting.h"
 #include "framework/media/TMediaGroup.h"

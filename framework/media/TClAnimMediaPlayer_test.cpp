@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/media/ChannelTesting.h"
 #include "framework/media/MediaSeqTesting.h"

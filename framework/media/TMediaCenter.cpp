@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "activity/TActivityMsgDispatcher.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/media/TClAnimMediaPlayer.h"
 #include "framework/media/TMediaGroup.h"
 #include "framework/media/TMediaSeqActMsgListener.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "activity/TActivityMsgDispatcher.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "content/kit/MsrWriter.h"
 #include "framework/media/MediaSeqTesting.h"
 #include "framework/media/TDoNothingMediaPlayer.h"

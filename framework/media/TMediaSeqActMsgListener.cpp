@@ -1,6 +1,6 @@
 #include "framework/media/TMediaSeqActMsgListener.h"
 
-#include "activity/TActivityMsgDispatcher.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
 
 TMediaSeqActMsgListener::TMediaSeqActMsgListener(uint32_t mask, uint32_t value, uint32_t forwardMask)
     : TActivityMsgListener(mask, value), m_forwardMask(forwardMask) {}

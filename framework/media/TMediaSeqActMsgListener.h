@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "activity/TActivityMessage.h"
-#include "activity/TActivityMsgListener.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/activitymsg/TActivityMessage.h"
+#include "framework/activitymsg/TActivityMsgListener.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XSafePtr.h"
 #include "framework/media/TMediaSeqController.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XBroadcaster.h"
 #include "framework/core/XSafePtr.h"
 #include "framework/media/TMediaSeqCallback.h"

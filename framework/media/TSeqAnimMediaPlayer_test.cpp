@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/kit/AnimWriter.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/media/ChannelTesting.h"
 #include "framework/media/MediaSeqTesting.h"

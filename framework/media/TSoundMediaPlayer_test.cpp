@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XOutHandleStream.h"
 #include "framework/core/XTimer.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/graphics/LayerTesting.h"
 #include "framework/media/MediaTesting.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/media/ChannelTesting.h"
 #include "framework/media/MediaTesting.h"

@@ -1,6 +1,6 @@
 #include "framework/media/XInstruction.h"
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/media/XClassicAnim.h"
 #include "platform/Trace.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XDirPath.h"
 #include "framework/core/XFilePath.h"
 #include "framework/media/CSoundRecord.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XErrorBox.h"
 #include "framework/core/XPrefs.h"
 #include "framework/core/XTimer.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/panes/ControlTesting.h"
 #include "framework/panes/XListBox.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XStringUtils.h"
 #include "framework/graphics/XPaneHost.h"
 #include "framework/panes/XPane.h"

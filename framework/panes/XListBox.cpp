@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XClock.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XClock.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "framework/app/base/XEvent.h"
-#include "framework/app/base/XMenu.h"
+#include "framework/appbase/XEvent.h"
+#include "framework/appbase/XMenu.h"
 #include "framework/core/XBeep.h"
 #include "framework/core/XClock.h"
 #include "framework/core/XInStream.h"

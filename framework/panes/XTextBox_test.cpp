@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "framework/app/base/XMenu.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XMenu.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XClock.h"
 #include "framework/core/XCommandHistory.h"
 #include "framework/core/XInHandleStream.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XSafePtr.h"
 
 class XBasicPane;

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "framework/app/base/XCommand.h"
+#include "framework/appbase/XCommand.h"
 #include "framework/core/XSafePtr.h"
 #include "framework/panes/XTextBox.h"
 

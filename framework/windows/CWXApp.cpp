@@ -5,7 +5,7 @@
 
 #include "framework/app/XApplication.h"
 #include "framework/app/XChannelMediaServices.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XMemoryManager.h"
 #include "framework/core/XPrefs.h"
 #include "framework/graphics/CDibG.h"

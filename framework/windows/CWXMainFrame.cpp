@@ -6,7 +6,7 @@
 #include "framework/app/XApplication.h"
 #include "framework/app/XModule.h"
 #include "framework/app/XWindow.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/core/XPrefs.h"
 #include "framework/graphics/CBitmapExt.h"
 #include "framework/graphics/CDibG.h"

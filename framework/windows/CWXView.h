@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XEvent.h"
 #include "framework/windows/CWXWnd.h"
 
 class XWindow;

@@ -1,4 +1,4 @@
-#include "framework/app/base/XMenu.h"
+#include "framework/appbase/XMenu.h"
 
 #include <map>
 

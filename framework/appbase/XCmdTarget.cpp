@@ -1,4 +1,4 @@
-#include "framework/app/base/XCmdTarget.h"
+#include "framework/appbase/XCmdTarget.h"
 
 #include <algorithm>
 #include <mutex>

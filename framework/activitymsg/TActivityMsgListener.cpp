@@ -1,6 +1,6 @@
-#include "activity/TActivityMsgListener.h"
+#include "framework/activitymsg/TActivityMsgListener.h"
 
-#include "activity/TActivityMsgDispatcher.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
 
 TActivityMsgListener::~TActivityMsgListener() {
   // Removing must not bring a dispatcher to life at program end.

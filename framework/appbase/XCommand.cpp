@@ -1,4 +1,4 @@
-#include "framework/app/base/XCommand.h"
+#include "framework/appbase/XCommand.h"
 
 void XCommand::OnCallback() {
   Execute();

@@ -1,4 +1,4 @@
-#include "framework/app/base/ZPostedCallbackPoster.h"
+#include "framework/appbase/ZPostedCallbackPoster.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XFile.h"
 #include "framework/core/XFileResourceRef.h"
 #include "framework/core/XResource.h"

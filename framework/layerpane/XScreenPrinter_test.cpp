@@ -1,4 +1,4 @@
-#include "framework/graphics/layerpane/XScreenPrinter.h"
+#include "framework/layerpane/XScreenPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "framework/graphics/XBufferedLayer.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPrinterDrawer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "platform/Printer.h"
 #include "platform/TempFolder.h"
 

@@ -1,10 +1,10 @@
-#include "framework/app/base/ZPostedCallbackPoster.h"
+#include "framework/appbase/ZPostedCallbackPoster.h"
 
 #include <utility>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XPostedCallback.h"
-#include "framework/app/base/XPostedCmd.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XPostedCallback.h"
+#include "framework/appbase/XPostedCmd.h"
 
 namespace {
 

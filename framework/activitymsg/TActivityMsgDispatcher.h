@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "activity/TActivityMessage.h"
-#include "activity/TActivityMsgListener.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/activitymsg/TActivityMessage.h"
+#include "framework/activitymsg/TActivityMsgListener.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XPtrList.h"
 
 // Offered every broadcast before the listeners; the first that consumes it

@@ -1,4 +1,4 @@
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XCommand.h"
-#include "framework/app/base/XPostedCmd.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XCommand.h"
+#include "framework/appbase/XPostedCmd.h"
 #include "framework/core/XCommandHistory.h"
 #include "platform/Alloc.h"
 #include "platform/Exceptions.h"

@@ -1,6 +1,6 @@
-#include "framework/graphics/layerpane/XPaneLayer.h"
+#include "framework/layerpane/XPaneLayer.h"
 
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "framework/graphics/XPaneHost.h"
 
 XPaneLayer::XPaneLayer(XLayerPane& pane) : XLayer(nullptr, nullptr), XTimer(0, false), m_pane(pane) {

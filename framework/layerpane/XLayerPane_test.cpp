@@ -1,4 +1,4 @@
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "framework/graphics/XBackgroundLayer.h"
 #include "framework/graphics/XScreenBuffer.h"
 #include "framework/graphics/XStaticLayer.h"
-#include "framework/graphics/layerpane/XPaneLayer.h"
+#include "framework/layerpane/XPaneLayer.h"
 #include "framework/panes/PaneTesting.h"
 
 using namespace layer_testing;

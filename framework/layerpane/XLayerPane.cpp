@@ -1,11 +1,11 @@
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 
 #include "framework/graphics/XBufferedLayer.h"
 #include "framework/graphics/XDamage.h"
 #include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XPaneHost.h"
 #include "framework/graphics/XPixelMapDrawer.h"
-#include "framework/graphics/layerpane/XPaneLayer.h"
+#include "framework/layerpane/XPaneLayer.h"
 
 XLayerPane::XLayerPane(XPane* parent, const XRect& frame)
     : XPane(kDefaultID, parent, frame), m_paneLayer(std::make_unique<XPaneLayer>(*this)) {}

@@ -1,4 +1,4 @@
-#include "activity/TActivityMsgDispatcher.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "framework/app/base/XPostedCmd.h"
+#include "framework/appbase/XPostedCmd.h"
 
 #include "platform/Trace.h"
 

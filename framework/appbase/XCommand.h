@@ -3,7 +3,7 @@
 // run and then handed to the process-wide undo history, which owns it from
 // then on; the drain never deletes it.
 
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XCommandHistory.h"
 
 class XCommand : public XPostedCallback, public XUndoableCommand {

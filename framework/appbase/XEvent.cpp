@@ -1,4 +1,4 @@
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 
 #include "framework/core/XClock.h"
 #include "platform/Input.h"

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "framework/app/base/XCmdTarget.h"
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/appbase/XPostedCallback.h"
 
 class XPostedCmd : public XPostedCallback {
  public:

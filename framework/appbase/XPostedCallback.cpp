@@ -1,4 +1,4 @@
-#include "framework/app/base/XPostedCallback.h"
+#include "framework/appbase/XPostedCallback.h"
 
 #include <atomic>
 #include <new>

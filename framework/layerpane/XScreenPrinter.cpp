@@ -1,4 +1,4 @@
-#include "framework/graphics/layerpane/XScreenPrinter.h"
+#include "framework/layerpane/XScreenPrinter.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "framework/graphics/XDibInfo.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPrinterDrawer.h"
-#include "framework/graphics/layerpane/XLayerPane.h"
+#include "framework/layerpane/XLayerPane.h"
 #include "platform/Palette.h"
 
 namespace {

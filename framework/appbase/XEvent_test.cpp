@@ -1,4 +1,4 @@
-#include "framework/app/base/XEvent.h"
+#include "framework/appbase/XEvent.h"
 
 #include <gtest/gtest.h>
 
