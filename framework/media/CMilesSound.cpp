@@ -156,10 +156,16 @@ int32_t CMilesSound::OnChoosePlayChannelOnDontCare() {
 }
 
 int32_t CMilesSound::OnActivate(bool active) {
-  if (active)
-    ReaquireFromOS();
-  else
+  if (!active) {
     ReleaseToOS();
+    return 0;
+  }
+  ReaquireFromOS();
+  // A stream refused buffers while the device was off; they go on now. A
+  // filler may end its stream on the way, so each sample is read afresh.
+  for (int32_t i = 0; i < m_channelCount; ++i)
+    if (Word(i, kStreamWord) != 0)
+      if (auto* filler = reinterpret_cast<CSoundStreamFiller*>(Word(i, kFillerWord))) filler->Resume();
   return 0;
 }
 

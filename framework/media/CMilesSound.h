@@ -9,7 +9,8 @@
 // sample, atomics that nothing ever overwrites, so no end is lost however
 // many arrive at once. Clients hear of them, and readers are deleted, in
 // the idle service (directly or through Silence). While the program is
-// inactive the output is given back to the system and plays are refused.
+// inactive the output is given back to the system and plays are refused;
+// a stream stays frozen, and its filler hears when the device is back.
 // A channel keeps the volume and pan it was given for every later sound
 // (a stream plays at its own volume).
 

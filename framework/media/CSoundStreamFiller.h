@@ -1,7 +1,8 @@
 #pragma once
 // What the sound device tells the filler of a stream: that its oldest
-// buffer in flight has been played, and that the stream is over because its
-// channel was silenced. The streaming sounds implement it.
+// buffer in flight has been played, that the stream is over because its
+// channel was silenced, and that the device plays again after it was
+// deactivated. The streaming sounds implement it.
 
 class CSoundStreamFiller {
  public:
@@ -9,4 +10,7 @@ class CSoundStreamFiller {
   // True when nothing was left in flight: the stream is over.
   virtual bool OnBufferDone() = 0;
   virtual void Finish() = 0;
+  // The device is active again: buffers it refused meanwhile are offered
+  // again.
+  virtual void Resume() {}
 };

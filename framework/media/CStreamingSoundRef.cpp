@@ -36,24 +36,45 @@ void CSoundBufferFilled::operator()(XStreamBuffer* buffer) {
   // A chunk read after the play ended stays with the stream.
   if (!m_owner) return;
   buffer->AddUse();
-  m_inFlight.push_back(buffer);
-  CSoundDevice* device = CSoundChannel::GetStaticSoundDevice();
-  m_lastResult = device ? device->OnPlayStream(this, buffer->GetData(), buffer->GetBytes(),
-                                               m_channel->GetIndex(), m_format)
-                        : sound_result::kBadChannel;
-  if (m_lastResult == 0) {
-    ++m_accepted;
+  m_kept.push_back(buffer);
+  Offer();
+}
+
+void CSoundBufferFilled::Offer() {
+  while (m_owner && !m_kept.empty()) {
+    XStreamBuffer* buffer = m_kept.front();
+    CSoundDevice* device = CSoundChannel::GetStaticSoundDevice();
+    m_lastResult = device ? device->OnPlayStream(this, buffer->GetData(), buffer->GetBytes(),
+                                                 m_channel->GetIndex(), m_format)
+                          : sound_result::kBadChannel;
+    if (m_lastResult == 0) {
+      // The device may have ended the play on the way.
+      if (m_kept.empty() || m_kept.front() != buffer) return;
+      m_kept.pop_front();
+      m_inFlight.push_back(buffer);
+      ++m_accepted;
+      continue;
+    }
+    // Deactivated in the middle of the play: the device holds the rest of
+    // it frozen, and this buffer waits for the reactivation.
+    if (m_lastResult == sound_result::kInactive && m_accepted > 0) return;
+    // A refused buffer would stay in flight for ever and the owner with it:
+    // the play ends here, and a device that took earlier buffers lets go of
+    // this filler.
+    if (m_accepted > 0 && device && m_owner) device->Silence(m_channel->GetIndex());
+    Finish();
     return;
   }
-  // A refused buffer would stay in flight for ever and the owner with it:
-  // the play ends here, and a device that took earlier buffers lets go of
-  // this filler.
-  if (m_accepted > 0 && device && m_owner) device->Silence(m_channel->GetIndex());
-  Finish();
+}
+
+void CSoundBufferFilled::Resume() {
+  Offer();
 }
 
 bool CSoundBufferFilled::OnBufferDone() {
   if (m_inFlight.empty()) {
+    // Played dry while the device was off: the kept buffers go on with it.
+    if (!m_kept.empty() && m_owner) return false;
     Finish();
     return true;
   }
@@ -66,11 +87,12 @@ bool CSoundBufferFilled::OnBufferDone() {
 
 void CSoundBufferFilled::Finish() {
   if (m_stream) m_stream->StopStreaming();
-  while (!m_inFlight.empty()) {
-    XStreamBuffer* buffer = m_inFlight.front();
-    m_inFlight.pop_front();
-    buffer->Release();
-  }
+  for (std::deque<XStreamBuffer*>* queue : {&m_inFlight, &m_kept})
+    while (!queue->empty()) {
+      XStreamBuffer* buffer = queue->front();
+      queue->pop_front();
+      buffer->Release();
+    }
   XSound* owner = std::exchange(m_owner, nullptr);
   if (!owner) return;
   owner->SetStreamFiller(nullptr);

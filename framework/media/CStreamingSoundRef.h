@@ -25,28 +25,38 @@ class CSoundBufferFilled : public XBufferFilledFunctor, public CSoundStreamFille
   // stream that reads its chunks.
   void Prepare(CSoundChannel* channel, XSound* owner, const platform::WaveFormat& format,
                XResourceStream* stream);
-  // The stream filled a buffer: it goes in flight to the device. A refused
-  // buffer ends the play.
+  // The stream filled a buffer: it goes in flight to the device. A buffer
+  // refused by a device deactivated in the middle of the play is kept for
+  // its reactivation (the play is frozen, not over); any other refusal
+  // ends the play.
   void operator()(XStreamBuffer* buffer) override;
   // The oldest buffer in flight was played: it goes back and the next chunk
-  // is read. True when nothing was in flight: the stream is over.
+  // is read. True when nothing was in flight or kept: the stream is over.
   bool OnBufferDone() override;
-  // Gives back every buffer in flight, unlocks and deletes the owner, stops
-  // the stream. Safe to call again.
+  // Gives back every buffer in flight or kept, unlocks and deletes the
+  // owner, stops the stream. Safe to call again.
   void Finish() override;
+  // Offers the kept buffers again, in order.
+  void Resume() override;
 
   bool IsPlaying() const { return m_owner != nullptr; }
   // The device's answer to the last buffer handed over.
   int32_t GetLastResult() const { return m_lastResult; }
   int32_t CountInFlight() const { return int32_t(m_inFlight.size()); }
+  // Buffers refused by the inactive device, waiting for it.
+  int32_t CountKept() const { return int32_t(m_kept.size()); }
   CSoundChannel* GetChannel() const { return m_channel; }
 
  private:
+  // Hands the kept buffers to the device, oldest first, while it takes them.
+  void Offer();
+
   CSoundChannel* m_channel = nullptr;
   XSound* m_owner = nullptr;
   platform::WaveFormat m_format;
   XResourceStream* m_stream = nullptr;
   std::deque<XStreamBuffer*> m_inFlight;
+  std::deque<XStreamBuffer*> m_kept;
   int32_t m_lastResult = 0;
   int32_t m_accepted = 0;
 };

@@ -112,6 +112,69 @@ TEST_F(StreamingSoundTest, RefusingDevicesFreeTheSoundAndNeverWedge) {
   }
 }
 
+// The program loses focus at any moment of a stream, even just after a
+// buffer has played out and before the idle pass hears of it: the stream
+// is frozen, and once the program is back every sample of it is heard.
+TEST_F(StreamingSoundTest, AStreamDeactivatedAtAnyMomentIsHeardInFull) {
+  constexpr size_t kDataBytes = 5 * kChunk + 1000;
+  constexpr size_t kFrames = kDataBytes / 2;
+  for (const size_t beforeLoss : {size_t{kChunk / 2 + 1}, size_t{kChunk / 2 - 100}, size_t{kChunk + 7}}) {
+    SCOPED_TRACE(beforeLoss);
+    OpenDevice();
+    fetcher->Add(kWVS, 9, WaveImage(Pcm(1, 22050, 16), kDataBytes));
+    platform::HeadlessAudioOut& out = *platform::CurrentHeadlessAudioOut();
+    size_t heard = 0;
+    const auto play = [&](size_t frames) {
+      const std::vector<int16_t> mixed = out.Render(frames);
+      for (size_t i = 0; i < mixed.size(); i += 2) heard += mixed[i] != 0;
+    };
+    {
+      XSoundChannel channel;
+      ASSERT_TRUE(channel.Queue(9, false));
+      play(beforeLoss);
+      CSoundDevice::Activate(device, false);
+      for (int i = 0; i < 3; ++i) {
+        device->OnIdle();
+        play(kChunk);  // frozen: silence
+      }
+      EXPECT_TRUE(Filler(9).IsPlaying());
+      CSoundDevice::Activate(device, true);
+      for (int i = 0; i < 40 && Filler(9).IsPlaying(); ++i) {
+        play(kChunk / 4);
+        device->OnIdle();
+      }
+      EXPECT_FALSE(Filler(9).IsPlaying());
+      EXPECT_EQ(Filler(9).CountKept(), 0);
+    }
+    EXPECT_EQ(heard, kFrames);
+    EXPECT_EQ(Ref(9)->GetRefCount(), 0);
+    XChannelPool::DeletePool();
+    XSound::DumpAllSounds();
+    CSoundChannel::SetStaticSoundDevice(nullptr);
+    CSoundDevice::Destroy(device);
+    CSoundDevice::ResetState();
+  }
+}
+
+// Silenced while it waits for the device, a stream gives its kept buffers back.
+TEST_F(StreamingSoundTest, AStreamSilencedWhileFrozenLetsItsBuffersGo) {
+  OpenDevice();
+  fetcher->Add(kWVS, 10, WaveImage(Pcm(1, 22050, 16), 5 * kChunk));
+  XSoundChannel channel;
+  ASSERT_TRUE(channel.Queue(10, false));
+  platform::CurrentHeadlessAudioOut()->Render(kChunk / 2 + 1);  // the first buffer has played
+  CSoundDevice::Activate(device, false);
+  device->OnIdle();
+  EXPECT_EQ(Filler(10).CountKept(), 1);
+  channel.Silence();
+  EXPECT_FALSE(Filler(10).IsPlaying());
+  EXPECT_EQ(Filler(10).CountKept(), 0);
+  EXPECT_EQ(Ref(10)->GetResourceStream()->CountFreeBuffers(), 2);
+  EXPECT_EQ(Ref(10)->GetRefCount(), 0);
+  CSoundDevice::Activate(device, true);
+  EXPECT_EQ(device->IsStreamActive(), 0);
+}
+
 TEST_F(StreamingSoundTest, AReferencedStreamWhoseFetcherGoesStopsAndRefusesLaterPlays) {
   OpenDevice();
   AddStream(7);
