@@ -222,6 +222,9 @@ void CMciAvi::OnNotify(Notification n) {
       return;
     case eAbortPlay:
     case ePostStop:
+      // A pane keeps its movie for the next play: the sound is back now,
+      // not when the movie goes.
+      LetSoundOn();
       if (ownPalette) {
         BlackOut();
         RestorePalette();

@@ -2,7 +2,7 @@
 // The video back end of movies: a movie window of the platform layer, a
 // child of the view it plays in. It places and starts the movie, shows it
 // in its own colours or the program's, holds the sound device off while a
-// movie is open and has played, and turns the movie window's completion
+// movie plays, and turns the movie window's completion
 // notices into started and stopped events for its movie. A per-view table
 // routes the view's paint, destroy and completion messages to the players
 // of that view; the view passes every message through

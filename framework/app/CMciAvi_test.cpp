@@ -158,7 +158,8 @@ TEST_F(MciAviTest, AMoviePlaysToItsEndWithTheSoundDeviceOff) {
   Run(700);
   EXPECT_FALSE(movie->IsPlaying());
   EXPECT_EQ(movie->events, (std::vector<int>{XMovie::kStarted, XMovie::kStopped}));
-  // On again once the movie is closed.
+  // On again at the end, though the movie stays open for another play.
+  EXPECT_EQ(media.calls, (std::vector<bool>{false, true}));
   movie.reset();
   EXPECT_EQ(media.calls, (std::vector<bool>{false, true}));
 }
@@ -174,6 +175,7 @@ TEST_F(MciAviTest, AStoppedMovieIsToldOnceAndTheLateNoticeChangesNothing) {
   movie->Stop();
   Run(2000);  // the aborted notice arrives
   EXPECT_EQ(movie->events, (std::vector<int>{XMovie::kStarted, XMovie::kStopped}));
+  EXPECT_EQ(media.calls, (std::vector<bool>{false, true}));  // on again at the stop
   // Rewound, it plays again from the start, to its end.
   movie->Rewind();
   EXPECT_EQ(movie->Player().GetMovieWindow()->GetPosition(), 0);
@@ -181,7 +183,7 @@ TEST_F(MciAviTest, AStoppedMovieIsToldOnceAndTheLateNoticeChangesNothing) {
   Run(1200);
   EXPECT_EQ(movie->events,
             (std::vector<int>{XMovie::kStarted, XMovie::kStopped, XMovie::kStarted, XMovie::kStopped}));
-  EXPECT_EQ(media.calls, std::vector<bool>{false});  // held off until the close
+  EXPECT_EQ(media.calls, (std::vector<bool>{false, true, false, true}));  // off for each play only
 }
 
 TEST_F(MciAviTest, TwoPlayersInOneViewAreToldApart) {
@@ -201,11 +203,12 @@ TEST_F(MciAviTest, TwoPlayersInOneViewAreToldApart) {
   Run(700);
   EXPECT_TRUE(longer->IsPlaying());
   EXPECT_FALSE(shorter->IsPlaying());
+  EXPECT_EQ(media.calls, std::vector<bool>{false});  // one still plays
   Run(500);
   EXPECT_FALSE(longer->IsPlaying());
+  EXPECT_EQ(media.calls, (std::vector<bool>{false, true}));
   shorter.reset();
   EXPECT_EQ(MciGetPlayers(view->Handle()).size(), 1u);
-  EXPECT_EQ(media.calls, std::vector<bool>{false});  // one still open
   longer.reset();
   EXPECT_EQ(media.calls, (std::vector<bool>{false, true}));
   EXPECT_TRUE(MciGetPlayers(view->Handle()).empty());
@@ -334,7 +337,7 @@ class ActivationLog : public CNoSound {
   std::vector<bool> calls;
 };
 
-TEST_F(MciAviTest, APlayingMovieHoldsTheChannelsDeviceInactiveUntilItCloses) {
+TEST_F(MciAviTest, APlayingMovieHoldsTheChannelsDeviceInactiveUntilItEnds) {
   ActivationLog device;
   CSoundDevice* previousDevice = CSoundChannel::GetStaticSoundDevice();
   const bool wasActive = CSoundDevice::IsActive();
@@ -349,10 +352,17 @@ TEST_F(MciAviTest, APlayingMovieHoldsTheChannelsDeviceInactiveUntilItCloses) {
   EXPECT_FALSE(CSoundDevice::IsActive());
   Run(1200);
   ASSERT_FALSE(movie->IsPlaying());
-  EXPECT_EQ(device.calls, std::vector<bool>{false});
-  movie.reset();
+  // The pane keeps its movie; the program's sounds play again all the same.
   EXPECT_TRUE(CSoundDevice::IsActive());
   EXPECT_EQ(device.calls, (std::vector<bool>{false, true}));
+  movie->Rewind();
+  movie->Play();
+  EXPECT_FALSE(CSoundDevice::IsActive());
+  movie->Stop();
+  EXPECT_TRUE(CSoundDevice::IsActive());
+  movie.reset();
+  EXPECT_TRUE(CSoundDevice::IsActive());
+  EXPECT_EQ(device.calls, (std::vector<bool>{false, true, false, true}));
   CSoundDevice::Activate(nullptr, wasActive);
   CSoundChannel::SetStaticSoundDevice(previousDevice);
 }
