@@ -21,12 +21,12 @@ constexpr int32_t kResourceMissing = 1;
 int32_t TakeFormat(void* buffer, int32_t capacity, const platform::RiffChunk& chunk,
                    const std::function<bool(uint8_t*, size_t)>& read) {
   if (chunk.truncated || chunk.size < platform::kWaveFormatMinChunk) return platform::kMmioErrCannotRead;
-  if (!buffer || capacity < static_cast<int32_t>(platform::kWaveFormatMinChunk))
-    return platform::kMmioErrCannotRead;
+  // A record smaller than a format takes what fits, like any other.
+  if (capacity < 0 || (!buffer && capacity > 0)) return platform::kMmioErrCannotRead;
   const size_t n = std::min(chunk.size, static_cast<size_t>(capacity));
   std::vector<uint8_t> bytes(static_cast<size_t>(capacity), 0);
-  if (!read(bytes.data(), n)) return platform::kMmioErrCannotRead;
-  std::memcpy(buffer, bytes.data(), bytes.size());
+  if (n > 0 && !read(bytes.data(), n)) return platform::kMmioErrCannotRead;
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
   return 0;
 }
 

@@ -17,7 +17,8 @@ struct XWaveFileName {
 };
 
 // Reads the "fmt " chunk into `buffer`: min(chunk size, capacity) bytes, the
-// rest of the capacity zeroed. A failure leaves the buffer as it was. A
+// rest of the capacity zeroed (a capacity below 16 takes the first bytes
+// only). A failure leaves the buffer as it was. A
 // missing or unloadable "WAVE" resource gives 1.
 int32_t ReadWaveFormat(void* buffer, int32_t capacity, uint32_t resourceId);
 int32_t ReadWaveFormat(void* buffer, int32_t capacity, const char* resourceName);

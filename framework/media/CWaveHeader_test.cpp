@@ -58,6 +58,20 @@ TEST(WaveHeaderTest, LongFormatIsCutAtTheCapacity) {
   EXPECT_EQ(buffer[20], 0);
 }
 
+TEST(WaveHeaderTest, ACapacityUnderAFormatTakesTheFirstBytes) {
+  const std::vector<uint8_t> image = Image(16, {});
+  for (const int32_t capacity : {12, 1, 0}) {
+    uint8_t buffer[18];
+    std::memset(buffer, 0x55, sizeof buffer);
+    ASSERT_EQ(FromMemory(buffer, capacity, image), 0) << capacity;
+    uint8_t record[platform::kWaveFormatSize];
+    platform::EncodeWaveFormat(platform::MakePcmFormat(1, 22050, 16), record);
+    EXPECT_EQ(std::memcmp(buffer, record, size_t(capacity)), 0) << capacity;
+    EXPECT_EQ(buffer[capacity], 0x55) << "nothing past the capacity: " << capacity;
+  }
+  EXPECT_EQ(ReadWaveFormat(nullptr, 0, image.data(), int32_t(image.size())), 0);
+}
+
 TEST(WaveHeaderTest, UnreadableFormatsAreErrorsAndLeaveTheBuffer) {
   std::vector<uint8_t> cut = Image(16, {});
   cut.resize(30);  // inside the format
@@ -70,7 +84,6 @@ TEST(WaveHeaderTest, UnreadableFormatsAreErrorsAndLeaveTheBuffer) {
       {"no fmt chunk", Image(16, {}, false), 64, platform::kMmioErrChunkNotFound},
       {"fmt of 14 bytes", Image(14, {}), 64, platform::kMmioErrCannotRead},
       {"fmt cut short", cut, 64, platform::kMmioErrCannotRead},
-      {"capacity under a format", Image(16, {}), 12, platform::kMmioErrCannotRead},
       {"not RIFF", {'J', 'U', 'N', 'K', 0, 0, 0, 0}, 64, platform::kMmioErrChunkNotFound},
   };
   for (const Case& c : cases) {
@@ -82,6 +95,9 @@ TEST(WaveHeaderTest, UnreadableFormatsAreErrorsAndLeaveTheBuffer) {
   }
   uint8_t buffer[18];
   EXPECT_EQ(ReadWaveFormat(buffer, 18, nullptr, 10), platform::kMmioErrCannotOpen);
+  const std::vector<uint8_t> image = Image(16, {});
+  EXPECT_EQ(ReadWaveFormat(buffer, -1, image.data(), int32_t(image.size())), platform::kMmioErrCannotRead);
+  EXPECT_EQ(ReadWaveFormat(nullptr, 18, image.data(), int32_t(image.size())), platform::kMmioErrCannotRead);
 }
 
 TEST(WaveHeaderTest, FormatIsReadFromAFile) {
