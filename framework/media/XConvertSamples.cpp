@@ -33,16 +33,28 @@ Filter MakeLowPass(int length, double cutoff) {
   return taps;
 }
 
+// The low-pass of `length` taps whose tap 31 weighs `centre`: that tap
+// grows with the cut-off, so the cut-off is found by halving its range.
+Filter MakeLowPassWithCentre(int length, double centre) {
+  double low = 0.01, high = 0.249;
+  for (int step = 0; step < 100; ++step) {
+    const double middle = (low + high) / 2;
+    (MakeLowPass(length, middle)[kFilterCentre] < centre ? low : high) = middle;
+  }
+  return MakeLowPass(length, (low + high) / 2);
+}
+
+// 64-tap designs are symmetric about 31.5: taps 31 and 32 are equal.
 const Filter& Halve22050() {
-  static const Filter taps = MakeLowPass(63, 0.225);
+  static const Filter taps = MakeLowPassWithCentre(63, 0.45061);
   return taps;
 }
 const Filter& Halve44100() {
-  static const Filter taps = MakeLowPass(64, 0.2);
+  static const Filter taps = MakeLowPassWithCentre(64, 0.399539);
   return taps;
 }
 const Filter& Quarter44100() {
-  static const Filter taps = MakeLowPass(64, 0.11);
+  static const Filter taps = MakeLowPassWithCentre(64, 0.217445);
   return taps;
 }
 

@@ -71,6 +71,31 @@ TEST(ConvertSamplesTest, FiltersAreLowPassesOfUnitGain) {
   EXPECT_EQ(XGetReductionFilter(22050, 7350), nullptr);
 }
 
+// An impulse through each reduction comes out weighed by the filter's
+// centre taps: 31, and 32 for an impulse one sample before an output.
+TEST(ConvertSamplesTest, AnImpulseComesOutWeighedByTheStatedTaps) {
+  constexpr int16_t kPeak = 30000;
+  struct Case {
+    int32_t from, to;
+    size_t impulseAt;
+    double tap;
+  } cases[] = {
+      {22050, 11025, 500, 0.45061},  {44100, 22050, 500, 0.399539}, {44100, 22050, 499, 0.399539},
+      {44100, 11025, 500, 0.217445}, {44100, 11025, 499, 0.217445},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << "->" << c.to << " at " << c.impulseAt);
+    std::vector<int16_t> in(1000, 0);
+    in[c.impulseAt] = kPeak;
+    int32_t rate = c.from, bits = 16;
+    XMemHandle out = Convert(in, rate, bits, c.to, 0);
+    const std::vector<int16_t> got = Words(out);
+    const int32_t factor = c.from / c.to;
+    ASSERT_EQ(got.size(), in.size() / size_t(factor));
+    EXPECT_EQ(got[500 / size_t(factor)], int16_t(kPeak * c.tap));
+  }
+}
+
 TEST(ConvertSamplesTest, RatesUpAndUnsupportedPairs) {
   const std::vector<int16_t> in = {1, -2, 3};
   struct Case {
