@@ -28,7 +28,7 @@ constexpr size_t kHeader = 8;
 // Walks the chunks of [begin, end) and finds `id` (with `form` for lists).
 // 0, kMmioErrChunkNotFound, or kMmioErrCannotRead when a read fails.
 int32_t FindChunk(const RiffReader& read, uint64_t begin, uint64_t end, const char* id, const char* form,
-                  RiffChunk& out) {
+                  RiffChunk& out, bool padded = true) {
   uint64_t at = begin;
   while (end >= at + kHeader) {
     uint8_t header[kHeader + 4];
@@ -50,7 +50,7 @@ int32_t FindChunk(const RiffReader& read, uint64_t begin, uint64_t end, const ch
       return 0;
     }
     // Chunks are word-aligned; a chunk running past the end ends the walk.
-    const uint64_t next = contents + declared + (declared & 1);
+    const uint64_t next = contents + declared + (padded ? (declared & 1) : 0);
     if (next > end) break;
     at = next;
   }
@@ -95,7 +95,11 @@ void EncodeWaveFormat(const WaveFormat& format, uint8_t* record) {
 int32_t FindWaveChunk(const RiffReader& read, uint64_t size, const char* id, RiffChunk& out) {
   RiffChunk form;
   if (const int32_t error = FindChunk(read, 0, size, "RIFF", "WAVE", form)) return error;
-  return FindChunk(read, form.offset + 4, uint64_t{form.offset} + form.size, id, nullptr, out);
+  const uint64_t begin = form.offset + 4, end = uint64_t{form.offset} + form.size;
+  const int32_t error = FindChunk(read, begin, end, id, nullptr, out);
+  // Some writers leave odd chunks unpadded; such an image is walked as written.
+  if (error != kMmioErrChunkNotFound) return error;
+  return FindChunk(read, begin, end, id, nullptr, out, false);
 }
 
 int32_t FindWaveChunk(const uint8_t* image, size_t size, const char* id, RiffChunk& out) {

@@ -51,7 +51,9 @@ struct RiffChunk {
 
 // Finds the first chunk `id` (four characters) inside the first RIFF form
 // of type 'WAVE'. 0, or kMmioErrChunkNotFound when the form or the chunk is
-// missing.
+// missing. Odd chunks are skipped with their pad byte; when that walk does
+// not find the chunk, the form is walked again without pad bytes (images
+// whose writer did not pad).
 int32_t FindWaveChunk(const uint8_t* image, size_t size, const char* id, RiffChunk& out);
 
 // The same over an image read piece by piece (a file): `read` fills n bytes

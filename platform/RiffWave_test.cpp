@@ -66,6 +66,23 @@ TEST(RiffWaveTest, ChunksAreFoundPastOthersAndPadding) {
   EXPECT_EQ(image[data.offset], 9);
 }
 
+TEST(RiffWaveTest, OddChunksWithoutTheirPadAreWalkedAsWritten) {
+  std::vector<uint8_t> body;
+  Chunk(body, "fmt ", 16, Fmt16());
+  body.insert(body.end(), {'L', 'I', 'S', 'T', 3, 0, 0, 0, 1, 2, 3});  // odd, no pad byte
+  Chunk(body, "data", 2, {9, 8});
+  const std::vector<uint8_t> image = Form(body);
+  WaveFormat format;
+  RiffChunk data;
+  ASSERT_EQ(ParseWave(image.data(), image.size(), format, data), 0);
+  EXPECT_EQ(format.samplesPerSec, 11025u);
+  EXPECT_EQ(data.size, 2u);
+  EXPECT_EQ(image[data.offset], 9);
+  // A chunk that is in neither walk is still missing.
+  RiffChunk none;
+  EXPECT_EQ(FindWaveChunk(image.data(), image.size(), "cue ", none), kMmioErrChunkNotFound);
+}
+
 TEST(RiffWaveTest, DataRunningPastTheImageIsClamped) {
   std::vector<uint8_t> body;
   Chunk(body, "fmt ", 16, Fmt16());

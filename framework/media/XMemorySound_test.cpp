@@ -193,6 +193,14 @@ TEST_F(MemorySoundTest, AnOddChunkIsSkippedWithItsPad) {
   EXPECT_EQ(sound.GetMemoryRef()->GetSampleCount(), 20);
 }
 
+TEST_F(MemorySoundTest, AnOddChunkWithoutItsPadIsReadAsWritten) {
+  const kit::Bytes image = WaveImage(Pcm(1, 22050, 16), 40, 3);  // a 3-byte LIST, no pad byte
+  XInHandleStream in(HandleOf({image.begin(), image.end()}), 0, true);
+  XMemorySound sound(in);
+  EXPECT_EQ(sound.GetMemoryRef()->GetSampleCount(), 20);
+  EXPECT_EQ(sound.GetMemoryRef()->GetImage().GetSize(), int32_t(image.size()));
+}
+
 TEST_F(MemorySoundTest, ReadingOverAHandleKeepsItsSoundOnFailure) {
   XMemorySound sound(HandleOf(Ramp16(10)), 22050, 16);
   const int32_t id = sound.GetId();
