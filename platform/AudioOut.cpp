@@ -44,6 +44,15 @@ bool AudioOut::Reacquire() {
   return true;
 }
 
+int OutputBufferFrames(int rate) {
+  constexpr int kFewest = 64, kMost = 4096;
+  const double tenMs = rate > 0 ? rate / 100.0 : 0;
+  int frames = kFewest;
+  // Up while the next power of two lies nearer 10 ms than this one.
+  while (frames < kMost && 2 * frames - tenMs < tenMs - frames) frames *= 2;
+  return frames;
+}
+
 std::unique_ptr<AudioOut> OpenAudioOut(int mixRate, std::string& error) {
   if (IsHeadless()) return OpenHeadlessAudioOut(mixRate, error);
   return OpenSdlAudioOut(mixRate, error);

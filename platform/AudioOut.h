@@ -34,6 +34,11 @@ class AudioOut {
   AudioMixer m_mixer;
 };
 
+// Frames of one output buffer at the rate: the power of two nearest 10 ms
+// (128 at 11025 Hz, 256 at 22050, 512 at 44100), so a sound starts within
+// about a hundredth of a second at any rate.
+int OutputBufferFrames(int rate);
+
 // Opens the back-end's output mixing at `mixRate` (the driver's rate).
 std::unique_ptr<AudioOut> OpenAudioOut(int mixRate, std::string& error);
 

@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 
-constexpr Uint16 kDeviceFrames = 512;  // about 12 ms at 44.1 kHz
-constexpr size_t kRenderFrames = 256;
 
 // Starts SDL's audio; on failure the error is `missing` with SDL's reason.
 bool StartAudio(const char* missing, std::string& error) {
@@ -28,13 +26,16 @@ struct SdlAudioOut::Impl {
   SDL_AudioDeviceID device = 0;
   SDL_AudioSpec have{};
   SDL_AudioStream* stream = nullptr;
-  std::vector<int16_t> chunk = std::vector<int16_t>(kRenderFrames * 2);
+  // One mix of about 10 ms at the mixer's rate: no more is mixed ahead of
+  // what the device asks for than that.
+  size_t renderFrames = 0;
+  std::vector<int16_t> chunk;
 
   static void Callback(void* user, Uint8* out, int length) {
     Impl& self = *static_cast<Impl*>(user);
     const int chunkBytes = static_cast<int>(self.chunk.size() * sizeof(int16_t));
     while (SDL_AudioStreamAvailable(self.stream) < length) {
-      self.owner->Mixer().Render(self.chunk.data(), kRenderFrames);
+      self.owner->Mixer().Render(self.chunk.data(), self.renderFrames);
       if (SDL_AudioStreamPut(self.stream, self.chunk.data(), chunkBytes) != 0) break;
     }
     const int got = SDL_AudioStreamGet(self.stream, out, length);
@@ -50,11 +51,13 @@ std::unique_ptr<SdlAudioOut> SdlAudioOut::Open(int mixRate, int deviceRate, std:
   if (!StartAudio(kNoOutputDevice, error)) return nullptr;
   std::unique_ptr<SdlAudioOut> out(new SdlAudioOut(mixRate));
   Impl& impl = *out->m_impl;
+  impl.renderFrames = static_cast<size_t>(OutputBufferFrames(mixRate));
+  impl.chunk.assign(impl.renderFrames * 2, 0);
   SDL_AudioSpec want{};
   want.freq = deviceRate > 0 ? deviceRate : mixRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = kDeviceFrames;
+  want.samples = static_cast<Uint16>(OutputBufferFrames(want.freq));
   want.callback = &Impl::Callback;
   want.userdata = &impl;
   // The buffer size stays ours, so latency stays low.

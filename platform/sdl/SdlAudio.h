@@ -1,8 +1,8 @@
 #pragma once
 // The SDL sound output and input. The output mixes in SDL's audio callback
 // at the mixer's rate and converts to the device's format through an SDL
-// audio stream; the device buffer is at most 1024 frames, and the callback
-// never waits for the main thread. The input is an SDL capture device read
+// audio stream; the device buffer holds about 10 ms at any rate
+// (OutputBufferFrames), and the callback never waits for the main thread. The input is an SDL capture device read
 // from its queue.
 
 #include <memory>
