@@ -63,6 +63,9 @@ class FfmpegDecoder final : public MovieDecoder {
     m_next.reset(m_ff->av_frame_alloc());
     m_packet.reset(m_ff->av_packet_alloc());
     if (!m_shown || !m_next || !m_packet) return Refuse(error);
+    // A header that gives no length (0 frames) would stop the movie at its
+    // first picture: the pictures themselves tell it.
+    if (m_length <= 0 && !MeasureLength()) return Refuse(error);
     // The first picture must decode, or the movie cannot be played.
     m_haveNext = DecodeNext(*m_next);
     if (!m_haveNext) return Refuse(error);
@@ -95,6 +98,27 @@ class FfmpegDecoder final : public MovieDecoder {
     error = "The movie cannot be played.";
     return false;
   }
+
+  // The end of the last picture, from the stream's packets (nothing is
+  // decoded); then back to the start. False when the start cannot be found
+  // again.
+  bool MeasureLength() {
+    int64_t end = 0, pictures = 0;
+    while (m_ff->av_read_frame(m_format.get(), m_packet.get()) >= 0) {
+      const AVPacket& p = *m_packet;
+      if (p.stream_index == m_stream) {
+        ++pictures;
+        const int64_t at = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+        const int64_t shownFor = p.duration > 0 ? Milliseconds(p.duration) : m_interval;
+        if (at != AV_NOPTS_VALUE) end = std::max(end, Milliseconds(at) + shownFor);
+      }
+      m_ff->av_packet_unref(m_packet.get());
+    }
+    m_length = end > 0 ? end : pictures * m_interval;
+    return m_ff->av_seek_frame(m_format.get(), m_stream, 0, AVSEEK_FLAG_BACKWARD) >= 0;
+  }
+
+  int64_t Milliseconds(int64_t units) const { return m_ff->av_rescale_q(units, m_timeBase, AVRational{1, 1000}); }
 
   int64_t TimeOf(const AVFrame& f) const {
     const int64_t pts = f.best_effort_timestamp;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/MovieWindow.h"
@@ -70,6 +71,37 @@ TEST_F(LibraryMovieTest, AWrittenMovieReadsBackPictureByPicture) {
   // Past the end the last picture stays.
   ASSERT_TRUE(decoder->GetFrame(5000, frame));
   EXPECT_EQ(frame.At(1, 1), blue);
+}
+
+// Some writers leave the frame counts of the header at 0: the length comes
+// from the pictures, and the movie plays to its last one.
+TEST_F(LibraryMovieTest, AHeaderOfNoFramesTakesItsLengthFromThePictures) {
+  const std::string path = WriteMovie();
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The counts: the main header's total, each stream's length, the extended total.
+  const auto clear = [&](const char* id, size_t at) {
+    for (size_t p = bytes.find(id); p != std::string::npos && p + 12 + at <= 4096; p = bytes.find(id, p + 4))
+      bytes.replace(p + 8 + at, 4, 4, '\0');
+  };
+  clear("avih", 16);
+  clear("strh", 32);
+  clear("dmlh", 0);
+  const std::string zero = temp.HostPath() + "/zero.avi";
+  std::ofstream(zero, std::ios::binary) << bytes;
+  auto decoder = platform::CreateLibraryMovieDecoder();
+  std::string error;
+  ASSERT_TRUE(decoder->Open(zero, error)) << error;
+  EXPECT_NEAR(static_cast<double>(decoder->GetLengthMs()), 2000.0, 100.0);
+  // Measuring went back to the start: the first picture comes first.
+  platform::PixelBuffer frame(platform::Size{});
+  ASSERT_TRUE(decoder->GetFrame(0, frame));
+  EXPECT_EQ(frame.At(32, 24), IndexOf(255, 0, 0));
+  ASSERT_TRUE(decoder->GetFrame(1950, frame));
+  EXPECT_EQ(frame.At(32, 24), IndexOf(0, 0, 255));
 }
 
 TEST_F(LibraryMovieTest, TheLibraryIsMappedOnlyWhileAMovieIsOpenOrWritten) {
