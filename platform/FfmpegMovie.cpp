@@ -18,6 +18,7 @@ namespace {
 // Larger pictures are refused: the splash shows a small centred video.
 constexpr int kMaxSide = 4096;
 constexpr int kColorBits = 5;
+constexpr int64_t kLongestMs = 24LL * 3600 * 1000;
 
 struct FormatCloser {
   void operator()(AVFormatContext* c) const { Ffmpeg()->avformat_close_input(&c); }
@@ -109,16 +110,21 @@ class FfmpegDecoder final : public MovieDecoder {
       if (p.stream_index == m_stream) {
         ++pictures;
         const int64_t at = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
-        const int64_t shownFor = p.duration > 0 ? Milliseconds(p.duration) : m_interval;
-        if (at != AV_NOPTS_VALUE) end = std::max(end, Milliseconds(at) + shownFor);
+        // Damaged times count for no more than a day.
+        const int64_t shownFor =
+            std::clamp<int64_t>(p.duration > 0 ? Milliseconds(p.duration) : m_interval, 0, kLongestMs);
+        if (at != AV_NOPTS_VALUE)
+          end = std::max(end, std::clamp<int64_t>(Milliseconds(at), 0, kLongestMs) + shownFor);
       }
       m_ff->av_packet_unref(m_packet.get());
     }
-    m_length = end > 0 ? end : pictures * m_interval;
+    m_length = std::min<int64_t>(end > 0 ? end : pictures * m_interval, kLongestMs);
     return m_ff->av_seek_frame(m_format.get(), m_stream, 0, AVSEEK_FLAG_BACKWARD) >= 0;
   }
 
-  int64_t Milliseconds(int64_t units) const { return m_ff->av_rescale_q(units, m_timeBase, AVRational{1, 1000}); }
+  int64_t Milliseconds(int64_t units) const {
+    return m_ff->av_rescale_q(units, m_timeBase, AVRational{1, 1000});
+  }
 
   int64_t TimeOf(const AVFrame& f) const {
     const int64_t pts = f.best_effort_timestamp;
