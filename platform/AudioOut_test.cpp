@@ -11,8 +11,8 @@ TEST(AudioOutTest, AnOutputBufferHoldsAboutTenMillisecondsAtAnyRate) {
   struct Case {
     int rate;
     int frames;
-  } cases[] = {{8000, 64},    {11025, 128}, {22050, 256}, {32000, 256},
-               {44100, 512},  {48000, 512}, {96000, 1024}};
+  } cases[] = {{8000, 64},   {11025, 128}, {22050, 256}, {32000, 256},
+               {44100, 512}, {48000, 512}, {96000, 1024}};
   for (const Case& c : cases) {
     EXPECT_EQ(OutputBufferFrames(c.rate), c.frames) << c.rate;
     const double ms = 1000.0 * OutputBufferFrames(c.rate) / c.rate;

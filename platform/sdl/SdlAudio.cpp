@@ -9,7 +9,6 @@ namespace platform {
 
 namespace {
 
-
 // Starts SDL's audio; on failure the error is `missing` with SDL's reason.
 bool StartAudio(const char* missing, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;

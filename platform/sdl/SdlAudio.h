@@ -2,8 +2,8 @@
 // The SDL sound output and input. The output mixes in SDL's audio callback
 // at the mixer's rate and converts to the device's format through an SDL
 // audio stream; the device buffer holds about 10 ms at any rate
-// (OutputBufferFrames), and the callback never waits for the main thread. The input is an SDL capture device read
-// from its queue.
+// (OutputBufferFrames), and the callback never waits for the main thread.
+// The input is an SDL capture device read from its queue.
 
 #include <memory>
 #include <string>
