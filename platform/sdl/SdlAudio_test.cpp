@@ -53,7 +53,7 @@ TEST_F(SdlDiskAudioTest, DriverPlaysWhatWasMixed) {
   std::unique_ptr<SdlAudioOut> out = SdlAudioOut::Open(22050, 0, error);
   ASSERT_TRUE(out) << error;
   EXPECT_EQ(out->DeviceRate(), 22050);
-  EXPECT_LE(out->DeviceFrames(), 1024);
+  EXPECT_EQ(out->DeviceFrames(), OutputBufferFrames(22050));  // about 10 ms
   std::vector<int16_t> ramp(2000);
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(i + 1);
   AudioMixer& mixer = out->Mixer();
@@ -85,7 +85,7 @@ TEST_F(SdlDiskAudioTest, NoGapWhileTheMainThreadIsBusy) {
   std::unique_ptr<SdlAudioOut> out = SdlAudioOut::Open(22050, 44100, error);
   ASSERT_TRUE(out) << error;
   EXPECT_EQ(out->DeviceRate(), 44100);
-  EXPECT_LE(out->DeviceFrames(), 1024);
+  EXPECT_EQ(out->DeviceFrames(), OutputBufferFrames(44100));
   const std::vector<int16_t> level(64, 8000);
   AudioMixer& mixer = out->Mixer();
   mixer.InitSample(0);
