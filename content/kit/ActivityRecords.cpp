@@ -326,7 +326,8 @@ Bytes WriteStoredPixelMap(const Picture& picture, ByteOrder order, bool header) 
   if (picture.width <= 0 || picture.height <= 0 || picture.width > INT16_MAX || picture.height > INT16_MAX ||
       picture.pixels.size() != size_t(picture.width) * size_t(picture.height))
     throw std::invalid_argument("a stored pixel map needs width x height pixels, each side 1 to 32767");
-  StreamWriter out(order, header);
+  // Without a header nothing tells a reader to swap: the reader's own order.
+  StreamWriter out(header ? order : ByteOrder::little, header);
   out.U32(uint32_t(picture.width));
   out.U32(uint32_t(picture.height));
   Bytes bytes = out.GetBytes();

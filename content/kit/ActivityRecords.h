@@ -85,7 +85,7 @@ struct StickerInfo {
 Bytes WriteStickerInfo(const StickerInfo& info);
 
 // Width, height, then the rows top first without padding; with the stream
-// header when `header` is set.
+// header when `header` is set (without it, little-endian whatever the order).
 Bytes WriteStoredPixelMap(const Picture& picture, ByteOrder order = ByteOrder::little, bool header = true);
 
 // Registers the manifest generators (see the .cpp): "toolbar", "backgrounds",
