@@ -185,7 +185,37 @@ Picture ButtonStrip(const Picture& face, int32_t cells) {
   return JoinCells(strip);
 }
 
+Picture ScenePicture(int32_t width, int32_t height, Rgb sky, Rgb ground, int32_t horizon) {
+  if (width < 1 || height < 1 || width > 4096 || height > 4096) throw std::invalid_argument("a scene is 1 to 4096 pixels a side");
+  Picture p{width, height, Bytes(size_t(width) * size_t(height))};
+  const uint8_t skyIndex = NearestProductIndex(sky.red, sky.green, sky.blue);
+  const uint8_t groundIndex = NearestProductIndex(ground.red, ground.green, ground.blue);
+  const uint8_t sun = NearestProductIndex(255, 204, 0);
+  const int32_t r = std::max(4, std::min(width, height) / 10);
+  const int32_t cx = width - 2 * r, cy = 2 * r;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t v = y < horizon ? skyIndex : groundIndex;
+      const int32_t dx = x - cx, dy = y - cy;
+      if (dx * dx + dy * dy <= r * r) v = sun;
+      if (y == horizon) v = kArtBlack;  // the outline of the art style
+      p.pixels[size_t(y) * size_t(width) + size_t(x)] = v;
+    }
+  }
+  return p;
+}
+
 void RegisterProductArtGenerators() {
+  RegisterGenerator("scene", [](const std::vector<std::string>& args, const GeneratorContext& context) {
+    if (args.size() < 9 || args.size() > 10)
+      throw std::invalid_argument("usage: scene WIDTH HEIGHT SKY-R G B GROUND-R G B HORIZON [gcd|pcx]");
+    auto n = [&](size_t i, int64_t most, const char* what) { return ParseRecordNumber(args[i], 0, most, what); };
+    const Rgb sky{uint8_t(n(2, 255, "red")), uint8_t(n(3, 255, "green")), uint8_t(n(4, 255, "blue"))};
+    const Rgb ground{uint8_t(n(5, 255, "red")), uint8_t(n(6, 255, "green")), uint8_t(n(7, 255, "blue"))};
+    const Picture p = ScenePicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), sky, ground,
+                                   int32_t(n(8, 4096, "horizon")));
+    return WriteArt(p, args.size() > 9 ? args[9] : "gcd", context);
+  });
   RegisterGenerator("productpalette", [](const std::vector<std::string>& args, const GeneratorContext&) {
     if (!args.empty()) throw std::invalid_argument("usage: productpalette");
     const TextPalette colors = ProductPalette();

@@ -38,10 +38,15 @@ Picture CursorPicture(const std::string& kind);
 // index 0 stays clear.
 Picture ButtonStrip(const Picture& face, int32_t cells = 3);
 
+// A flat scene: sky above the horizon row, ground below, a sun, the horizon
+// outlined in black.
+Picture ScenePicture(int32_t width, int32_t height, Rgb sky, Rgb ground, int32_t horizon);
+
 // Registers the manifest generators
 //   productpalette                           the 'PAL ' resource of the layout
 //   cursor KIND [gcd|pcx]                    a cursor sprite
 //   strip CELLS gcd|pcx text FILE            a button strip from a text picture
+//   scene W H SKY-R G B GROUND-R G B HORIZON [gcd|pcx]   a flat scene picture
 void RegisterProductArtGenerators();
 
 }  // namespace kit
