@@ -1,5 +1,7 @@
 #include "content/kit/TextArt.h"
 
+#include "content/kit/ProductArt.h"
+
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -124,6 +126,8 @@ Bitmap ReadTextPicture(const std::string& text, const std::string& source, const
     if (w[0] == "size" && w.size() == 3) {
       bitmap.width = Number(w[1], 1, 4096, source, line);
       bitmap.height = Number(w[2], 1, 4096, source, line);
+    } else if (w[0] == "palette" && w.size() == 2 && w[1] == "product") {
+      colors = ProductPalette();
     } else if (w[0] == "palette" && w.size() == 2) {
       const fs::path path = fs::path(baseDir) / w[1];
       colors = ReadTextPalette(ReadFile(path), path.string());

@@ -11,7 +11,8 @@
 //
 // A text picture:
 //   size WIDTH HEIGHT
-//   palette FILE               its colours (a text palette, relative to the picture); the fixed colours
+//   palette FILE               its colours (a text palette, relative to the picture; "product" the
+//                              product's own layout); the fixed colours
 //   without one key C INDEX                the character C stands for the palette index rows then HEIGHT
 //   lines of WIDTH characters, each a key
 

@@ -223,6 +223,11 @@ void RegisterGenerator(const std::string& name, Generator generator) {
   Registry()[name] = std::move(generator);
 }
 
+Bytes MakeResourceBytes(const std::string& generator, const std::vector<std::string>& args,
+                        const GeneratorContext& context) {
+  return FindGenerator(generator)(args, context);
+}
+
 XResType ParseTypeToken(const std::string& token) {
   std::string chars = token;
   if (token.size() >= 2 && token.front() == '\'' && token.back() == '\'') {

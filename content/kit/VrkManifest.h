@@ -43,6 +43,10 @@ using Generator = std::function<Bytes(const std::vector<std::string>& args, cons
 
 // Adds or replaces a generator ("file", "text", "hex" and "fill" are built in).
 void RegisterGenerator(const std::string& name, Generator generator);
+// The bytes that the generator of that name makes, for generators that hold
+// others' resources (a set's members); throws for an unknown name.
+Bytes MakeResourceBytes(const std::string& generator, const std::vector<std::string>& args,
+                        const GeneratorContext& context);
 
 // Builds the writer that a manifest describes. `source` names it in errors.
 VrkWriter ParseManifest(const std::string& text, const std::string& source, const GeneratorContext& context);

@@ -4,9 +4,14 @@
 #include <exception>
 #include <string>
 
+#include "content/kit/ActivityRecords.h"
 #include "content/kit/AnimWriter.h"
 #include "content/kit/BitFontWriter.h"
+#include "content/kit/EmojiArt.h"
 #include "content/kit/ImageWriter.h"
+#include "content/kit/MsrText.h"
+#include "content/kit/ProductArt.h"
+#include "content/kit/SoundWriter.h"
 #include "content/kit/TextArt.h"
 #include "content/kit/VrkManifest.h"
 #include "platform/Exceptions.h"
@@ -62,6 +67,11 @@ int main(int argc, char** argv) {
   kit::RegisterTextArtGenerators();
   kit::RegisterAnimGenerators();
   kit::RegisterBitFontGenerator();
+  kit::RegisterSoundGenerators();
+  kit::RegisterActivityRecordGenerators();
+  kit::RegisterMsrAndSetGenerators();
+  kit::RegisterProductArtGenerators();
+  kit::RegisterEmojiGenerator();
   const std::string command = argv[1];
   try {
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);

@@ -1,6 +1,8 @@
 #include "framework/graphics/XFontFaces.h"
 
+#include <cstdio>
 #include <map>
+#include <set>
 
 #include "framework/core/XStringUtils.h"
 
@@ -14,11 +16,23 @@ std::string DejaVu(const char* file) {
 
 std::map<std::string, XFontFaces::Files> Defaults() {
   const XFontFaces::Files sans{DejaVu("DejaVuSans.ttf"), DejaVu("DejaVuSans-Bold.ttf")};
+  const XFontFaces::Files sansBold{DejaVu("DejaVuSans-Bold.ttf"), DejaVu("DejaVuSans-Bold.ttf")};
+  const XFontFaces::Files serif{DejaVu("DejaVuSerif.ttf"), DejaVu("DejaVuSerif-Bold.ttf")};
+  const XFontFaces::Files serifBold{DejaVu("DejaVuSerif-Bold.ttf"), DejaVu("DejaVuSerif-Bold.ttf")};
+  const XFontFaces::Files mono{DejaVu("DejaVuSansMono.ttf"), DejaVu("DejaVuSansMono-Bold.ttf")};
+  // The faces the product's screens ask for, each on the nearest DejaVu face.
   return {
       {"system", sans},
       {"dejavu sans", sans},
-      {"dejavu serif", {DejaVu("DejaVuSerif.ttf"), DejaVu("DejaVuSerif-Bold.ttf")}},
-      {"dejavu sans mono", {DejaVu("DejaVuSansMono.ttf"), DejaVu("DejaVuSansMono-Bold.ttf")}},
+      {"dejavu serif", serif},
+      {"dejavu sans mono", mono},
+      {"swiss", sans},
+      {"arial", sans},
+      {"geneva", sans},
+      {"swissb", sansBold},
+      {"courier new", mono},
+      {"imperial", serif},
+      {"impress", serifBold},
   };
 }
 
@@ -45,6 +59,10 @@ XFontFaces::Files XFontFaces::Find(const XString& face) {
   auto& table = Table();
   auto it = table.find(Key(face));
   if (it != table.end()) return it->second;
+  // Said once a name, so a missing face is noticed without flooding the log.
+  static std::set<std::string> told;
+  if (told.insert(Key(face)).second)
+    std::fprintf(stderr, "brisko: no font face \"%s\"; drawing it with the system face\n", face.c_str());
   return table[kDefaultFace];
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The TrueType files that stand in for the system's fonts, by face name.
-// Names are compared without regard to case. A face that is not in the
-// table is drawn with the default face, "system".
+// Names are compared without regard to case. The product's faces ("Swiss",
+// "Arial", "Geneva", "SwissB", "Courier New", "Imperial", "Impress") map to
+// the DejaVu faces. A face that is not in the table is drawn with the
+// default face, "system", and named once on stderr.
 
 #include <string>
 

@@ -1,0 +1,68 @@
+#include "content/kit/ProductArt.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "content/kit/EmojiArt.h"
+#include "platform/Palette.h"
+
+namespace {
+
+TEST(ProductArt, PaletteKeepsTheFixedColoursAndMatchesItsOwnColoursExactly) {
+  const kit::TextPalette p = kit::ProductPalette();
+  for (int i : {0, 9, 246, 255}) {
+    const platform::PaletteEntry e = platform::StaticColor(i);
+    EXPECT_EQ(std::vector<int>({p[i].red, p[i].green, p[i].blue}), std::vector<int>({e.red, e.green, e.blue})) << i;
+  }
+  for (int i = 10; i <= 245; ++i) {
+    const uint8_t found = kit::NearestProductIndex(p[i].red, p[i].green, p[i].blue);
+    EXPECT_EQ(p[found].red, p[i].red);
+    EXPECT_EQ(p[found].green, p[i].green);
+    EXPECT_EQ(p[found].blue, p[i].blue);
+  }
+  EXPECT_EQ(kit::NearestProductIndex(0, 0, 0), kit::kArtBlack);  // never the clear index 0
+  EXPECT_EQ(p[kit::kArtWhite].red, 255);
+}
+
+TEST(ProductArt, ButtonStripHasNormalHighlightedAndDisabledCells) {
+  kit::Picture face{4, 3, kit::Bytes(12, kit::NearestProductIndex(255, 0, 0))};
+  face.pixels[5] = 0;
+  const kit::Picture strip = kit::ButtonStrip(face, 3);
+  ASSERT_EQ(strip.width, 12);
+  EXPECT_EQ(strip.At(1, 1), 0);  // clear stays clear in every cell
+  EXPECT_EQ(strip.At(5, 1), 0);
+  EXPECT_EQ(strip.At(9, 1), 0);
+  EXPECT_EQ(strip.At(0, 0), face.At(0, 0));
+  EXPECT_NE(strip.At(4, 0), face.At(0, 0));
+  const kit::TextPalette p = kit::ProductPalette();
+  const kit::Rgb grey = p[strip.At(8, 0)];
+  EXPECT_TRUE(grey.red == grey.green && grey.green == grey.blue);
+  EXPECT_THROW(kit::ButtonStrip(face, 0), std::invalid_argument);
+}
+
+TEST(ProductArt, CursorsAreOutlinedAndClearOutside) {
+  for (const char* kind : {"arrow", "hand", "ibeam", "move", "size-we", "size-ns", "size-nwse", "size-nesw"}) {
+    const kit::Picture c = kit::CursorPicture(kind);
+    EXPECT_GT(c.width, 4) << kind;
+    EXPECT_LE(c.width, 32) << kind;
+    EXPECT_EQ(c.pixels.size(), size_t(c.width) * size_t(c.height)) << kind;
+    EXPECT_NE(std::count(c.pixels.begin(), c.pixels.end(), kit::kArtBlack), 0) << kind;
+  }
+  EXPECT_EQ(kit::CursorPicture("arrow").At(0, 0), kit::kArtBlack);  // the hot spot is the tip
+  EXPECT_THROW(kit::CursorPicture("wand"), std::invalid_argument);
+}
+
+TEST(EmojiArt, RendersAColourGlyphInTheProductColours) {
+  if (!std::filesystem::exists(kit::kEmojiFace)) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+  const kit::Picture cat = kit::RenderEmoji(0x1F431, 64);
+  EXPECT_EQ(std::max(cat.width, cat.height), 64);
+  EXPECT_EQ(cat.At(0, 0), 0);  // the corner is see-through
+  const size_t opaque = size_t(std::count_if(cat.pixels.begin(), cat.pixels.end(), [](uint8_t v) { return v != 0; }));
+  EXPECT_GT(opaque, cat.pixels.size() / 3);
+  for (uint8_t v : cat.pixels) EXPECT_TRUE(v == 0 || (v >= 10 && v <= 245));
+  EXPECT_THROW(kit::RenderEmoji(0x41, 64), std::runtime_error);  // no colour glyph for "A"
+  EXPECT_THROW(kit::RenderEmoji(0x1F431, 64, "/nonexistent.ttf"), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// content_check DATA-FOLDER: lists every resource a screen reads that its
+// containers lack, from the table of what each screen reads. A screen's
+// resources are looked up in its own container and then in "Shared.vrk",
+// as the fetcher chain does. Fails only for a screen marked as built; the
+// others are listed so their issues know what is left to write.
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/kit/VrkManifest.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+struct Need {
+  std::vector<const char*> types;  // any one of them will do
+  int32_t first;
+  int32_t last;  // a range of ids, first..last
+  const char* what;
+};
+
+struct Screen {
+  const char* name;
+  const char* container;
+  bool built;  // set once the screen exists: then a lack fails the check
+  std::vector<Need> needs;
+};
+
+const std::vector<const char*> kPicture = {"IMG ", "PCX "};
+const std::vector<const char*> kSound = {"IMA ", "WVS ", "WAVE"};
+
+const std::vector<Screen>& Screens() {
+  static const std::vector<Screen> screens = {
+      {"main menu (700001)",
+       "MainMenu.vrk",
+       false,
+       {
+           {{"PAL "}, 800002, 800002, "palette"},
+           {kPicture, 200000, 200000, "background picture"},
+           {kPicture, 200010, 200010, "title sprite"},
+           {kPicture, 200004, 200004, "name plate"},
+           {kPicture, 700001, 700002, "new activity and open buttons"},
+           {kPicture, 700005, 700005, "adult area button"},
+           {kPicture, 200001, 200001, "exit button"},
+           {kPicture, 210000, 210000, "sign-in panel"},
+           {{"ANIM"}, 200050, 200050, "greeting of character A"},
+           {{"ANIM"}, 200052, 200052, "character B after the sign-in"},
+           {{"ANIM"}, 200070, 200076, "characters at rest and idle"},
+           {kSound, 200800, 200803, "button clicks"},
+           {kSound, 210050, 210051, "sign-in panel slides"},
+           {kSound, 200998, 200998, "music"},
+           {{"TEX "}, 8000000, 8000000, "saved-work folder name"},
+           {{"TEX "}, 8000025, 8000025, "saved-work folder name"},
+       }},
+      {"activity screen (700003, 700004)",
+       "Interface.vrk",
+       false,
+       {
+           {{"PAL "}, 800000, 800000, "palette"},
+           {{"TBI "}, 400000, 400004, "button sets"},
+           {{"TBI "}, 400005, 400008, "tool buttons"},
+           {{"BGP "}, 2955001, 2955001, "background categories"},
+           {{"TSP "}, 2955000, 2955000, "sticker palette"},
+           {{"BGI "}, 1900133, 1900133, "default background"},
+           {kPicture, 450020, 450021, "background picker panel and slide"},
+           {kSound, 1900900, 1900900, "picker slides in"},
+           {kSound, 450090, 450090, "picker slides out"},
+           {kSound, 450029, 450029, "thumbnail click"},
+           {kSound, 450081, 450081, "background's fallback sound"},
+       }},
+  };
+  return screens;
+}
+
+using Keys = std::set<std::pair<XResType, XResId>>;
+
+Keys ReadKeys(const std::filesystem::path& path) {
+  Keys keys;
+  if (!std::filesystem::exists(path)) return keys;
+  for (const ZVrkEntry& e : kit::ReadContainerListing(kit::ReadHostFile(path.string())).entries)
+    keys.emplace(e.type, e.id);
+  return keys;
+}
+
+bool Holds(const Keys& a, const Keys& b, const Need& need, int32_t id) {
+  for (const char* type : need.types) {
+    const auto key = std::make_pair(kit::ParseTypeToken(std::string("'") + type + "'"), XResId(id));
+    if (a.count(key) || b.count(key)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: content_check DATA-FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path data(argv[1]);
+  int failures = 0;
+  try {
+    const Keys shared = ReadKeys(data / "Shared.vrk");
+    for (const Screen& screen : Screens()) {
+      const Keys own = ReadKeys(data / screen.container);
+      int lacking = 0;
+      std::printf("%s, %s%s:\n", screen.name, screen.container, screen.built ? "" : " (not built yet)");
+      for (const Need& need : screen.needs) {
+        std::string missing;
+        for (int32_t id = need.first; id <= need.last; ++id)
+          if (!Holds(own, shared, need, id)) missing += (missing.empty() ? "" : " ") + std::to_string(id);
+        if (missing.empty()) continue;
+        ++lacking;
+        std::printf("  lacks '%s' %s: %s\n", need.types.front(), missing.c_str(), need.what);
+      }
+      if (lacking == 0) std::printf("  complete\n");
+      if (lacking > 0 && screen.built) ++failures;
+    }
+  } catch (const CFileException& e) {
+    std::fprintf(stderr, "content_check: a container cannot be read (cause %d)\n", e.m_cause);
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "content_check: %s\n", e.what());
+    return 1;
+  }
+  return failures == 0 ? 0 : 1;
+}
