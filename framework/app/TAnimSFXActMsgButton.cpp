@@ -40,9 +40,13 @@ void TAnimSFXActMsgButton::OnPressBegin(const XEvent& e, bool inside) {
   XAnimButton::OnPressBegin(e, inside);
   m_pressEnded = false;
   m_releasedInside = false;
+  // A listener of either broadcast may leave the screen and delete the button.
+  XSafePtr<XAnimation> self(this);
   StopGroupSound();
+  if (!self) return;
   TActivityMessage pressed(kPressMessage);
   TActivityMsgDispatcher::Instance().Broadcast(pressed, 0xFFFFFFFFu);
+  if (!self) return;
   StartSound();
 }
 
@@ -51,12 +55,15 @@ void TAnimSFXActMsgButton::OnPressMove(const XEvent& e, bool inside) {
   XAnimButton::OnPressMove(e, inside);
   if (was || !IsHighlighted()) return;
   // Back inside: the sound starts again from its beginning.
+  XSafePtr<XAnimation> self(this);
   StopGroupSound();
-  StartSound();
+  if (self) StartSound();
 }
 
 void TAnimSFXActMsgButton::OnPressEnd(const XEvent& e, bool inside) {
+  XSafePtr<XAnimation> self(this);
   XAnimButton::OnPressEnd(e, inside);
+  if (!self) return;
   m_releasedInside = inside;
   m_pressEnded = true;
   if (!m_soundPlaying && inside) PostCommand(this, kSendCommand);
@@ -75,7 +82,11 @@ void TAnimSFXActMsgButton::HandleActivityMessage(TActivityMessage& message, uint
 bool TAnimSFXActMsgButton::HandleCommand(uint32_t id, XCmdTarget* source) {
   if (id != kSendCommand) return XCmdTarget::HandleCommand(id, source);
   m_releasedInside = false;
-  if (m_message) TActivityMsgDispatcher::Instance().Broadcast(*m_message, m_messageMask);
+  // A listener may delete the button: the message outlives the broadcast.
+  XSafePtr<XAnimation> self(this);
+  std::unique_ptr<TActivityMessage> message = std::move(m_message);
+  if (message) TActivityMsgDispatcher::Instance().Broadcast(*message, m_messageMask);
+  if (self) m_message = std::move(message);
   return true;
 }
 

@@ -97,6 +97,45 @@ TEST_F(SFXButtonTest, AReleaseOutsideSendsNothing) {
   EXPECT_FALSE(Pending());
 }
 
+// Leaves the screen at a message: deletes the button.
+class Closer : public TActivityMsgListener {
+ public:
+  Closer(uint32_t id, TAnimSFXActMsgButton*& button)
+      : TActivityMsgListener(kMessageMask, kMessageMask), m_id(id), m_button(button) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& m, uint32_t) override {
+    if (m.GetId() != m_id || !m_button) return;
+    delete m_button;
+    m_button = nullptr;
+  }
+
+ private:
+  uint32_t m_id;
+  TAnimSFXActMsgButton*& m_button;
+};
+
+// The button goes in the middle of a broadcast of its own message, or of
+// its press message; the listeners after the one that deleted it still get
+// the message whole, and the button touches nothing of itself.
+TEST_F(SFXButtonTest, AListenerMayDeleteTheButtonAtItsMessageOrItsPress) {
+  for (uint32_t id : {5u, uint32_t(TAnimSFXActMsgButton::kPressMessage)}) {
+    if (!button) {
+      button = new TAnimSFXActMsgButton(layer, 50, 3, 77, XPoint(10, 10), new TActivityMessage(5),
+                                        kMessageMask, kSoundMask, kOwnMask);
+    }
+    heard.count = 0;
+    Closer closer(id, button);
+    Heard after;
+    Down(20, 20);
+    Up(20, 20);
+    Drain();
+    EXPECT_EQ(button, nullptr) << id;
+    EXPECT_EQ(after.count, id == 5u ? 1 : 0) << id;
+    EXPECT_FALSE(Pending());
+  }
+}
+
 // Sound 78 plays until the device ends it.
 class HeldSoundButtonTest : public SFXButtonTest {
  protected:

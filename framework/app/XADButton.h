@@ -19,6 +19,11 @@ class XADCommandPart : public XCmdTarget {
   XAnimDialog* GetDialog() const { return m_dialog; }
   uint32_t GetCommand() const { return m_command; }
   void SetCommand(uint32_t command) { m_command = command; }
+  // The dialog let the control go: it names no dialog and no command parent.
+  void ForgetDialog() {
+    m_dialog = nullptr;
+    SetSupervisor(nullptr);
+  }
 
  protected:
   // Leaves the old dialog and joins the new one; nothing when it is the same.

@@ -48,8 +48,10 @@ void XAnimControl::SetEnabled(bool on) {
 
 bool XAnimControl::HandleMouseDown(const XEvent& e) {
   if (IsScanningOn()) {
+    // The press's handling may delete the control.
+    XSafePtr<XAnimControl> self(this);
     OnPressBegin(e, true);
-    OnPressEnd(e, true);
+    if (self) OnPressEnd(e, true);
     return true;
   }
   new XAnimControlTracker(this, false);

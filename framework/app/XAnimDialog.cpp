@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "framework/app/XADButton.h"
 #include "framework/app/XAnimControl.h"
 #include "framework/appbase/XEvent.h"
 #include "framework/appbase/XPostedCmd.h"
@@ -196,6 +197,10 @@ void XAnimDialog::RemoveControl(XAnimControl* control) {
   auto it = std::find(m_controls.begin(), m_controls.end(), control);
   if (it == m_controls.end()) return;
   m_controls.erase(it);
+  // A dialog control must not reach this dialog once it is let go: not
+  // from its destructor, nor with its command.
+  auto* part = dynamic_cast<XADCommandPart*>(control);
+  if (part && part->GetDialog() == this) part->ForgetDialog();
   control->SetAttached(true);
   const XPoint at = GetPosition();
   control->MoveBy(-at.x, -at.y);

@@ -98,6 +98,23 @@ TEST_F(XAnimDialogTest, WithoutAParentCommandsGoOnToTheLayersPane) {
   EXPECT_EQ(d->GetSupervisor(), pane);
 }
 
+// A control let go by its dialog is one of the layer again: it outlives
+// the dialog, and neither its destructor nor its command reaches it.
+TEST_F(XAnimDialogTest, AControlLetGoNamesNeitherTheDialogNorItsCommandParent) {
+  HookDialog* d = Make(false, XPoint(100, 100));
+  auto* go = new XADButton(d, kButton, 2, XPoint(10, 10), XMakeCode("Go  "));
+  d->RemoveControl(go);
+  EXPECT_EQ(go->GetDialog(), nullptr);
+  EXPECT_EQ(go->GetSupervisor(), nullptr);
+  EXPECT_EQ(go->GetPosition(), XPoint(10, 10));
+  delete d;
+  go->SetVisible(true);
+  Click(15, 15);
+  Drain();
+  EXPECT_TRUE(screen.commands.empty());
+  delete go;
+}
+
 TEST_F(XAnimDialogTest, AMissingPictureIsAResourceError) {
   EXPECT_THROW(XAnimDialog(404, layer, nullptr, XPoint(), true), CResourceException);
 }

@@ -90,11 +90,11 @@ TSATrackAnimAttachment::TSATrackAnimAttachment(XAnimation* follower, bool ownsFo
     : m_follower(follower), m_centre(true), m_ownsFollower(ownsFollower) {}
 
 TSATrackAnimAttachment::~TSATrackAnimAttachment() {
-  if (m_ownsFollower) delete m_follower;
+  if (m_ownsFollower) delete m_follower.Get();
 }
 
 void TSATrackAnimAttachment::SetFollower(XAnimation* follower, bool ownsFollower, bool deleteOld) {
-  if (deleteOld && follower != m_follower) delete m_follower;
+  if (deleteOld && follower != m_follower.Get()) delete m_follower.Get();
   m_follower = follower;
   m_ownsFollower = ownsFollower;
 }

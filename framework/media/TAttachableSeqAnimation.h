@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/XSafePtr.h"
 #include "framework/media/TSequenceAnimation.h"
 
 class ZTrackAnimation;
@@ -76,7 +77,7 @@ class TSATrackAnimAttachment : public TSeqAnimTrackAttachment {
   void OnLayerChange(int32_t oldValue, int32_t newValue) override;
 
   void SetFollower(XAnimation* follower, bool ownsFollower, bool deleteOld);
-  XAnimation* GetFollower() const { return m_follower; }
+  XAnimation* GetFollower() const { return m_follower.Get(); }
   XPoint GetOffset() const { return m_offset; }
   void SetHideWithTrack(bool on) { m_hideWithTrack = on; }
 
@@ -84,7 +85,8 @@ class TSATrackAnimAttachment : public TSeqAnimTrackAttachment {
   // Scaled like the track and moved to its corner plus the scaled offset.
   void Place(ZTrackAnimation& track);
 
-  XAnimation* m_follower;
+  // Safe: the layer may delete the follower first, at its own end.
+  XSafePtr<XAnimation> m_follower;
   XPoint m_offset;
   bool m_centre;
   bool m_ownsFollower;

@@ -188,4 +188,17 @@ TEST_F(SeqAnimPlayerTest, AFollowerStaysWithinTheStackingRange) {
   EXPECT_EQ(follower->GetLayer(), INT32_MIN);
 }
 
+// At the layer's end the follower in front goes first; the attachment that
+// owns it must not delete it again.
+TEST_F(SeqAnimPlayerTest, AnOwnedFollowerDeletedByItsLayerFirstIsNotDeletedAgain) {
+  auto* own = new XAnimationLayer(XSize(200, 200), true, nullptr, nullptr);
+  auto* anim = new TAttachableSeqAnimation(own, 1, 0, nullptr);
+  anim->SetLayer(1);
+  auto* follower = new XSpriteAnimation(own);
+  follower->SetLayer(2);
+  auto* attachment = new TSATrackAnimAttachment(follower, true);
+  anim->Attach(attachment, 0, true);
+  delete own;
+}
+
 }  // namespace

@@ -303,7 +303,10 @@ void XRepeaterButton::Write(XOutStream& s) const {
 
 void XRepeaterButton::OnTrackBegin(XTracker& tracker, const XEvent& e) {
   XButton::OnTrackBegin(tracker, e);
+  // The command may make the parent delete the button.
+  XSafePtr<XBasicPane> self(this);
   Activate();
+  if (!self) return;
   m_nextRepeatBase = XWrapAdd(XGetMilliseconds(), m_initialDelay);
 }
 
@@ -313,7 +316,9 @@ void XRepeaterButton::OnTrack(XTracker&, const XEvent& e) {
   // must not spin.
   const int32_t now = XGetMilliseconds();
   if (!IsPressed() || XElapsed(now, m_nextRepeatBase) < m_repeatInterval) return;
+  XSafePtr<XBasicPane> self(this);
   Activate();
+  if (!self) return;
   m_nextRepeatBase = now;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "framework/appbase/XEvent.h"
 #include "framework/core/XClock.h"
@@ -258,16 +259,41 @@ void XListBox::OnItemRemoved(int32_t) {
   SyncScrollBar();
 }
 
+// One pass, as removing each row on its own would be quadratic in the
+// rows; the view ends where the removals one by one would leave it, and
+// each row removed still gives its own selection notice, sent once the
+// list is in its final state.
 void XListBox::RemoveSelectedItems(bool redraw) {
+  const int32_t count = GetCount();
+  const int32_t visible = GetVisibleCount();
+  int32_t top = m_top;
+  int32_t remaining = count;
   int32_t lowest = -1;
-  XSafePtr<XBasicPane> self(this);
-  for (int32_t i = GetCount() - 1; i >= 0; --i) {
-    if (i >= GetCount() || !m_items[i].selected || !CanRemoveItem(i)) continue;
-    RemoveItem(i, false);
-    if (!self) return;
+  std::vector<bool> removed(static_cast<size_t>(count), false);
+  for (int32_t i = count - 1; i >= 0; --i) {
+    if (!m_items[i].selected || !CanRemoveItem(i)) continue;
+    removed[static_cast<size_t>(i)] = true;
     lowest = i;
+    if (i < top) top = std::max(top - 1, 0);
+    --remaining;
+    while (remaining - top < visible && top > 0) --top;
   }
-  if (redraw && lowest >= 0) InvalidateFrom(lowest);
+  if (lowest < 0) return;
+  int32_t kept = lowest;
+  for (int32_t i = lowest; i < count; ++i) {
+    if (removed[static_cast<size_t>(i)]) continue;
+    if (kept != i) m_items[kept] = std::move(m_items[i]);
+    ++kept;
+  }
+  m_items.SetCount(kept);
+  if (top != m_top) {
+    m_top = top;
+    InvalidateInner();
+  }
+  SyncScrollBar();
+  if (redraw) InvalidateFrom(lowest);
+  XSafePtr<XBasicPane> self(this);
+  for (int32_t n = count - kept; n > 0 && self; --n) OnSelectionChanged();
 }
 
 bool XListBox::FindItem(const XString& text, int32_t& index) const {

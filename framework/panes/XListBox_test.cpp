@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "framework/graphics/LayerTesting.h"
 #include "framework/graphics/XPixelMapDrawer.h"
@@ -126,6 +128,50 @@ TEST_F(ListBoxTest, ControlClicksToggleAndShiftClicksAddOnlyWithMultipleSelectio
   Click(*single, RowPoint(3), kControl);
   Click(*single, RowPoint(4), kShift);
   EXPECT_EQ(Selection(*single), "4");
+}
+
+// With a row selected already, a Shift-click adds the clicked row in a
+// list of multiple selection and selects it alone in a single one.
+TEST_F(ListBoxTest, AShiftClickWithARowSelectedSelectsTheClickedRow) {
+  struct Case {
+    bool multiple;
+    int32_t selected;
+    int32_t clicked;
+    const char* after;
+  } cases[] = {{true, 2, 5, "2,5"}, {true, 5, 2, "2,5"}, {true, 2, 2, "2"},
+               {false, 2, 5, "5"},  {false, 5, 2, "2"},  {false, 2, 2, "2"}};
+  for (const Case& c : cases) {
+    RowList* list = MakeList(8, XRect(0, 0, 100, 170), c.multiple);
+    Click(*list, RowPoint(c.selected));
+    Click(*list, RowPoint(c.clicked), kShift);
+    EXPECT_EQ(Selection(*list), c.after) << c.multiple << " " << c.selected << " " << c.clicked;
+    delete list;
+  }
+}
+
+// A Shift-drag pressed on a row of the selected run, or beside it, selects
+// from the run's end farther from the press (the first on a tie) to the row
+// under the mouse.
+TEST_F(ListBoxTest, AShiftDragFromASelectedRunExtendsItFromTheAnchor) {
+  struct Case {
+    int32_t press;
+    int32_t drag;
+    int32_t anchor;
+    const char* after;
+  } cases[] = {{3, 7, 2, "2,3,4,5,6,7"}, {4, 7, 2, "2,3,4,5,6,7"},   {2, 7, 4, "4,5,6,7"},
+               {4, 0, 2, "0,1,2"},       {5, 8, 2, "2,3,4,5,6,7,8"}, {1, 0, 4, "0,1,2,3,4"}};
+  for (const Case& c : cases) {
+    RowList* list = MakeList(10, XRect(0, 0, 100, 170), true);
+    for (int32_t i = 2; i <= 4; ++i) list->SetSelected(i, true, false);
+    Down(*list, RowPoint(c.press), kShift);
+    auto* tracker = dynamic_cast<ZListBoxTracker*>(XTracker::GetCurrent());
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(tracker->GetAnchor(), c.anchor) << c.press;
+    Drag(*list, RowPoint(c.drag), kShift);
+    Up(*list, RowPoint(c.drag), kShift);
+    EXPECT_EQ(Selection(*list), c.after) << c.press << " to " << c.drag;
+    delete list;
+  }
 }
 
 TEST_F(ListBoxTest, DraggingMovesTheSingleSelectionAndTheReleaseRowWins) {
@@ -419,6 +465,81 @@ TEST_F(ListBoxTest, RemovingSelectedRowsDeselectsAndKeepsTheOthers) {
   EXPECT_EQ(list->GetItem(1).text, XString("2"));
   EXPECT_EQ(list->GetItem(3).text, XString("5"));
   EXPECT_FALSE(list->HasSelection());
+}
+
+// A subclass that keeps some rows: the one-pass removal must leave what
+// removing the rows one by one from the last would leave.
+class KeepingList : public RowList {
+ public:
+  using RowList::RowList;
+  bool CanRemoveItem(int32_t index) override { return GetItem(index).text != XString("keep"); }
+};
+
+TEST_F(ListBoxTest, RemovingTheSelectedRowsAtOnceEndsAsRemovingThemOneByOne) {
+  struct Case {
+    const char* name;
+    int32_t count;
+    int32_t scrollTo;
+    std::vector<int32_t> selected;
+    std::vector<int32_t> kept;  // selected rows that refuse removal
+  } cases[] = {
+      {"none selected", 10, 9, {}, {}},
+      {"above the top", 20, 19, {0, 2, 3}, {}},
+      {"around the top", 20, 12, {5, 7, 8, 12, 19}, {}},
+      {"the whole view", 20, 19, {14, 15, 16, 17, 18, 19}, {}},
+      {"every row", 12, 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}},
+      {"some refuse", 20, 19, {1, 4, 15, 18}, {4, 18}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto make = [&](XRect frame) {
+      auto* list = new KeepingList(&root, frame, true, true);
+      list->Initialize();
+      for (int32_t i = 0; i < c.count; ++i) {
+        const bool keep = std::find(c.kept.begin(), c.kept.end(), i) != c.kept.end();
+        list->AppendItem(keep ? XString("keep") : XString(std::to_string(i).c_str()), false);
+      }
+      list->ScrollTo(c.scrollTo);
+      for (int32_t i : c.selected) list->SetSelected(i, true, false);
+      return list;
+    };
+    KeepingList* once = make(XRect(0, 0, 100, 110));
+    KeepingList* each = make(XRect(0, 120, 100, 230));
+    log.clear();
+    once->RemoveSelectedItems(true);
+    const int onceNotices = Commands("LSTS");
+    log.clear();
+    for (int32_t i = each->GetCount() - 1; i >= 0; --i)
+      if (each->IsSelected(i)) each->RemoveItem(i, false);
+    EXPECT_EQ(onceNotices, Commands("LSTS"));
+    ASSERT_EQ(once->GetCount(), each->GetCount());
+    for (int32_t i = 0; i < once->GetCount(); ++i) {
+      EXPECT_EQ(once->GetItem(i).text, each->GetItem(i).text) << i;
+      EXPECT_EQ(once->IsSelected(i), each->IsSelected(i)) << i;
+    }
+    EXPECT_EQ(once->GetTop(), each->GetTop());
+    ASSERT_NE(once->GetScrollBar(), nullptr);
+    EXPECT_EQ(once->GetScrollBar()->GetValue(), each->GetScrollBar()->GetValue());
+    EXPECT_EQ(once->GetScrollBar()->GetMaximum(), each->GetScrollBar()->GetMaximum());
+    delete once;
+    delete each;
+  }
+}
+
+// Removing one row at a time moved the rows after it each time.
+TEST_F(ListBoxTest, RemovingEveryOtherOfManyRowsGivesOneNoticePerRow) {
+  auto* list = new RowList(&root, XRect(0, 0, 100, 110), true);
+  list->Initialize();
+  constexpr int32_t kRows = 20000;
+  for (int32_t i = 0; i < kRows; ++i) list->AppendItem(XString(std::to_string(i).c_str()), false);
+  for (int32_t i = 0; i < kRows; i += 2) list->SetSelected(i, true, false);
+  log.clear();
+  list->RemoveSelectedItems(true);
+  ASSERT_EQ(list->GetCount(), kRows / 2);
+  EXPECT_EQ(list->GetItem(0).text, XString("1"));
+  EXPECT_EQ(list->GetItem(kRows / 2 - 1).text, XString(std::to_string(kRows - 1).c_str()));
+  EXPECT_EQ(Commands("LSTS"), kRows / 2);
+  delete list;
 }
 
 TEST_F(ListBoxTest, SelectionQueries) {

@@ -249,14 +249,19 @@ void XScrollBarSlider::OnTrackBegin(XTracker&, const XEvent& e) {
   const XRect& thumb = GetThumbRect();
   m_paging = true;
   m_pageUp = IsHorizontal() ? p.x < thumb.left : p.y < thumb.top;
+  // A listener of the bar may delete it, and this slider with it.
+  XSafePtr<XBasicPane> self(this);
   PageAt(p);
+  if (!self) return;
   m_nextPageTime = XWrapAdd(XGetMilliseconds(), m_initialDelay);
 }
 
 void XScrollBarSlider::OnTrack(XTracker&, const XEvent& e) {
   const int32_t now = XGetMilliseconds();
   if (XElapsed(now, m_nextPageTime) < m_repeatInterval) return;
-  if (PageAt(e.GetWhere())) m_nextPageTime = now;
+  XSafePtr<XBasicPane> self(this);
+  const bool paged = PageAt(e.GetWhere());
+  if (self && paged) m_nextPageTime = now;
 }
 
 void XScrollBarSlider::OnTrackEnd(XTracker&, const XEvent&) {

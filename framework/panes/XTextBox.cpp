@@ -268,11 +268,16 @@ void XTextBox::TypeChar(char c) {
     return;
   }
   BeginTyping();
+  XSafePtr<XBasicPane> self(this);
   ReplaceSelection(XString(1, c));
+  // 'TXTC' may have made the parent delete the box.
+  if (!self) return;
   if (ZTypingCommand* typing = m_typing.Get()) typing->UpdateAfter();
 }
 
 bool XTextBox::HandleEditKey(const XEvent& e) {
+  // Every 'TXTC' below may make the parent delete the box.
+  XSafePtr<XBasicPane> self(this);
   switch (e.GetKeyCode()) {
     case kBackspace:
       // Nothing to remove: no change, and no empty undo step either.
@@ -286,8 +291,10 @@ bool XTextBox::HandleEditKey(const XEvent& e) {
         SetCaret(m_selStart - 1);
         ScrollToShow(m_selStart);
         NotifyChanged();
+        if (!self) return true;
         if (m_selStart > 0) ScrollToShow(m_selStart - 1);
       }
+      if (!self) return true;
       if (ZTypingCommand* typing = m_typing.Get()) typing->UpdateAfter();
       return true;
     case kClearKey:
@@ -315,6 +322,7 @@ bool XTextBox::HandleEditKey(const XEvent& e) {
         RemoveCharAt(m_selStart);
         NotifyChanged();
       }
+      if (!self) return true;
       if (ZTypingCommand* typing = m_typing.Get()) typing->UpdateAfter();
       return true;
     default:
@@ -406,7 +414,9 @@ void XTextBox::DeleteSelection() {
   m_text.remove(static_cast<uint32_t>(m_selStart), static_cast<uint32_t>(m_selEnd - m_selStart));
   SetCaret(m_selStart);
   ScrollToShow(m_selStart);
+  XSafePtr<XBasicPane> self(this);
   NotifyChanged();
+  if (!self) return;
   if (m_selStart > 0) ScrollToShow(m_selStart - 1);
 }
 
@@ -427,7 +437,9 @@ void XTextBox::ReplaceSelection(const XString& r) {
   if (!removed && n == 0) return;
   SetCaret(at + n);
   ScrollToShow(m_selEnd - 1);
+  XSafePtr<XBasicPane> self(this);
   NotifyChanged();
+  if (!self) return;
   InvalidateFrom(at, kToTheEnd);
 }
 
@@ -444,7 +456,9 @@ void XTextBox::Copy() {
 }
 
 void XTextBox::Paste() {
+  XSafePtr<XBasicPane> self(this);
   ReplaceSelection(AcceptablePart(GetTextClipboard()));
+  if (!self) return;
   m_typing = nullptr;
 }
 

@@ -47,7 +47,9 @@ XWinScrollBarSlider::XWinScrollBarSlider(XInStream& s) : XScrollBarSlider(s, tru
 }
 
 void XWinScrollBarSlider::OnTrackBegin(XTracker& tracker, const XEvent& e) {
+  XSafePtr<XBasicPane> self(this);
   XScrollBarSlider::OnTrackBegin(tracker, e);
+  if (!self) return;
   InvalidateAll(false);
 }
 
