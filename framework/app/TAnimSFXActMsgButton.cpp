@@ -32,8 +32,24 @@ void TAnimSFXActMsgButton::StopGroupSound() {
 
 void TAnimSFXActMsgButton::StartSound() {
   m_soundPlaying = true;
-  StartSoundAnimMediaSeq(XMakeResType("IMA "), m_soundId, kSoundSequenceID,
-                         new TMediaSeqActMsgListener(m_soundMask, m_soundMask, m_ownMask), true, nullptr);
+  auto* listener = new TMediaSeqActMsgListener(m_soundMask, m_soundMask, m_ownMask);
+  m_sound = listener;
+  StartSoundAnimMediaSeq(XMakeResType("IMA "), m_soundId, kSoundSequenceID, listener, true, nullptr);
+}
+
+void TAnimSFXActMsgButton::NoticeCutSound() {
+  if (!m_soundPlaying) return;
+  const TMediaSeqActMsgListener* sound = m_sound.Get();
+  if (sound && sound->GetController()) return;
+  OnSoundEnded();
+}
+
+// The message goes once, when the press has ended inside and the sound
+// has stopped, whichever comes last.
+void TAnimSFXActMsgButton::OnSoundEnded() {
+  if (!m_soundPlaying) return;
+  m_soundPlaying = false;
+  if (m_pressEnded && m_releasedInside) PostCommand(this, kSendCommand);
 }
 
 void TAnimSFXActMsgButton::OnPressBegin(const XEvent& e, bool inside) {
@@ -74,9 +90,9 @@ bool TAnimSFXActMsgButton::AcceptVisit(TVisitor& visitor, uint32_t) {
 }
 
 void TAnimSFXActMsgButton::HandleActivityMessage(TActivityMessage& message, uint32_t) {
-  if (message.GetId() != TMediaSeqActMessage::kID) return;
-  m_soundPlaying = false;
-  if (m_pressEnded && m_releasedInside) PostCommand(this, kSendCommand);
+  // Another button's press may have cut this one's sound.
+  if (message.GetId() == kPressMessage) NoticeCutSound();
+  if (message.GetId() == TMediaSeqActMessage::kID) OnSoundEnded();
 }
 
 bool TAnimSFXActMsgButton::HandleCommand(uint32_t id, XCmdTarget* source) {
@@ -92,6 +108,7 @@ bool TAnimSFXActMsgButton::HandleCommand(uint32_t id, XCmdTarget* source) {
 
 bool TAnimSFXActMsgButtonVisitor::Visit(TActivityMsgListener* listener) {
   auto* button = dynamic_cast<TAnimSFXActMsgButton*>(listener);
+  if (button) button->NoticeCutSound();
   const bool pending = button && button->IsReleasedInside();
   if (pending) m_anyPending = true;
   return pending;

@@ -11,6 +11,9 @@
 #include "framework/activitymsg/TActivityMsgListener.h"
 #include "framework/app/XAnimButton.h"
 #include "framework/appbase/XCmdTarget.h"
+#include "framework/core/XSafePtr.h"
+
+class TMediaSeqActMsgListener;
 
 class TAnimSFXActMsgButton : public XAnimButton, public TActivityMsgListener, public XCmdTarget {
  public:
@@ -34,10 +37,14 @@ class TAnimSFXActMsgButton : public XAnimButton, public TActivityMsgListener, pu
 
   bool IsReleasedInside() const { return m_releasedInside; }
   bool IsSoundPlaying() const { return m_soundPlaying; }
+  // A sound halted by another button of the group never reports its end:
+  // once its listener has let go of it, it counts as ended.
+  void NoticeCutSound();
 
  private:
   void StopGroupSound();
   void StartSound();
+  void OnSoundEnded();
 
   bool m_pressEnded = false;
   bool m_releasedInside = false;
@@ -47,6 +54,7 @@ class TAnimSFXActMsgButton : public XAnimButton, public TActivityMsgListener, pu
   uint32_t m_soundMask;
   uint32_t m_ownMask;
   int32_t m_soundId;
+  XSafePtr<TMediaSeqActMsgListener> m_sound;  // the listener of the last sound started
 };
 
 // Whether some sound-effect button waits for its sound before sending.

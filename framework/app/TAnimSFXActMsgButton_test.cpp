@@ -200,9 +200,43 @@ TEST_F(HeldSoundButtonTest, PressingASecondButtonOfTheGroupHaltsTheFirstsSound) 
   Up(110, 20);
   EndSounds();
   EXPECT_EQ(endings.count, 0) << "the first's sound never reached its end";
-  EXPECT_TRUE(button->IsSoundPlaying());
+  EXPECT_FALSE(button->IsSoundPlaying()) << "its sound was cut";
   EXPECT_FALSE(second->IsSoundPlaying());
   EXPECT_EQ(heard.count, 1);
+}
+
+TEST_F(HeldSoundButtonTest, AButtonWaitingForASoundThatIsCutSendsItsMessageOnce) {
+  const struct {
+    const char* what;
+    bool byPress;  // else by the other button's deletion
+  } cases[] = {{"cut by another button's press", true}, {"cut by another button's deletion", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    heard.count = 0;
+    std::unique_ptr<TAnimSFXActMsgButton> second(Make(0x40000800, XPoint(100, 10)));
+    Down(20, 20);
+    Up(20, 20);
+    Drain();
+    EXPECT_TRUE(Pending());
+    if (c.byPress) {
+      // The press message tells the waiting button at once.
+      Down(110, 20);
+      Up(300, 300);
+      Drain();
+      EXPECT_EQ(heard.count, 1);
+    } else {
+      second.reset();
+      Drain();
+      EXPECT_TRUE(Pending()) << "noticed by the visit; the message is on its way";
+      Drain();
+    }
+    EXPECT_FALSE(Pending());
+    EXPECT_FALSE(button->IsSoundPlaying());
+    EXPECT_EQ(heard.count, 1);
+    second.reset();
+    EndSounds();
+    EXPECT_EQ(heard.count, 1) << "nothing is sent twice";
+  }
 }
 
 }  // namespace

@@ -5,13 +5,15 @@
 #include "framework/core/XInStream.h"
 #include "framework/media/TMediaGroup.h"
 #include "framework/media/TMediaSeqCallback.h"
-#include "framework/media/XSequenceAnimation.h"
+#include "framework/media/TSequenceAnimation.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
 void ZMSeqFlushListItem::Apply() {
   m_animation->QueueSequenceByID(XMakeResType("ANIM"), m_animId, false);
   m_animation->ShowFrame(TMediaSequence::kLastFrame);
+  // Left queued, the 'ANIM' would open the animation's next play.
+  m_animation->FlushQueueIfIdle();
 }
 
 TMediaSequence::TMediaSequence(uint32_t id) : m_id(id) {}

@@ -18,21 +18,22 @@ class TMediaSeqResourceContext;
 class TMediaSet;
 class XAnimation;
 class XInStream;
-class XSequenceAnimation;
+class TSequenceAnimation;
 
 // One sequence animation to leave on the last frame of an 'ANIM'.
 class ZMSeqFlushListItem {
  public:
-  ZMSeqFlushListItem(XSequenceAnimation* animation, int32_t animId)
+  ZMSeqFlushListItem(TSequenceAnimation* animation, int32_t animId)
       : m_animation(animation), m_animId(animId) {}
   virtual ~ZMSeqFlushListItem() = default;
-  // Queues the 'ANIM' without preloading and shows its last frame.
+  // Queues the 'ANIM' without preloading, shows its last frame and, when
+  // the animation is idle, drops its queue again.
   virtual void Apply();
-  XSequenceAnimation* GetAnimation() const { return m_animation; }
+  TSequenceAnimation* GetAnimation() const { return m_animation; }
   int32_t GetAnimID() const { return m_animId; }
 
  private:
-  XSequenceAnimation* m_animation;  // not owned
+  TSequenceAnimation* m_animation;  // not owned
   int32_t m_animId;
 };
 

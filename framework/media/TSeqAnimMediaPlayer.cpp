@@ -48,6 +48,12 @@ void TSeqAnimMediaPlayer::DeletePreloaded() {
   m_preloaded.DeleteAll();
 }
 
+void TSeqAnimMediaPlayer::WithdrawShown() {
+  TXSequence* shown = m_shown.Get();
+  m_shown = nullptr;
+  if (shown && m_animation) m_animation->DropSequence(shown);
+}
+
 void TSeqAnimMediaPlayer::HideIfAsked() {
   if (m_hideAtEnd && m_animation) m_animation->SetVisible(false);
 }
@@ -107,6 +113,9 @@ uint32_t TSeqAnimMediaPlayer::InitFromStream(XInStream& stream, TMediaSeqResourc
 }
 
 bool TSeqAnimMediaPlayer::OnPreload() {
+  // A second preload replaces the first.
+  WithdrawShown();
+  DeletePreloaded();
   for (int32_t id : m_ids) {
     try {
       auto sequence = std::make_unique<TXSequence>(id);
@@ -119,17 +128,22 @@ bool TSeqAnimMediaPlayer::OnPreload() {
   TSequenceAnimation* animation = m_animation.Get();
   if (!m_showFirstFrame || !animation || m_preloaded.IsEmpty()) return true;
   if (!animation->IsVisible()) animation->SetVisible(true);
-  animation->QueueSequence(std::unique_ptr<XSequence>(m_preloaded.RemoveHead()), false);
+  TXSequence* first = m_preloaded.RemoveHead();
+  m_shown = first;
+  animation->QueueSequence(std::unique_ptr<XSequence>(first), false);
   animation->ShowFrame(0);
   return true;
 }
 
 void TSeqAnimMediaPlayer::OnUnload() {
+  WithdrawShown();
   DeletePreloaded();
 }
 
 bool TSeqAnimMediaPlayer::OnPlay() {
   TSequenceAnimation* animation = m_animation.Get();
+  // The sequence shown at preload opens this play.
+  m_shown = nullptr;
   if (!animation) {
     DeletePreloaded();
     return false;
@@ -165,17 +179,20 @@ void TSeqAnimMediaPlayer::OnFlush(ZMediaSeqFlushList& list, bool skipOwnedAnimat
   list.AddTail(new ZMSeqFlushListItem(animation, last));
 }
 
+// A shared animation keeps naming this player outside its plays; what the
+// animation does then is none of this player's business.
 void TSeqAnimMediaPlayer::HandleSequenceFinished() {
+  if (!TMediaPlayer::IsPlaying()) return;
   OnFinished();
   HideIfAsked();
 }
 
 void TSeqAnimMediaPlayer::HandleSequenceFlushed() {
-  HideIfAsked();
+  if (TMediaPlayer::IsPlaying()) HideIfAsked();
 }
 
 void TSeqAnimMediaPlayer::HandleSequenceMark(int32_t cue) {
-  OnMark(cue);
+  if (TMediaPlayer::IsPlaying()) OnMark(cue);
 }
 
 void TSeqAnimMediaPlayer::ReportToSet(TSequenceAnimation* animation, int32_t clickValue) {

@@ -16,7 +16,7 @@
 class XAnimationLayer;
 
 // The sequence of one 'ANIM' id, as the player makes it.
-class TXSequence : public XSequence {
+class TXSequence : public XSequence, public MSafePtrTarget {
  public:
   explicit TXSequence(int32_t id) : XSequence(kType, id, id) {}
   // The loaded block plus 64 bytes per reference.
@@ -64,6 +64,8 @@ class TSeqAnimMediaPlayer : public TMediaPlayer {
 
  private:
   void DeletePreloaded();
+  // Takes back the sequence shown at preload when it is still queued.
+  void WithdrawShown();
   void HideIfAsked();
 
   bool m_ownsAnimation;
@@ -72,4 +74,6 @@ class TSeqAnimMediaPlayer : public TMediaPlayer {
   bool m_showFirstFrame;
   bool m_hideAtEnd = false;
   XSafePtr<TSequenceAnimation> m_animation;
+  // Queued on the animation at preload, not yet played.
+  XSafePtr<TXSequence> m_shown;
 };

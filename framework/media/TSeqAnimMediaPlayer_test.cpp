@@ -44,6 +44,19 @@ class SeqAnimPlayerTest : public MediaSeqTest {
     clock.Set(uint64_t(t));
     layer.RunAnimations();
   }
+  // Steps of 50 ms from the reading on, for a second.
+  void RunFrom(int32_t t) {
+    for (int32_t end = t + 1000; t < end; t += 50) Step(t);
+  }
+  // The marks reported since the last call, once the reports have run.
+  std::vector<int32_t> Marks() {
+    DrainPostedCallbacks();
+    std::vector<int32_t> marks;
+    for (const Report& r : recorder.reports)
+      if (r.kind == K::kPlayerMark) marks.push_back(r.value);
+    recorder.reports.clear();
+    return marks;
+  }
 
   channel_testing::ChannelPoolScope pool;
   XAnimationLayer layer{XSize(300, 300), nullptr, nullptr};
@@ -122,6 +135,99 @@ TEST_F(SeqAnimPlayerTest, FlushingPlayersOfOneAnimationKeepsTheLastPlayersAnim) 
   owner.AddANIM(10);
   owner.OnFlush(list, true);
   EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(SeqAnimPlayerTest, AFlushLeavesTheLastFrameShownAndNothingQueuedForTheNextPlay) {
+  TSequenceAnimation shared(&layer, 1, 0, nullptr);
+  auto* first = new TSeqAnimMediaPlayer(&shared, false, false);
+  first->AddANIMs(2, 10, 20);
+  Play(first);
+  Step(1001);
+  sequence->Flush(false, false, 0);
+  EXPECT_EQ(shared.GetCurrentSequence(), nullptr);
+  EXPECT_EQ(shared.GetTrack(0)->GetSpriteID(), 1);
+  Marks();
+  // The screen plays the same animation again with another player.
+  auto again = std::make_unique<TMediaSequence>(8);
+  again->AddCallback(&recorder);
+  auto* group = new TMediaGroup;
+  again->AddGroup(group);
+  auto* second = new TSeqAnimMediaPlayer(&shared, false, false);
+  second->AddANIM(11);
+  group->AppendPlayer(second);
+  again->Start();
+  RunFrom(1101);
+  EXPECT_EQ(Marks(), std::vector<int32_t>{}) << "the flushed 'ANIM' played again";
+  EXPECT_EQ(shared.GetTrack(0)->GetSpriteID(), 2);
+  again->Halt(false, 0);
+}
+
+TEST_F(SeqAnimPlayerTest, TheSequenceShownAtPreloadPlaysOnceAfterAHaltOrASecondPreload) {
+  const struct {
+    const char* what;
+    void (*before)(TMediaSequence&);
+  } cases[] = {
+      {"a halt before play",
+       [](TMediaSequence& s) {
+         s.Preload();
+         s.Halt(false, 0);
+       }},
+      {"a second preload",
+       [](TMediaSequence& s) {
+         s.Preload();
+         s.Preload();
+       }},
+  };
+  int32_t t = 1001;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto played = std::make_unique<TMediaSequence>(8);
+    played->AddCallback(&recorder);
+    auto* group = new TMediaGroup;
+    played->AddGroup(group);
+    auto* player = new TSeqAnimMediaPlayer(&layer, 1, true, 0);
+    player->AddANIM(20);
+    group->AppendPlayer(player);
+    c.before(*played);
+    played->Start();
+    RunFrom(t);
+    t += 1000;
+    EXPECT_EQ(Marks(), (std::vector<int32_t>{2, 5}));
+    EXPECT_TRUE(player->GetAnimation()->IsIdle());
+  }
+}
+
+TEST_F(SeqAnimPlayerTest, AFlushBeforePlayLeavesTheLastAnimShown) {
+  auto* player = new TSeqAnimMediaPlayer(&layer, 1, true, 0);
+  player->AddANIMs(2, 10, 11);
+  AddGroup()->AppendPlayer(player);
+  sequence->Preload();
+  TSequenceAnimation* anim = player->GetAnimation();
+  EXPECT_EQ(anim->GetTrack(0)->GetSpriteID(), 1);
+  sequence->Flush(false, false, 0);
+  EXPECT_EQ(anim->GetTrack(0)->GetSpriteID(), 2);
+  EXPECT_EQ(anim->GetCurrentSequence(), nullptr);
+}
+
+TEST_F(SeqAnimPlayerTest, APlayerHearsItsSharedAnimationOnlyWhileItPlays) {
+  TSequenceAnimation shared(&layer, 1, 0, nullptr);
+  auto* player = new TSeqAnimMediaPlayer(&shared, false, false);
+  player->AddANIM(12);
+  AddGroup()->AppendPlayer(player);
+  // The screen plays its animation while the sequence has not started.
+  const auto screenPlays = [&](int32_t t) {
+    shared.QueueSequenceByID(XSequence::kType, 20, false);
+    shared.Start();
+    RunFrom(t);
+  };
+  screenPlays(1001);
+  EXPECT_EQ(Posted(), Kinds{}) << "a sequence never started";
+  sequence->Start();
+  RunFrom(2001);
+  EXPECT_EQ(Posted(), (Kinds{K::kSetStarted, K::kSequenceStarted, K::kGroupStarted, K::kPlayerFinished,
+                             K::kSetFinished, K::kGroupFinished, K::kSequenceFinished}));
+  screenPlays(3001);
+  EXPECT_EQ(Posted(), Kinds{}) << "a finished sequence";
 }
 
 TEST_F(SeqAnimPlayerTest, AddANIMsAppendsTheFirstIdEvenForACountOfZero) {

@@ -12,13 +12,22 @@ XAnimation::~XAnimation() {
   if (m_container) m_container->RemoveAnimation(this);
 }
 
+int32_t XAnimation::Schedulable(int32_t t) {
+  return t == kUnscheduled ? XWrapAdd(t, 1) : t;
+}
+
 bool XAnimation::IsDue() {
-  return m_nextFrameTime < XGetMilliseconds();
+  return IsDueAt(XGetMilliseconds());
+}
+
+bool XAnimation::IsDueAt(int32_t now) const {
+  // The clock wraps at 32 bits: compare by the difference.
+  return m_nextFrameTime != kUnscheduled && XElapsed(now, m_nextFrameTime) > 0;
 }
 
 void XAnimation::Start() {
   if (!m_enabled || m_nextFrameTime != kUnscheduled) return;
-  SetNextFrameTime(XGetMilliseconds());
+  SetNextFrameTime(Schedulable(XGetMilliseconds()));
   OnEvent(kStarted);
 }
 
@@ -38,7 +47,7 @@ void XAnimation::SetNextFrameTime(int32_t t) {
 }
 
 void XAnimation::SetFrameDelay(int32_t ms) {
-  if (m_enabled) m_nextFrameTime = XWrapAdd(XGetMilliseconds(), ms);
+  if (m_enabled) m_nextFrameTime = Schedulable(XWrapAdd(XGetMilliseconds(), ms));
 }
 
 void XAnimation::Invalidate(bool draw) {

@@ -40,6 +40,11 @@ class XAnimation : public XLayerAnimation, public MSafePtrTarget {
   virtual void OnEvent(int32_t code) {}
   // Strictly: the next frame time is before now.
   bool IsDue() override;
+  // Scheduled and before the reading, compared across the clock's wrap.
+  bool IsDueAt(int32_t now) const;
+  // A time due at the reading kUnscheduled would never be due: it comes a
+  // millisecond later.
+  static int32_t Schedulable(int32_t t);
   void Animate() override {}
   // Enabled and unscheduled: scheduled for now, then kStarted.
   virtual void Start();

@@ -65,6 +65,39 @@ TEST_F(XAnimationTest, StartedAtTIsDueAfterT) {
   EXPECT_EQ(a.GetNextFrameTime(), 1051);
 }
 
+TEST_F(XAnimationTest, DueTimesAreComparedAcrossTheClocksWrap) {
+  struct Case {
+    const char* what;
+    uint32_t startAt;  // the reading at the start
+    int32_t delay;     // then a frame delay, or -1 for none
+    int32_t next;      // the next frame time it takes
+    uint32_t notDueAt;
+    uint32_t dueAt;
+  };
+  const Case cases[] = {
+      {"a delay ending on the unscheduled value", 0x7FFFFFFE, 1, INT32_MIN, 0x80000000, 0x80000001},
+      {"a start at the unscheduled value", 0x7FFFFFFF, -1, INT32_MIN, 0x80000000, 0x80000001},
+      {"a time stepped over just below the wrap", 0x7FFFFF00, 0xF0, 0x7FFFFFF0, 0x7FFFFF00, 0x80000005},
+      {"a delay across the wrap", 0x7FFFFF00, 0x200, int32_t(0x80000100), 0x80000100, 0x80000101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe a;
+    clock.Set(c.startAt);
+    a.Start();
+    if (c.delay >= 0) a.SetFrameDelay(c.delay);
+    EXPECT_EQ(a.GetNextFrameTime(), c.next);
+    EXPECT_EQ(a.events, std::vector<int32_t>{XAnimation::kStarted});
+    clock.Set(c.notDueAt);
+    EXPECT_FALSE(a.IsDue());
+    clock.Set(c.dueAt);
+    EXPECT_TRUE(a.IsDue());
+  }
+  Probe idle;
+  clock.Set(0x80000005);
+  EXPECT_FALSE(idle.IsDue()) << "an unscheduled animation is never due";
+}
+
 TEST_F(XAnimationTest, StopAlwaysReportsAndDisabledRefusesTimes) {
   Probe a;
   a.Stop();

@@ -19,7 +19,7 @@ void XClassicAnim::Animate() {
   }
   const int32_t now = XGetMilliseconds();
   bool goOn = true;
-  while (goOn && m_pc < m_count && GetNextFrameTime() < now) goOn = Step();
+  while (goOn && m_pc < m_count && IsDueAt(now)) goOn = Step();
   if (m_pc >= m_count) Clear();
 }
 

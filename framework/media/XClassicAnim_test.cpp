@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/appbase/XPostedCallback.h"
+#include "framework/core/XWrapArith.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/media/ChannelTesting.h"
 #include "framework/media/MediaTesting.h"
@@ -69,6 +70,20 @@ TEST_F(XClassicAnimTest, AppendingStartsOnceAndTheListRunsByItsPauses) {
   PassAt(1103);
   EXPECT_EQ(anim.events, (std::vector<int32_t>{XAnimation::kStarted, XAnimation::kNothingLeft}));
   EXPECT_FALSE(anim.IsPlaying());
+}
+
+TEST_F(XClassicAnimTest, APauseEndingJustBeforeTheClocksWrapEndsAfterIt) {
+  const int32_t s = INT32_MAX - 150;
+  clock.Set(uint32_t(s));
+  anim.AddInstruction(new XISetSpriteID(1));
+  anim.AddInstruction(new XIPause(100));
+  anim.AddInstruction(new XISetSpriteID(2));
+  PassAt(XWrapAdd(s, 1));
+  EXPECT_EQ(anim.GetSpriteID(), 1);
+  PassAt(XWrapAdd(s, 101));
+  EXPECT_EQ(anim.GetSpriteID(), 1);
+  PassAt(XWrapAdd(s, 160));
+  EXPECT_EQ(anim.GetSpriteID(), 2);
 }
 
 TEST_F(XClassicAnimTest, DecLoopRunsItsBodyCountPlusOneTimesAndUnloads) {

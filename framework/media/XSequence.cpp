@@ -7,7 +7,9 @@
 #include "framework/core/XAnimSet.h"
 #include "framework/core/XClock.h"
 #include "framework/core/XResource.h"
+#include "framework/core/XWrapArith.h"
 #include "framework/graphics/XImageResource.h"
+#include "framework/media/XAnimation.h"
 #include "framework/media/XSound.h"
 #include "framework/media/XSoundRegistry.h"
 #include "framework/media/XSprite.h"
@@ -35,9 +37,9 @@ void SwapAt(uint8_t* p, size_t n) {
   throw CResourceException();
 }
 
-// t + ms, kept below kUnscheduled so a long sequence never wraps into the past.
+// t + ms on the wrapping clock, never the unscheduled value.
 int32_t AddDuration(int32_t t, int32_t ms) {
-  return int32_t(std::min<int64_t>(int64_t(t) + ms, INT_MAX - 1));
+  return XAnimation::Schedulable(XWrapAdd(t, ms));
 }
 
 }  // namespace
@@ -225,12 +227,12 @@ void XSequence::AdvanceTo(int32_t n, int32_t count, XTrackEntry* states) {
 void XSequence::PlayFramesUntil(int32_t& t, int32_t until, int32_t count, XTrackEntry* states,
                                 int32_t& sound1, int32_t& sound2, std::vector<int32_t>& cues) {
   const int32_t now = XGetMilliseconds();
+  const bool finishing = until == INT_MAX;
   if (m_currentFrame == 0) {
     BlankUnusedTracks(count, states);
-    t = std::min(now, until);
+    t = XAnimation::Schedulable(!finishing && XElapsed(until, now) < 0 ? until : now);
   }
-  const bool finishing = until == INT_MAX;
-  while (m_currentFrame < m_frames && t <= until) {
+  while (m_currentFrame < m_frames && (finishing || XElapsed(until, t) >= 0)) {
     const int32_t f = m_currentFrame;
     CopyPresentEntries(f, count, states);
     if (const int32_t cue = GetCue(f)) cues.push_back(cue);

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "framework/core/XClock.h"
+#include "framework/core/XWrapArith.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "platform/Trace.h"
 
@@ -52,7 +53,7 @@ void XSequenceAnimation::Animate() {
   }
   const int32_t now = XGetMilliseconds();
   if (m_restartTiming) {
-    SetNextFrameTime(now);
+    SetNextFrameTime(Schedulable(now));
     m_restartTiming = false;
   }
   AdvanceTo(now);
@@ -63,6 +64,15 @@ void XSequenceAnimation::ClearQueue() {
   for (auto& sequence : m_queue) m_retired.push_back(std::move(sequence));
   m_queue.clear();
   if (m_stepDepth == 0) m_retired.clear();
+}
+
+bool XSequenceAnimation::DropSequence(const XSequence* sequence) {
+  const auto it = std::find_if(m_queue.begin(), m_queue.end(), [&](const auto& s) { return s.get() == sequence; });
+  if (it == m_queue.end()) return false;
+  m_retired.push_back(std::move(*it));
+  m_queue.erase(it);
+  if (m_stepDepth == 0) m_retired.clear();
+  return true;
 }
 
 void XSequenceAnimation::Start() {
@@ -128,7 +138,9 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
   int32_t sound1 = 0;
   int32_t sound2 = 0;
   ++m_stepDepth;
-  while (!m_queue.empty() && t <= until) {
+  // Readings are compared across the clock's wrap.
+  auto reached = [&] { return finishing || (t != kUnscheduled && XElapsed(until, t) >= 0); };
+  while (!m_queue.empty() && reached()) {
     XSequence* current = m_queue.front().get();
     if (!current->IsPreloaded()) current->Preload();
     std::vector<int32_t> cues;
@@ -155,10 +167,10 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
       m_channel2.Stop();
       m_channel2.Queue(sound2, false);
     }
-    if (t != INT_MAX) t = int32_t(std::min<int64_t>(int64_t(t) + (XGetMilliseconds() - t0), INT_MAX - 1));
+    if (t != INT_MAX) t = Schedulable(XWrapAdd(t, XElapsed(XGetMilliseconds(), t0)));
   }
   if (--m_stepDepth == 0) m_retired.clear();
-  if (m_queue.empty()) t = XGetMilliseconds();
+  if (m_queue.empty()) t = Schedulable(XGetMilliseconds());
   if (!finishing && !cut) SetNextFrameTime(t);
 }
 

@@ -54,6 +54,8 @@ class XSequenceAnimation : public XAnimation {
   virtual XSequence* GetCurrentSequence() const;
   // Drops every queued sequence; the caller makes sure none is playing.
   void ClearQueue();
+  // Drops that one sequence when it is queued; answers whether it was.
+  bool DropSequence(const XSequence* sequence);
   // Clamped to 0..kMaxTracks.
   virtual void SetTrackCount(int32_t n);
   // Plays what is due up to `until`; INT_MAX finishes.

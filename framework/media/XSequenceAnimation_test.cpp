@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/kit/AnimWriter.h"
+#include "framework/core/XWrapArith.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/media/ChannelTesting.h"
 #include "framework/media/MediaTesting.h"
@@ -83,6 +84,24 @@ TEST_F(XSequenceAnimationTest, FramesPlayOnTheirDueStepsAndTheEndComesWithTheLas
   EXPECT_EQ(Sprite(0), 3);
   EXPECT_EQ(anim.events, (std::vector<int32_t>{XAnimation::kStarted, kEnded}));
   PassAt(1203);
+  EXPECT_EQ(anim.events.back(), XAnimation::kNothingLeft);
+  EXPECT_TRUE(anim.IsIdle());
+}
+
+TEST_F(XSequenceAnimationTest, FramesKeepTheirTimesAcrossTheClocksWrap) {
+  const int32_t s = INT32_MAX - 150;
+  const auto at = [&](int32_t ms) { return XWrapAdd(s, ms); };
+  clock.Set(uint32_t(s));
+  anim.QueueSequence(Make(Frames(3)), true);
+  anim.Start();
+  PassAt(at(1));
+  EXPECT_EQ(Sprite(0), 1);
+  PassAt(at(102));
+  EXPECT_EQ(Sprite(0), 2);
+  PassAt(at(202));
+  EXPECT_EQ(Sprite(0), 3);
+  EXPECT_EQ(anim.events, (std::vector<int32_t>{XAnimation::kStarted, kEnded}));
+  PassAt(at(203));
   EXPECT_EQ(anim.events.back(), XAnimation::kNothingLeft);
   EXPECT_TRUE(anim.IsIdle());
 }
