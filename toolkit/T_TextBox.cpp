@@ -111,9 +111,12 @@ int32_t T_TextBox::CountLiveBoxes() {
 }
 
 void T_TextBox::MoveTo(XPoint p) {
-  const XPoint centre(m_frame.right - (m_frame.Width() >> 1), m_frame.bottom - (m_frame.Height() >> 1));
-  if (p == m_frame.TopLeft() || (m_centredPosition && p == centre)) return;
+  if (p == m_frame.TopLeft()) return;
   if (m_centredPosition) p = p - XPoint(m_frame.Width() >> 1, m_frame.Height() >> 1);
+  // Compared as corners: the centre of a frame of odd size (right less
+  // half the size) lies a pixel past its corner plus half the size, so
+  // comparing centres would drop a one-pixel move.
+  if (p == m_frame.TopLeft()) return;
   T_SpriteAnimation::MoveTo(p);
   m_frame.MoveTo(p);
   MoveEmbeddedAnimations();
@@ -401,10 +404,10 @@ void T_TextBox::MakeLine(LineState& s, int32_t length, int32_t visibleLength, in
   line->length = length;
   line->visibleLength = visibleLength;
   line->width = width;
-  // Saturates: a wrapped baseline would put lines of a huge text back at
-  // the top, and carrying it on unbounded could overflow.
-  const int32_t baseline = std::clamp<int32_t>(s.baseline, INT16_MIN, INT16_MAX);
-  line->baseline = int16_t(baseline);
+  // Bounded far beyond any real text, so the sums carried from line to
+  // line cannot overflow.
+  const int32_t baseline = std::clamp<int32_t>(s.baseline, -kMaxBaseline, kMaxBaseline);
+  line->baseline = baseline;
   line->leftInset = int16_t(s.spanLeft);
   line->rightInset = int16_t(m_textArea.Width() - s.spanRight);
   line->tabEntries = s.tabs->TakeEntries();
@@ -504,34 +507,42 @@ void T_TextBox::PlaceLines() {
   }
 }
 
+T_TextBox::Placement T_TextBox::PlacementFor(int32_t topLine) {
+  Placement p;
+  const int32_t lineCount = int32_t(m_lines.size());
+  if (topLine != 0) {
+    p.topLine = std::min(topLine, lineCount);
+    if (p.topLine < 1)
+      p.topLine = 1;
+    else
+      p.offset = m_lines[size_t(p.topLine - 1)]->baseline - m_textArea.top;
+  } else {
+    p.free = GetFreeSpaceBelow();
+  }
+  return p;
+}
+
+int32_t T_TextBox::ShiftFor(const Placement& p, int32_t k) const {
+  const int32_t lineCount = int32_t(m_lines.size());
+  if ((m_alignment & kTop) || p.topLine != 0) return -p.offset;
+  if (m_alignment & kBottom) return p.free;
+  if (m_alignment & kMiddle) return int16_t(p.free) >> 1;
+  if ((m_alignment & kSpread) && p.free != 0)
+    return k == lineCount - 1 ? p.free : int32_t(double(p.free) / double(lineCount - 1) * double(k));
+  return 0;
+}
+
 void T_TextBox::DrawLines(bool clipToText, const XRect* givenClip, bool draw) {
   XRect storage;
   const XRect* clip = LineClip(clipToText, givenClip, storage);
   BeginPass();
   const int16_t colorIndex = m_baseFont->GetColorIndex();
   const int32_t lineCount = int32_t(m_lines.size());
-  int32_t offset = 0, free = 0;
-  if (m_topLine != 0) {
-    m_topLine = int16_t(std::min<int32_t>(m_topLine, lineCount));
-    if (m_topLine < 1)
-      m_topLine = 1;
-    else
-      offset = int16_t(m_lines[size_t(m_topLine - 1)]->baseline - m_textArea.top);
-  } else {
-    free = GetFreeSpaceBelow();
-  }
+  const Placement placement = PlacementFor(m_topLine);
+  m_topLine = placement.topLine;
   for (int32_t k = 0; k < lineCount; ++k) {
     T_LayoutLine& line = *m_lines[size_t(k)];
-    int32_t shift = 0;
-    if ((m_alignment & kTop) || m_topLine != 0)
-      shift = -offset;
-    else if (m_alignment & kBottom)
-      shift = free;
-    else if (m_alignment & kMiddle)
-      shift = int16_t(free) >> 1;
-    else if ((m_alignment & kSpread) && free != 0)
-      shift = k == lineCount - 1 ? free : int32_t(double(free) / double(lineCount - 1) * double(k));
-    line.shift = int16_t(shift);
+    line.shift = ShiftFor(placement, k);
     line.shownBounds = line.bounds + XPoint(0, line.shift);
     if (!draw || k < m_topLine) continue;
     DrawLine(line, clip);
