@@ -71,6 +71,11 @@ struct T_TextBox::LineState {
   int32_t tabIndex = 0;
   std::unique_ptr<T_TabLayout> tabs;
   std::unique_ptr<T_Font> startFont;
+  // The running font's size, ascent and descent, asked once per font.
+  const T_Font* metricsFont = nullptr;
+  int32_t size = 0;
+  int32_t fontAscent = 0;
+  int32_t fontDescent = 0;
   // Where the next line starts once this one closed.
   int32_t next = 0;
 };
@@ -254,6 +259,7 @@ void T_TextBox::LayoutLines(int16_t, int16_t width) {
 void T_TextBox::StartLine(LineState& s, int32_t index) {
   const T_Font& r = *m_font;
   s.lineStart = index;
+  s.metricsFont = nullptr;
   s.pen = s.count = s.visibleCount = s.visibleEnd = s.blankCount = s.blankEnd = 0;
   s.breakFound = false;
   s.breakVisibleCount = 0;
@@ -287,10 +293,7 @@ bool T_TextBox::LayoutChar(LineState& s, int32_t i) {
   }
   ++s.count;
   if (ch == kReturn) {
-    const T_Font& r = *m_font;
-    s.baseline = std::max(s.baseline, s.base + s.currentLeading + r.GetPointSize());
-    s.ascent = std::max<int32_t>(s.ascent, r.GetBaseline());
-    s.descent = std::max<int32_t>(s.descent, r.GetDescent());
+    TakeFontMetrics(s);
     MakeLine(s, s.count, s.visibleCount, s.pen);
     s.next = i + 1;
     return false;
@@ -323,9 +326,7 @@ bool T_TextBox::LayoutChar(LineState& s, int32_t i) {
     } else {
       s.trailing = 0;
     }
-    s.baseline = std::max(s.baseline, s.base + s.currentLeading + r.GetPointSize());
-    s.ascent = std::max<int32_t>(s.ascent, r.GetBaseline());
-    s.descent = std::max<int32_t>(s.descent, r.GetDescent());
+    TakeFontMetrics(s);
   }
   const int32_t available = s.spanRight - s.spanLeft;
   if (s.pen - s.trailing > available) {
@@ -341,6 +342,20 @@ bool T_TextBox::LayoutChar(LineState& s, int32_t i) {
     s.tabs->EndTab(pen, false);
   }
   return true;
+}
+
+void T_TextBox::TakeFontMetrics(LineState& s) {
+  // A font replaced during the pass stays alive until it ends, so its
+  // address names it.
+  if (s.metricsFont != m_font.get()) {
+    s.metricsFont = m_font.get();
+    s.size = m_font->GetPointSize();
+    s.fontAscent = m_font->GetBaseline();
+    s.fontDescent = m_font->GetDescent();
+  }
+  s.baseline = std::max(s.baseline, s.base + s.currentLeading + s.size);
+  s.ascent = std::max(s.ascent, s.fontAscent);
+  s.descent = std::max(s.descent, s.fontDescent);
 }
 
 void T_TextBox::MeasureObject(LineState& s, int32_t i) {

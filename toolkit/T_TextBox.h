@@ -265,6 +265,8 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   // False when the character overflowed the line (s.next is then set).
   bool LayoutChar(LineState& s, int32_t i);
   void MeasureObject(LineState& s, int32_t i);
+  // Raises the line's baseline, ascent and descent to the running font's.
+  void TakeFontMetrics(LineState& s);
   void BreakLine(LineState& s, uint8_t ch);
   void EndOfText(LineState& s);
   bool IsShownLineVisible(const XRect& shownBounds);
