@@ -498,6 +498,11 @@ void T_EditableBox::TextChanged() {
   // last line wholly in the box, going forward). Found without drawing,
   // then scrolled there in one step.
   const int32_t n = GetLineCount();
+  if (n == 0) {
+    // Nothing to scroll: refused at once.
+    Recompose(0, false);
+    return;
+  }
   XRect box = GetBounds();
   box.MoveTo(XPoint(0, 0));
   const T_LayoutLine& lastLine = GetLine(n - 1);

@@ -397,9 +397,15 @@ TEST_F(EditableBoxTest, TheCaretsLineIsFoundPast16BitsOfLines) {
   EXPECT_GT(box->GetTopLine(), 39900) << "and scrolls toward it";
   const int32_t shown = box->GetTopLine();
   const T_LayoutLine& line = box->GetLine(shown);
-  box->HandleMouseDown(Click(XPoint(3, line.shownBounds.top + 2), 3));
+  const XEvent click = Click(XPoint(3, line.shownBounds.top + 2), 3);
+  ASSERT_TRUE(box->HandleMouseDown(click));
+  if (XBaseTracker* tracker = XBaseTracker::GetCurrentBase()) {
+    tracker->Begin(click);
+    tracker->End(click);
+    delete tracker;
+  }
   EXPECT_EQ(box->GetSelection().GetStart(), 3 * shown);
-  EXPECT_GE(box->GetSelection().GetEnd(), 3 * shown + 3) << "a triple click selects the line";
+  EXPECT_EQ(box->GetSelection().GetEnd(), 3 * shown + 3) << "a triple click selects the line";
   box->GetSelection().Collapse();
   box->SetCaret(3 * shown + 1);
   EXPECT_EQ(box->GetCursor().GetPosition().y, line.shownBounds.top) << "the caret is drawn on its line";
