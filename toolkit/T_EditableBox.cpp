@@ -489,16 +489,40 @@ void T_EditableBox::TextChanged() {
   if (!m_autoScroll) return;
   Recompose(0, false);
   int32_t column = 0;
-  int32_t line = GetCaretLine(column);
-  const int16_t last = LastVisibleLine();
-  const int16_t direction = (line > last && last != -1) ? 1 : -1;
-  while (!IsLineVisible(line)) {
-    if (!ScrollBy(direction, true)) {
-      Recompose(0, false);
-      return;
-    }
-    line = GetCaretLine(column);
+  const int32_t line = GetCaretLine(column);
+  if (IsLineVisible(line)) return;
+  const int32_t last = LastVisibleLine();
+  const int32_t direction = (line > last && last != -1) ? 1 : -1;
+  // Where scrolling a line at a time would stop: the caret's line shows,
+  // or the scroll is refused (the top reached going back; the end, or the
+  // last line wholly in the box, going forward). Found without drawing,
+  // then scrolled there in one step.
+  const int32_t n = GetLineCount();
+  if (n == 0) {
+    // Nothing to scroll: refused at once.
+    Recompose(0, false);
+    return;
   }
+  XRect box = GetBounds();
+  box.MoveTo(XPoint(0, 0));
+  const T_LayoutLine& lastLine = GetLine(n - 1);
+  auto lastInsideAt = [&](int32_t top) {
+    const Placement p = PlacementFor(top);
+    return box.Contains(lastLine.bounds + XPoint(0, ShiftFor(p, n - 1)));
+  };
+  int32_t top = GetTopLine();
+  bool refused = false;
+  for (;;) {
+    if (direction > 0)
+      refused = top >= n - 1 || lastInsideAt(top);
+    else
+      refused = top <= 0;
+    if (refused) break;
+    top += direction;
+    if (IsLineVisibleAt(line, top)) break;
+  }
+  if (top != GetTopLine()) SetTopLine(top, true);
+  if (refused) Recompose(0, false);
 }
 
 // --- Caret moves.
@@ -514,7 +538,7 @@ bool T_EditableBox::CaretLeft() {
     SetCaret(GetCaret() - 1);
   }
   int32_t column = 0;
-  if (m_autoScroll) ShowLine(int16_t(GetCaretLine(column)));
+  if (m_autoScroll) ShowLine(GetCaretLine(column));
   return true;
 }
 
@@ -529,7 +553,7 @@ bool T_EditableBox::CaretRight() {
     SetCaret(GetCaret() + 1);
   }
   int32_t column = 0;
-  if (m_autoScroll) ShowLine(int16_t(GetCaretLine(column)));
+  if (m_autoScroll) ShowLine(GetCaretLine(column));
   return true;
 }
 
@@ -538,7 +562,7 @@ bool T_EditableBox::CaretUp() {
   const int32_t desired = m_desiredColumn;
   int32_t column = 0;
   SetCaretLineColumn(GetCaretLine(column) - 1, desired);
-  if (m_autoScroll) ShowLine(int16_t(GetCaretLine(column)));
+  if (m_autoScroll) ShowLine(GetCaretLine(column));
   m_desiredColumn = desired;
   return true;
 }
@@ -548,7 +572,7 @@ bool T_EditableBox::CaretDown() {
   const int32_t desired = m_desiredColumn;
   int32_t column = 0;
   SetCaretLineColumn(GetCaretLine(column) + 1, desired);
-  if (m_autoScroll) ShowLine(int16_t(GetCaretLine(column)));
+  if (m_autoScroll) ShowLine(GetCaretLine(column));
   m_desiredColumn = desired;
   return true;
 }

@@ -383,6 +383,62 @@ TEST_F(EditableBoxTest, PageAndHomeEndKeysScrollWithoutMovingTheCaret) {
   EXPECT_EQ(box->GetCursor().GetPosition(), caretAt) << "the caret comes back with its line";
 }
 
+TEST_F(EditableBoxTest, TheCaretsLineIsFoundPast16BitsOfLines) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "ab\r";
+  T_EditableBox* box = Make(text.c_str(), XRect(0, 0, 100, 40));
+  ASSERT_EQ(box->GetLineCount(), 40001);
+  box->SetCaret(3 * 39990 + 1);
+  int32_t column = 0;
+  EXPECT_EQ(box->GetCaretLine(column), 39990);
+  EXPECT_EQ(column, 1);
+  EXPECT_TRUE(box->HandleKey(Key(38), true, false));
+  EXPECT_EQ(box->GetCaret(), 3 * 39989 + 1) << "Up goes to the line above";
+  EXPECT_GT(box->GetTopLine(), 39900) << "and scrolls toward it";
+  const int32_t shown = box->GetTopLine();
+  const T_LayoutLine& line = box->GetLine(shown);
+  const XEvent click = Click(XPoint(3, line.shownBounds.top + 2), 3);
+  ASSERT_TRUE(box->HandleMouseDown(click));
+  if (XBaseTracker* tracker = XBaseTracker::GetCurrentBase()) {
+    tracker->Begin(click);
+    tracker->End(click);
+    delete tracker;
+  }
+  EXPECT_EQ(box->GetSelection().GetStart(), 3 * shown);
+  EXPECT_EQ(box->GetSelection().GetEnd(), 3 * shown + 3) << "a triple click selects the line";
+  box->GetSelection().Collapse();
+  box->SetCaret(3 * shown + 1);
+  EXPECT_EQ(box->GetCursor().GetPosition().y, line.shownBounds.top) << "the caret is drawn on its line";
+}
+
+TEST_F(EditableBoxTest, TypingAtTheEndOfATallTextShowsTheCaretsLineInOneScroll) {
+  // 3000 lines reach 48000 pixels down; the caret starts off screen.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "abc\r";
+  T_EditableBox* box = Make(text.c_str(), XRect(0, 0, 100, 40));
+  box->SetCaret(box->GetText().GetLength());
+  ASSERT_FALSE(box->IsLineVisible(3000));
+  ASSERT_TRUE(Type(*box, "ab"));
+  ASSERT_EQ(box->GetLineCount(), 3001);
+  EXPECT_TRUE(box->IsLineVisible(3000));
+  EXPECT_FALSE(box->IsLineVisibleAt(3000, box->GetTopLine() - 1)) << "scrolled no further than needed";
+  EXPECT_EQ(box->GetLine(3000).baseline, box->GetLine(2999).baseline + 16) << "typed text gets its own line";
+  EXPECT_EQ(box->GetCursor().GetPosition(),
+            XPoint(11, box->GetLine(3000).shownBounds.top)) << "the caret is after the typed text";
+  ASSERT_TRUE(box->HandleKey(Key(13), true, false));
+  EXPECT_TRUE(box->IsLineVisible(3001)) << "a new line scrolls into view too";
+}
+
+TEST_F(EditableBoxTest, AnEditThatMovesTheCaretUpScrollsBackToIt) {
+  T_EditableBox* box = Make("a\rb\rc\rd\re\rf\ra\rb", XRect(0, 0, 100, 40));
+  box->SetCaret(2);
+  ASSERT_TRUE(box->ScrollToEnd());
+  ASSERT_FALSE(box->IsLineVisible(1));
+  EXPECT_TRUE(box->HandleKey(Key(8), true, false));
+  EXPECT_TRUE(box->IsLineVisible(0)) << "the caret's line after the backspace";
+  EXPECT_FALSE(box->IsLineVisibleAt(0, box->GetTopLine() + 1)) << "scrolled back no further than needed";
+}
+
 TEST_F(EditableBoxTest, ASelectionBeyondAReplacedTextIsRepairedWhenNextUsed) {
   T_EditableBox* box = Make("abcdef");
   box->GetSelection().Select(2, 5, 1);

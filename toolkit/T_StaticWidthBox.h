@@ -16,8 +16,8 @@ class T_StaticWidthBox : public T_TextBox {
   void LayoutLines(int16_t height, int16_t width) override;
   // The height comes from the last line; the one given is not used.
   void SetSize(int16_t height, int16_t width) override;
-  bool ScrollBy(int16_t, bool) override { return false; }
-  bool SetTopLine(int16_t, bool) override { return false; }
+  bool ScrollBy(int32_t, bool) override { return false; }
+  bool SetTopLine(int32_t, bool) override { return false; }
   bool AddFloatingObject(const T_EmbedRef&, XPoint, int32_t, uint8_t, int32_t) override { return false; }
   bool FitsText(const T_Text&) override { return false; }
   int16_t GetFreeSpaceBelow() override { return 0; }

@@ -16,6 +16,9 @@ void T_TabLayout::NextTab(const XArray<T_TabStop>& stops, int32_t& x, int32_t& i
 
 void T_TabLayout::BeginTab(const T_TabStop& stop, int32_t& x) {
   m_stop = stop;
+  // A new tab ends the aligned segment before it; only an aligned stop
+  // starts another.
+  m_pending = 0;
   T_TabEntry entry{0, stop.alignment, stop.fill};
   if (stop.alignment == kLeft && stop.position < 0) {
     // A zero interval would divide by zero: such a tab does not move.

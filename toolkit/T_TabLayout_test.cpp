@@ -55,6 +55,20 @@ TEST(TabLayoutTest, ARightTabThatOutgrowsItsRoomBecomesPlainText) {
   EXPECT_EQ(layout.GetEntries()->GetAt(0).advance, 0);
 }
 
+TEST(TabLayoutTest, ALeftTabEndsTheAlignedSegmentBeforeIt) {
+  XArray<T_TabStop> none;
+  T_TabLayout layout(20, 0);
+  int32_t x = 10;
+  layout.BeginTab(Stop(30, T_TabLayout::kRight), x);
+  layout.AddChar(8, x, 'a');
+  layout.EndTab(x, true);
+  int32_t index = 0;
+  layout.NextTab(none, x, index);
+  EXPECT_FALSE(layout.IsPending());
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(layout.GetEntries()->GetAt(1).advance, 10);
+}
+
 TEST(TabLayoutTest, AnOnTabCentresItsCharacterOnTheStop) {
   T_TabLayout layout(20, 0);
   int32_t x = 0;

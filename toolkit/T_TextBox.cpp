@@ -71,6 +71,11 @@ struct T_TextBox::LineState {
   int32_t tabIndex = 0;
   std::unique_ptr<T_TabLayout> tabs;
   std::unique_ptr<T_Font> startFont;
+  // The running font's size, ascent and descent, asked once per font.
+  const T_Font* metricsFont = nullptr;
+  int32_t size = 0;
+  int32_t fontAscent = 0;
+  int32_t fontDescent = 0;
   // Where the next line starts once this one closed.
   int32_t next = 0;
 };
@@ -111,9 +116,12 @@ int32_t T_TextBox::CountLiveBoxes() {
 }
 
 void T_TextBox::MoveTo(XPoint p) {
-  const XPoint centre(m_frame.right - (m_frame.Width() >> 1), m_frame.bottom - (m_frame.Height() >> 1));
-  if (p == m_frame.TopLeft() || (m_centredPosition && p == centre)) return;
+  if (p == m_frame.TopLeft()) return;
   if (m_centredPosition) p = p - XPoint(m_frame.Width() >> 1, m_frame.Height() >> 1);
+  // Compared as corners: the centre of a frame of odd size (right less
+  // half the size) lies a pixel past its corner plus half the size, so
+  // comparing centres would drop a one-pixel move.
+  if (p == m_frame.TopLeft()) return;
   T_SpriteAnimation::MoveTo(p);
   m_frame.MoveTo(p);
   MoveEmbeddedAnimations();
@@ -251,6 +259,7 @@ void T_TextBox::LayoutLines(int16_t, int16_t width) {
 void T_TextBox::StartLine(LineState& s, int32_t index) {
   const T_Font& r = *m_font;
   s.lineStart = index;
+  s.metricsFont = nullptr;
   s.pen = s.count = s.visibleCount = s.visibleEnd = s.blankCount = s.blankEnd = 0;
   s.breakFound = false;
   s.breakVisibleCount = 0;
@@ -284,10 +293,7 @@ bool T_TextBox::LayoutChar(LineState& s, int32_t i) {
   }
   ++s.count;
   if (ch == kReturn) {
-    const T_Font& r = *m_font;
-    s.baseline = std::max(s.baseline, s.base + s.currentLeading + r.GetPointSize());
-    s.ascent = std::max<int32_t>(s.ascent, r.GetBaseline());
-    s.descent = std::max<int32_t>(s.descent, r.GetDescent());
+    TakeFontMetrics(s);
     MakeLine(s, s.count, s.visibleCount, s.pen);
     s.next = i + 1;
     return false;
@@ -320,9 +326,7 @@ bool T_TextBox::LayoutChar(LineState& s, int32_t i) {
     } else {
       s.trailing = 0;
     }
-    s.baseline = std::max(s.baseline, s.base + s.currentLeading + r.GetPointSize());
-    s.ascent = std::max<int32_t>(s.ascent, r.GetBaseline());
-    s.descent = std::max<int32_t>(s.descent, r.GetDescent());
+    TakeFontMetrics(s);
   }
   const int32_t available = s.spanRight - s.spanLeft;
   if (s.pen - s.trailing > available) {
@@ -338,6 +342,20 @@ bool T_TextBox::LayoutChar(LineState& s, int32_t i) {
     s.tabs->EndTab(pen, false);
   }
   return true;
+}
+
+void T_TextBox::TakeFontMetrics(LineState& s) {
+  // A font replaced during the pass stays alive until it ends, so its
+  // address names it.
+  if (s.metricsFont != m_font.get()) {
+    s.metricsFont = m_font.get();
+    s.size = m_font->GetPointSize();
+    s.fontAscent = m_font->GetBaseline();
+    s.fontDescent = m_font->GetDescent();
+  }
+  s.baseline = std::max(s.baseline, s.base + s.currentLeading + s.size);
+  s.ascent = std::max(s.ascent, s.fontAscent);
+  s.descent = std::max(s.descent, s.fontDescent);
 }
 
 void T_TextBox::MeasureObject(LineState& s, int32_t i) {
@@ -401,10 +419,10 @@ void T_TextBox::MakeLine(LineState& s, int32_t length, int32_t visibleLength, in
   line->length = length;
   line->visibleLength = visibleLength;
   line->width = width;
-  // Saturates: a wrapped baseline would put lines of a huge text back at
-  // the top, and carrying it on unbounded could overflow.
-  const int32_t baseline = std::clamp<int32_t>(s.baseline, INT16_MIN, INT16_MAX);
-  line->baseline = int16_t(baseline);
+  // Bounded far beyond any real text, so the sums carried from line to
+  // line cannot overflow.
+  const int32_t baseline = std::clamp<int32_t>(s.baseline, -kMaxBaseline, kMaxBaseline);
+  line->baseline = baseline;
   line->leftInset = int16_t(s.spanLeft);
   line->rightInset = int16_t(m_textArea.Width() - s.spanRight);
   line->tabEntries = s.tabs->TakeEntries();
@@ -504,34 +522,42 @@ void T_TextBox::PlaceLines() {
   }
 }
 
+T_TextBox::Placement T_TextBox::PlacementFor(int32_t topLine) {
+  Placement p;
+  const int32_t lineCount = int32_t(m_lines.size());
+  if (topLine != 0) {
+    p.topLine = std::min(topLine, lineCount);
+    if (p.topLine < 1)
+      p.topLine = 1;
+    else
+      p.offset = m_lines[size_t(p.topLine - 1)]->baseline - m_textArea.top;
+  } else {
+    p.free = GetFreeSpaceBelow();
+  }
+  return p;
+}
+
+int32_t T_TextBox::ShiftFor(const Placement& p, int32_t k) const {
+  const int32_t lineCount = int32_t(m_lines.size());
+  if ((m_alignment & kTop) || p.topLine != 0) return -p.offset;
+  if (m_alignment & kBottom) return p.free;
+  if (m_alignment & kMiddle) return int16_t(p.free) >> 1;
+  if ((m_alignment & kSpread) && p.free != 0)
+    return k == lineCount - 1 ? p.free : int32_t(double(p.free) / double(lineCount - 1) * double(k));
+  return 0;
+}
+
 void T_TextBox::DrawLines(bool clipToText, const XRect* givenClip, bool draw) {
   XRect storage;
   const XRect* clip = LineClip(clipToText, givenClip, storage);
   BeginPass();
   const int16_t colorIndex = m_baseFont->GetColorIndex();
   const int32_t lineCount = int32_t(m_lines.size());
-  int32_t offset = 0, free = 0;
-  if (m_topLine != 0) {
-    m_topLine = int16_t(std::min<int32_t>(m_topLine, lineCount));
-    if (m_topLine < 1)
-      m_topLine = 1;
-    else
-      offset = int16_t(m_lines[size_t(m_topLine - 1)]->baseline - m_textArea.top);
-  } else {
-    free = GetFreeSpaceBelow();
-  }
+  const Placement placement = PlacementFor(m_topLine);
+  m_topLine = placement.topLine;
   for (int32_t k = 0; k < lineCount; ++k) {
     T_LayoutLine& line = *m_lines[size_t(k)];
-    int32_t shift = 0;
-    if ((m_alignment & kTop) || m_topLine != 0)
-      shift = -offset;
-    else if (m_alignment & kBottom)
-      shift = free;
-    else if (m_alignment & kMiddle)
-      shift = int16_t(free) >> 1;
-    else if ((m_alignment & kSpread) && free != 0)
-      shift = k == lineCount - 1 ? free : int32_t(double(free) / double(lineCount - 1) * double(k));
-    line.shift = int16_t(shift);
+    line.shift = ShiftFor(placement, k);
     line.shownBounds = line.bounds + XPoint(0, line.shift);
     if (!draw || k < m_topLine) continue;
     DrawLine(line, clip);

@@ -31,7 +31,7 @@ struct T_LayoutLine {
   int32_t start = 0;
   int32_t length = 0;
   int32_t visibleLength = 0;
-  int16_t baseline = 0;
+  int32_t baseline = 0;
   int16_t x = 0;
   int16_t leftInset = 0;
   int16_t rightInset = 0;
@@ -43,7 +43,7 @@ struct T_LayoutLine {
   XRect shownBounds;
   int16_t gapWidth = 0;
   int16_t lastGapWidth = 0;
-  int16_t shift = 0;
+  int32_t shift = 0;
   // A clone of the running font at the line's start when its data differs
   // from the box font's; none otherwise.
   std::unique_ptr<T_Font> startFont;
@@ -83,6 +83,8 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   // Empty bands in a row after which the floating objects are ignored, so
   // a layout always ends.
   static constexpr int32_t kMaxEmptyBands = 256;
+  // Baselines are kept within this, far below any text's last line.
+  static constexpr int32_t kMaxBaseline = INT32_MAX / 4;
 
   // Not laid out: the owner calls Compose. The font is cloned.
   T_TextBox(const XRect& frame, const T_Text& text, const T_Font& font, uint8_t alignment,
@@ -110,6 +112,16 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   virtual int16_t GetFreeSpaceBelow();
   // The positioning pass, drawing each shown line when asked.
   virtual void DrawLines(bool clipToText, const XRect* clip, bool draw);
+  // What the positioning pass works from for a top line (cut as the pass
+  // cuts it), and the shift it gives line k; scrolling asks these without
+  // running the pass.
+  struct Placement {
+    int32_t topLine = 0;
+    int32_t offset = 0;
+    int32_t free = 0;
+  };
+  Placement PlacementFor(int32_t topLine);
+  int32_t ShiftFor(const Placement& placement, int32_t k) const;
 
   void SetMargins(const XRect& margins);
   void ComputeTextArea();
@@ -120,7 +132,7 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   // Nothing for none or a font of the same data; a font replaced during a
   // pass stays alive until the pass ends.
   void SetFont(const T_Font* font, bool relayout);
-  int16_t GetLineCount() const { return int16_t(m_lines.size()); }
+  int32_t GetLineCount() const { return int32_t(m_lines.size()); }
   XArray<T_TabStop>& GetTabStops() override;
 
   // [left, right) in text-area coordinates, or false when the band beside
@@ -143,8 +155,8 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   void SetLeading(int16_t leading) { m_leading = leading; }
   int16_t GetFirstLineOffset() const { return m_firstLineOffset; }
   void SetFirstLineOffset(int16_t offset) { m_firstLineOffset = offset; }
-  int16_t GetTopLine() const { return m_topLine; }
-  void SetTopLineValue(int16_t line) { m_topLine = line; }
+  int32_t GetTopLine() const { return m_topLine; }
+  void SetTopLineValue(int32_t line) { m_topLine = line; }
   int16_t GetDefaultTabInterval() const { return m_defaultTabInterval; }
   void SetDefaultTabInterval(int16_t interval) { m_defaultTabInterval = interval; }
   bool IsCentredPosition() const { return m_centredPosition; }
@@ -183,15 +195,17 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
 
   // --- Scrolling and queries (T_TextBoxScroll.cpp).
   bool IsLineVisible(int32_t line);
-  int16_t LastVisibleLine();
-  int16_t ScrollAheadLimit(int16_t count);
-  virtual bool ShowLine(int16_t line);
-  virtual bool ScrollBy(int16_t delta, bool redraw);
+  // Whether line k would be visible with that top line; nothing is moved.
+  bool IsLineVisibleAt(int32_t k, int32_t topLine);
+  int32_t LastVisibleLine();
+  int32_t ScrollAheadLimit(int32_t count);
+  virtual bool ShowLine(int32_t line);
+  virtual bool ScrollBy(int32_t delta, bool redraw);
   virtual void PageUp();
   virtual void PageDown();
   virtual bool ScrollToTop();
   virtual bool ScrollToEnd();
-  virtual bool SetTopLine(int16_t line, bool redraw);
+  virtual bool SetTopLine(int32_t line, bool redraw);
   // The character boundary under a box point; onText when on a line.
   int32_t CharIndexAt(XPoint point, bool& onText);
   // Direction 1 backward, 2 forward; false (index -1) between two breaks.
@@ -214,8 +228,11 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
  protected:
   // Background, objects and lines into the picture.
   virtual void DrawEverything() { DrawAll(); }
-  // One shown line; its shift says how far the pass moved it down.
+  // One shown line; its shift says how far the pass moved it down. A
+  // line wholly off the picture is skipped (the pen is 16-bit, so a line
+  // far below would wrap into view), unless its objects must be placed.
   virtual void DrawLine(const T_LayoutLine& line, const XRect* clip);
+  bool HoldsObject(const T_LayoutLine& line) const;
   // Brings the embedded animations to the box's new place.
   virtual void MoveEmbeddedAnimations();
   // Makes the link's tracker current; the pane tree begins it and deletes
@@ -248,8 +265,11 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   // False when the character overflowed the line (s.next is then set).
   bool LayoutChar(LineState& s, int32_t i);
   void MeasureObject(LineState& s, int32_t i);
+  // Raises the line's baseline, ascent and descent to the running font's.
+  void TakeFontMetrics(LineState& s);
   void BreakLine(LineState& s, uint8_t ch);
   void EndOfText(LineState& s);
+  bool IsShownLineVisible(const XRect& shownBounds);
   bool BandMeetsObject(const T_EmbedRef& ref, const XRect& band, XRect& hit);
 
   std::unique_ptr<XArray<T_TabStop>> m_tabStops;
@@ -268,7 +288,7 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   int16_t m_leading = kAutoLeading;
   int16_t m_firstLineOffset = 0;
   uint8_t m_alignment;
-  int16_t m_topLine = 0;
+  int32_t m_topLine = 0;
   int16_t m_defaultTabInterval = 20;
   bool m_centredPosition = false;
   std::vector<uint8_t> m_coverage;

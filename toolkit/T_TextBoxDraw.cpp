@@ -104,12 +104,14 @@ void T_TextBox::DrawTextObjects(uint32_t kind, const XRect* clip) {
 
 void T_TextBox::DrawLine(const T_LayoutLine& line, const XRect* clip) {
   SetFont(line.startFont ? line.startFont.get() : m_baseFont.get(), false);
-  if (clip) {
-    const XRect& b = line.shownBounds;
-    if (b.left > clip->right || b.right < clip->left || b.top > clip->bottom || b.bottom < clip->top) return;
-  }
+  const XRect& b = line.shownBounds;
+  auto outside = [&b](const XRect& r) {
+    return b.left > r.right || b.right < r.left || b.top > r.bottom || b.bottom < r.top;
+  };
+  if (clip && outside(*clip)) return;
   XPixelMap* map = GetSpriteData()->GetPixelMap();
   if (!map) return;
+  if (!clip && outside(map->GetBounds()) && !HoldsObject(line)) return;
   const int32_t baseline = line.baseline + line.shift;
   int32_t start = line.start;
   if (m_alignment & (kLeft | kRight | kCentre)) {
@@ -119,6 +121,13 @@ void T_TextBox::DrawLine(const T_LayoutLine& line, const XRect* clip) {
   const int32_t span = m_textArea.Width() - line.leftInset - line.rightInset;
   m_font->DrawJustifiedRun(*map, line.x, baseline, m_text, start, line.visibleLength, span, clip,
                            line.tabEntries.get());
+}
+
+bool T_TextBox::HoldsObject(const T_LayoutLine& line) const {
+  if (m_text.CountObjects() == 0) return false;
+  for (int32_t i = line.start; i < line.start + line.length; ++i)
+    if (m_text.GetChar(i) == T_Text::kObjectMark) return true;
+  return false;
 }
 
 void T_TextBox::DrawBackground(const XRect* clip, bool fillUnderPicture) {

@@ -297,6 +297,47 @@ TEST_F(TextBoxDrawTest, SizedBoxesOfAHugeTextKeepTheLargestSize) {
   EXPECT_EQ(line->GetFrame().Width(), INT16_MAX);
 }
 
+TEST_F(TextBoxDrawTest, ALabelOfMoreLinesThan16BitsCountComposes) {
+  std::string lines;
+  for (int i = 0; i < 40000; ++i) lines += "a\r";
+  auto* label = new T_StaticWidthBox(XPoint(0, 0), 20, T_Text(lines.c_str()), *font, 0);
+  label->Compose();
+  EXPECT_EQ(label->GetLineCount(), 40001);
+  EXPECT_EQ(label->GetFrame().Height(), INT16_MAX);
+}
+
+TEST_F(TextBoxDrawTest, ABoxScrolledFarDownShowsItsLines) {
+  // 3000 lines reach 48000 pixels down; each keeps its own baseline, so
+  // the top line drawn is the one scrolled to.
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += "abc\r";
+  T_TextBox* box = Make(lines.c_str(), XRect(0, 0, 40, 40));
+  ASSERT_TRUE(box->SetTopLine(2900, true));
+  EXPECT_EQ(box->GetTopLine(), 2900);
+  EXPECT_EQ(box->GetLine(2900).shownBounds.top, 16 - font->GetAscent())
+      << "the line above the top one has its baseline at the text area's top";
+  EXPECT_EQ(Pixels(*box).size(), 2u) << "text is drawn";
+  EXPECT_TRUE(box->IsLineVisible(2900));
+  EXPECT_FALSE(box->IsLineVisible(2899));
+}
+
+TEST_F(TextBoxDrawTest, ALineFarBelowTheBoxDrawsNothingInIt) {
+  // 4096 lines down the baseline is 65542, which a 16-bit pen would take
+  // for 6: the first line's place.
+  std::string lines;
+  for (int i = 0; i < 4096; ++i) lines += "a\r";
+  T_TextBox* plain = Make(lines.c_str(), XRect(0, 0, 60, 40));
+  T_TextBox* far = Make((lines + "ffffff").c_str(), XRect(0, 0, 60, 40));
+  XLockGuard plainLock(plain->GetSpriteData());
+  XLockGuard farLock(far->GetSpriteData());
+  XPixelMap& a = *plain->GetSpriteData()->GetPixelMap();
+  XPixelMap& b = *far->GetSpriteData()->GetPixelMap();
+  int32_t differing = 0;
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 60; ++x) differing += *a.GetPixelAddress(x, y) != *b.GetPixelAddress(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 
 namespace {
@@ -329,6 +370,22 @@ TEST_F(TextBoxDragTest, ADragMovesTheBoxAndKeepsItsStackingPlace) {
   EXPECT_EQ(box->GetPosition(), XPoint(50, 60));
   EXPECT_EQ(layer.GetAnimationAt(0), front) << "back in its stacking place";
   (void)other;
+}
+
+TEST_F(TextBoxDragTest, ABoxPlacedByItsCentreFollowsThePointer) {
+  // Odd sizes: half the frame rounds down, and one-pixel moves still move.
+  T_TextBox* box = Make("ab", XRect(10, 10, 41, 31));
+  box->SetCentredPosition(true);
+  T_TextBoxTracker tracker(box, At(XPoint(15, 12)), false, false);
+  tracker.Begin(At(XPoint(15, 12)));
+  EXPECT_EQ(box->GetFrame().TopLeft(), XPoint(10, 10)) << "the grab does not move it";
+  for (XPoint to : {XPoint(55, 62), XPoint(56, 62), XPoint(56, 63), XPoint(40, 50)}) {
+    tracker.Track(At(to));
+    EXPECT_EQ(box->GetFrame().TopLeft(), to - XPoint(5, 2)) << to.x << "," << to.y;
+  }
+  tracker.End(At(XPoint(40, 50)));
+  EXPECT_EQ(box->GetFrame().TopLeft(), XPoint(35, 48)) << "the mouse-up leaves it there";
+  EXPECT_EQ(box->GetPosition(), XPoint(35, 48));
 }
 }  // namespace
 

@@ -12,56 +12,68 @@ int32_t Clamp(int32_t v, int32_t low, int32_t high) {
 
 bool T_TextBox::IsLineVisible(int32_t k) {
   if (k < 0 || k >= GetLineCount()) return false;
+  return IsShownLineVisible(m_lines[size_t(k)]->shownBounds);
+}
+
+bool T_TextBox::IsShownLineVisible(const XRect& b) {
   XRect window = GetBounds();
   window.MoveTo(XPoint(m_margins.left, m_margins.top));
-  const XRect& b = m_lines[size_t(k)]->shownBounds;
   if (b.top >= window.top && b.bottom <= window.bottom) return true;
   const bool taller = b.Height() > window.Height();
   return taller && b.left < window.right && b.right > window.left && b.top < window.bottom &&
          b.bottom > window.top;
 }
 
-int16_t T_TextBox::LastVisibleLine() {
+bool T_TextBox::IsLineVisibleAt(int32_t k, int32_t topLine) {
+  if (k < 0 || k >= GetLineCount()) return false;
+  const Placement p = PlacementFor(topLine);
+  return IsShownLineVisible(m_lines[size_t(k)]->bounds + XPoint(0, ShiftFor(p, k)));
+}
+
+int32_t T_TextBox::LastVisibleLine() {
   const int32_t n = GetLineCount();
   if (n == 0) return -1;
   if (n == 1) return 0;
   int32_t k = m_topLine;
   if (!IsLineVisible(k)) return m_topLine;
   while (k < n && IsLineVisible(k)) ++k;
-  return k == n ? int16_t(-1) : int16_t(k - 1);
+  return k == n ? -1 : k - 1;
 }
 
-int16_t T_TextBox::ScrollAheadLimit(int16_t n) {
+int32_t T_TextBox::ScrollAheadLimit(int32_t n) {
   if (n == 0 || m_lines.empty()) return 0;
   XRect bounds = GetBounds();
   bounds.MoveTo(XPoint(0, 0));
-  auto lastInside = [&] { return bounds.Contains(m_lines.back()->shownBounds); };
-  if (lastInside()) return 0;
+  const T_LayoutLine& last = *m_lines.back();
+  if (bounds.Contains(last.shownBounds)) return 0;
   if (n == 1) return 1;
-  const int16_t saved = m_topLine;
-  int16_t answer = n;
-  for (int16_t k = n; k > 0; --k) {
-    m_topLine = int16_t(saved + k);
-    DrawLines(false, nullptr, false);
-    if (!lastInside()) break;
+  // Each try places the last line as the positioning pass would for that
+  // top line, without running the pass over every line.
+  const int32_t lastIndex = GetLineCount() - 1;
+  auto lastInsideAt = [&](int32_t top) {
+    const Placement p = PlacementFor(top);
+    return bounds.Contains(last.bounds + XPoint(0, ShiftFor(p, lastIndex)));
+  };
+  int32_t answer = n;
+  for (int32_t k = n; k > 0; --k) {
+    if (!lastInsideAt(m_topLine + k)) break;
     answer = k;
   }
-  m_topLine = saved;
   DrawLines(false, nullptr, false);
   return answer;
 }
 
-bool T_TextBox::SetTopLine(int16_t line, bool redraw) {
+bool T_TextBox::SetTopLine(int32_t line, bool redraw) {
   const int32_t n = GetLineCount();
   if (n == 0) return false;
   int32_t k = Clamp(line, 0, n - 1);
   if (k > m_topLine) {
-    const int16_t limit = ScrollAheadLimit(int16_t(k - m_topLine));
+    const int32_t limit = ScrollAheadLimit(k - m_topLine);
     if (limit == 0) return false;
     k = std::min(m_topLine + limit, n - 1);
   }
   if (k == m_topLine) return false;
-  m_topLine = int16_t(k);
+  m_topLine = k;
   if (!redraw) return true;
   DrawBackground(&m_textArea, true);
   DrawObjectsAndLines(kAllObjects, true, &m_textArea);
@@ -69,30 +81,30 @@ bool T_TextBox::SetTopLine(int16_t line, bool redraw) {
   return true;
 }
 
-bool T_TextBox::ScrollBy(int16_t delta, bool redraw) {
+bool T_TextBox::ScrollBy(int32_t delta, bool redraw) {
   const int32_t n = GetLineCount();
   if (n == 0) return false;
-  return SetTopLine(int16_t(Clamp(m_topLine + delta, 0, n - 1)), redraw);
+  return SetTopLine(int32_t(std::clamp<int64_t>(int64_t(m_topLine) + delta, 0, n - 1)), redraw);
 }
 
-bool T_TextBox::ShowLine(int16_t line) {
+bool T_TextBox::ShowLine(int32_t line) {
   const int32_t n = GetLineCount();
   if (n == 0) return false;
-  const int16_t k = int16_t(Clamp(line, 0, n - 1));
+  const int32_t k = Clamp(line, 0, n - 1);
   if (IsLineVisible(k)) return true;
-  const int16_t last = LastVisibleLine();
-  if (k > last && last != -1) return ScrollBy(int16_t(k - last), true);
-  return ScrollBy(int16_t(k - m_topLine), true);
+  const int32_t last = LastVisibleLine();
+  if (k > last && last != -1) return ScrollBy(k - last, true);
+  return ScrollBy(k - m_topLine, true);
 }
 
 void T_TextBox::PageUp() {
-  const int16_t t = m_topLine;
+  const int32_t t = m_topLine;
   while (IsLineVisible(t) && m_topLine != 0)
     if (!ScrollBy(-1, true)) return;
 }
 
 void T_TextBox::PageDown() {
-  const int16_t v = LastVisibleLine();
+  const int32_t v = LastVisibleLine();
   while (IsLineVisible(v))
     if (!ScrollBy(1, true)) return;
 }
@@ -102,7 +114,7 @@ bool T_TextBox::ScrollToTop() {
 }
 
 bool T_TextBox::ScrollToEnd() {
-  return SetTopLine(int16_t(GetLineCount() - 1), true);
+  return SetTopLine(GetLineCount() - 1, true);
 }
 
 int32_t T_TextBox::CharIndexAt(XPoint p, bool& onText) {
@@ -161,7 +173,7 @@ bool T_TextBox::GetWordBounds(int32_t position, int32_t& start, int32_t& count) 
 bool T_TextBox::FitsText(const T_Text& text) {
   T_Text saved(m_text);
   // The passes cut the top line to the tested text's lines.
-  const int16_t savedTop = m_topLine;
+  const int32_t savedTop = m_topLine;
   m_text = text;
   m_text.SetOwner(this);
   LayoutLines(int16_t(m_textArea.Height()), int16_t(m_textArea.Width()));

@@ -21,8 +21,20 @@ void T_TextBoxTracker::OnBegin(const XEvent& e) {
   OnTrack(e);
 }
 
+namespace {
+// The drag works in top-left corners; a box placed by its centre is given
+// the centre of the frame at that corner.
+void MoveCornerTo(T_TextBox& box, XPoint corner) {
+  if (box.IsCentredPosition()) {
+    const XRect& frame = box.GetFrame();
+    corner = corner + XPoint(frame.Width() >> 1, frame.Height() >> 1);
+  }
+  box.MoveTo(corner);
+}
+}  // namespace
+
 void T_TextBoxTracker::OnTrack(const XEvent& e) {
-  if (T_TextBox* box = GetBox()) box->MoveTo(Constrain(e.GetWhere() - GetGrabOffset()));
+  if (T_TextBox* box = GetBox()) MoveCornerTo(*box, Constrain(e.GetWhere() - GetGrabOffset()));
 }
 
 void T_TextBoxTracker::OnEnd(const XEvent& e) {
@@ -32,5 +44,5 @@ void T_TextBoxTracker::OnEnd(const XEvent& e) {
   if (!box) return;
   // A hidden box has empty bounds; it stays where the drag left it.
   const XRect bounds = box->GetBounds();
-  if (!bounds.IsEmpty()) box->MoveTo(bounds.TopLeft());
+  if (!bounds.IsEmpty()) MoveCornerTo(*box, bounds.TopLeft());
 }

@@ -181,14 +181,43 @@ TEST_F(TextBoxTest, ALastLineOfZeroBytesStartsAtTheTextEnd) {
   EXPECT_EQ(box.GetLine(0).length, 0);
 }
 
-TEST_F(TextBoxTest, BaselinesOfAHugeTextSaturateInsteadOfWrapping) {
+TEST_F(TextBoxTest, LineCountsAndBaselinesOfATallTextGoPast16Bits) {
   std::string text;
-  for (int32_t i = 0; i < 3000; ++i) text += "a\r";
+  for (int32_t i = 0; i < 40000; ++i) text += "a\r";
   T_TextBox* box = Box(text.c_str(), XRect(0, 0, 40, 100));
-  ASSERT_EQ(box->GetLineCount(), 3001);
-  for (int32_t k = 1; k < box->GetLineCount(); ++k)
-    ASSERT_GE(box->GetLine(k).baseline, box->GetLine(k - 1).baseline) << k;
-  EXPECT_EQ(box->GetLine(3000).baseline, INT16_MAX);
+  ASSERT_EQ(box->GetLineCount(), 40001);
+  for (int32_t k = 0; k < box->GetLineCount(); ++k)
+    ASSERT_EQ(box->GetLine(k).baseline, 6 + 16 * k) << "line " << k << " keeps its own baseline";
+}
+
+struct TabAfterAlignedCase {
+  const char* name;
+  uint32_t alignment;
+};
+
+TEST_F(TextBoxTest, ADefaultTabAfterAnAlignedSegmentAdvancesAndTheLineKeepsItsWidth) {
+  // "ab" ends at 12; "cd" is placed against the stop at 60 and ends there
+  // (right) or at 66 (centred); the next tab goes to the next multiple of
+  // 20 and "e" steps 6 more.
+  const std::vector<TabAfterAlignedCase> cases = {{"right", T_TabLayout::kRight},
+                                                  {"centred", T_TabLayout::kCenter}};
+  for (const TabAfterAlignedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* box = new T_TextBox(XRect(0, 0, 200, 50), T_Text("ab\tcd\te"), *font, 0);
+    box->GetTabStops().Add(T_TabStop{60, c.alignment, 255});
+    box->Compose();
+    ASSERT_EQ(box->GetLineCount(), 1);
+    const T_LayoutLine& line = box->GetLine(0);
+    ASSERT_NE(line.tabEntries, nullptr);
+    ASSERT_EQ(line.tabEntries->GetCount(), 2);
+    const int32_t segmentEnd = c.alignment == T_TabLayout::kRight ? 60 : 66;
+    const int32_t next = (segmentEnd / 20 + 1) * 20;
+    EXPECT_EQ((*line.tabEntries)[1].advance, next - segmentEnd);
+    EXPECT_EQ(line.width, next + 6);
+    EXPECT_EQ(font->GetRunWidth(box->GetText(), 0, line.length, line.tabEntries.get()), next + 5)
+        << "the font measures what the layout placed";
+    delete box;
+  }
 }
 
 struct PlaceCase {

@@ -154,9 +154,9 @@ void T_TextSelection::ScrollToward(int32_t index) {
   int32_t line = 0, column = 0;
   m_box->FindLineHolding(index, line, column);
   if (m_box->IsLineVisible(line)) return;
-  const int16_t last = m_box->LastVisibleLine();
+  const int32_t last = m_box->LastVisibleLine();
   const bool allVisible = m_box->GetTopLine() == 0 && last == m_box->GetLineCount() - 1;
-  const int16_t direction = (line <= last || allVisible) ? -1 : 1;
+  const int32_t direction = (line <= last || allVisible) ? -1 : 1;
   if (!m_box->ScrollBy(direction, true)) m_box->Recompose(0, false);
 }
 
