@@ -31,6 +31,10 @@ BackendKind CurrentBackend() {
   return g_kind;
 }
 
-bool IsHeadless() { return CurrentBackend() == BackendKind::headless; }
+const BackendFactories& BackendFactoriesOf(BackendKind kind) {
+  return kind == BackendKind::headless ? HeadlessBackendFactories() : SdlBackendFactories();
+}
+
+const BackendFactories& CurrentBackendFactories() { return BackendFactoriesOf(CurrentBackend()); }
 
 }  // namespace platform

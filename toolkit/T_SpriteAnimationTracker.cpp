@@ -10,7 +10,7 @@ XBasicPane* T_SpriteAnimationTracker::PaneOf(T_SpriteAnimation* animation) {
   XAnimationLayer* layer = animation ? animation->GetContainer() : nullptr;
   if (!layer)
     if (T_LayerPane* current = gCurrentPane.Get()) layer = current->GetAnimationLayer();
-  return layer ? layer->GetPane() : nullptr;
+  return GetLayerPane(layer);
 }
 
 T_SpriteAnimationTracker::T_SpriteAnimationTracker(const XEvent& event, T_SpriteAnimation* animation,

@@ -10,7 +10,7 @@
 namespace {
 XBasicPane* PaneOf(XAnimation* animation) {
   XAnimationLayer* layer = animation ? animation->GetContainer() : nullptr;
-  return layer ? layer->GetPane() : nullptr;
+  return GetLayerPane(layer);
 }
 
 void UpdatePaneOf(XTracker& tracker) {

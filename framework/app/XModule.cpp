@@ -93,8 +93,7 @@ void XModule::HandleOpen() {
     OnOpen();
     m_open = true;
     OnPreAppearance();
-    if (m_animationLayer)
-      if (XLayerPane* pane = m_animationLayer->GetPane()) pane->UpdateNow();
+    if (XLayerPane* pane = GetLayerPane(m_animationLayer)) pane->UpdateNow();
     SetBlackPalette();
     if (m_fadeIn) {
       CPalFader* fader = transition ? transition->GetFader() : nullptr;

@@ -72,7 +72,7 @@ TEST_F(ModuleTest, AScriptedOpenRunsTheHooksInOrder) {
   EXPECT_EQ(module->rootPane->GetContentLayer(), static_cast<XBufferedLayer*>(module->GetAnimationLayer()));
   EXPECT_EQ(module->GetAnimationLayer()->GetLowerLayer(), module->GetStaticLayer());
   EXPECT_EQ(module->GetStaticLayer()->GetLowerLayer(), module->GetBackgroundLayer());
-  EXPECT_EQ(module->GetAnimationLayer()->GetPane(), module->rootPane);
+  EXPECT_EQ(GetLayerPane(module->GetAnimationLayer()), module->rootPane);
   EXPECT_TRUE(module->IsOpen());
   EXPECT_EQ(window->GetTopPane(), module->GetTopPane());
   EXPECT_EQ(module->GetTopPane()->GetFrame(), XRect(0, 0, 640, 480));
