@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/graphics/XPcxBits.h"
+#include "fuzz/FuzzRefusal.h"
 #include "fuzz/ImageFuzzing.h"
 #include "platform/Exceptions.h"
 
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       gcd.SetData(bytes.data(), int32_t(bytes.size()));
       ExerciseDecoder(gcd);
     } catch (const CResourceException&) {
+      FuzzRefused();
     }
   }
   return 0;

@@ -9,6 +9,7 @@
 #include "framework/core/XOutHandleStream.h"
 #include "framework/core/XStreamTesting.h"
 #include "framework/media/XMemorySound.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -22,6 +23,7 @@ void Try(const XMemHandle& bytes, bool noHeader) {
     XOutHandleStream out(noHeader);
     sound.Write(out);
   } catch (const CException&) {
+    FuzzRefused();
   }
 }
 

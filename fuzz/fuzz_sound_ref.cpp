@@ -14,6 +14,7 @@
 #include "framework/media/XSound.h"
 #include "framework/media/XSoundRegistry.h"
 #include "framework/media/XSoundServices.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -25,6 +26,7 @@ void TryWhole() {
     XSound sound(kId);
     (void)sound.GetDurationMs();
   } catch (const CException&) {
+    FuzzRefused();
   }
   XSound::DumpAllSounds();
 }
@@ -36,6 +38,7 @@ void TryStream() {
     (void)ref.GetDurationMs();
     if (ref.GetDataOffset() < 0 || ref.GetDataOffset() > ref.GetResourceStream()->GetSize()) __builtin_trap();
   } catch (const CException&) {
+    FuzzRefused();
   }
 }
 

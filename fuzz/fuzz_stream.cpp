@@ -14,6 +14,7 @@
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XStreamTesting.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 
@@ -70,7 +71,9 @@ void Play(XInStream& s, const uint8_t* script, size_t k) {
     for (int round = 0; round < 64 && !s.AtEnd(); ++round)
       for (size_t i = 0; i < (k ? k : 1); ++i) ReadOne(s, k ? script[i] : 11);
   } catch (const CFileException&) {
+    FuzzRefused();
   } catch (const XRangeException&) {
+    FuzzRefused();
   }
 }
 
@@ -99,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XInFileStream file(XDirPath(folder.Path().c_str()), "input.bin", noHeader);
     Play(file, script, k);
   } catch (const CFileException&) {
+    FuzzRefused();
     // The file could not be opened.
   }
   return 0;
