@@ -1,8 +1,8 @@
 #include "toolkit/T_SpriteAnimationTracker.h"
 
+#include "framework/core/XCursor.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/layerpane/XLayerPane.h"
-#include "platform/XCursor.h"
 #include "toolkit/T_LayerPane.h"
 #include "toolkit/T_SpriteAnimation.h"
 

@@ -8,6 +8,7 @@
 #include "content/kit/MemoryFetcher.h"
 #include "content/kit/VrkWriter.h"
 #include "framework/app/AppTesting.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XFileListCopier.h"
 #include "framework/core/XFileListCopyProgress.h"
 #include "framework/core/XFileSystem.h"
@@ -23,7 +24,6 @@
 #include "framework/media/XSpriteRef.h"
 #include "platform/MessageLoop.h"
 #include "platform/Window.h"
-#include "platform/XCursor.h"
 
 namespace {
 

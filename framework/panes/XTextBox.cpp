@@ -10,6 +10,7 @@
 #include "framework/appbase/XMenu.h"
 #include "framework/core/XBeep.h"
 #include "framework/core/XClock.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XNumberText.h"
 #include "framework/core/XOutStream.h"
@@ -24,7 +25,6 @@
 #include "framework/panes/ZTextBoxCommand.h"
 #include "platform/Clipboard.h"
 #include "platform/Exceptions.h"
-#include "platform/XCursor.h"
 
 namespace {
 
