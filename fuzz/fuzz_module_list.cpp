@@ -10,7 +10,6 @@
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XLockable.h"
 #include "framework/core/ZModuleListTagParser.h"
-#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const XFilePath path(cache, name);
       if (path.GetDirectory() != cache) __builtin_trap();
     } catch (const CFileException&) {
-      FuzzRefused();
       // Too long for a path: refused by the join.
     }
   }

@@ -22,7 +22,6 @@
 #include "framework/core/XResource.h"
 #include "framework/core/XResourceStream.h"
 #include "framework/core/ZResourceFile.h"
-#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/Threads.h"
 
@@ -86,7 +85,6 @@ void ReadTyped(XResourceStream& stream, const uint8_t* script, size_t k, const u
     try {
       stream.ReadBytes(got, n);
     } catch (const XRangeException&) {
-      FuzzRefused();
       // Past the end: the position stops at the end.
       if (size_t(stream.GetPosition()) != size) std::abort();
       return;

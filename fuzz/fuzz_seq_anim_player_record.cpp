@@ -40,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       list.GetNext(p)->Apply();
     } catch (const CException&) {
-      FuzzRefused();
     }
   }
   list.DeleteAll();

@@ -65,15 +65,20 @@ void ReadOne(XInStream& s, uint8_t kind) {
   }
 }
 
-// Runs the script until the stream ends or refuses.
+// Runs the script until the stream ends or refuses; refused when not even
+// the first value reads (a bad header).
 void Play(XInStream& s, const uint8_t* script, size_t k) {
+  bool read = false;
   try {
     for (int round = 0; round < 64 && !s.AtEnd(); ++round)
-      for (size_t i = 0; i < (k ? k : 1); ++i) ReadOne(s, k ? script[i] : 11);
+      for (size_t i = 0; i < (k ? k : 1); ++i) {
+        ReadOne(s, k ? script[i] : 11);
+        read = true;
+      }
   } catch (const CFileException&) {
-    FuzzRefused();
+    if (!read) FuzzRefused();
   } catch (const XRangeException&) {
-    FuzzRefused();
+    if (!read) FuzzRefused();
   }
 }
 
