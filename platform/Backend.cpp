@@ -32,7 +32,17 @@ BackendKind CurrentBackend() {
 }
 
 const BackendFactories& BackendFactoriesOf(BackendKind kind) {
-  return kind == BackendKind::headless ? HeadlessBackendFactories() : SdlBackendFactories();
+  struct Row {
+    BackendKind kind;
+    const BackendFactories& (*factories)();
+  };
+  static constexpr Row kRows[] = {
+      {BackendKind::sdl, SdlBackendFactories},
+      {BackendKind::headless, HeadlessBackendFactories},
+  };
+  for (const Row& row : kRows)
+    if (row.kind == kind) return row.factories();
+  return SdlBackendFactories();
 }
 
 const BackendFactories& CurrentBackendFactories() { return BackendFactoriesOf(CurrentBackend()); }
