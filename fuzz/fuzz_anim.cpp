@@ -10,6 +10,7 @@
 
 #include "framework/media/XSequence.h"
 #include "framework/media/XSequenceAnimation.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     sequence = std::make_unique<XSequence>(bytes.data(), int32_t(bytes.size()), 1, swap);
   } catch (const CResourceException&) {
+    FuzzRefused();
     return 0;
   }
   XSequenceAnimation animation(nullptr, 0);

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "framework/media/XCDTrackDisc.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/headless/HeadlessAudio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact copy, so the sanitizers see any read past the image.
   const std::vector<uint8_t> image(data, data + size);
   XCDTrackDisc::Track track;
-  if (!XCDTrackDisc::ReadTrack(image.data(), image.size(), track)) return 0;
+  if (!XCDTrackDisc::ReadTrack(image.data(), image.size(), track)) return FuzzRefused();
   std::string error;
   auto out = std::make_unique<platform::HeadlessAudioOut>(22050);
   auto* headless = out.get();

@@ -12,6 +12,7 @@
 
 #include "framework/graphics/XFontFaces.h"
 #include "framework/graphics/ZFontObject.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 
@@ -42,6 +43,7 @@ void Exercise(int32_t height, int32_t weight, uint8_t italic) {
     }
     if (font.MeasureText(all, 256, true) < 0) __builtin_trap();
   } catch (const CResourceException&) {
+    FuzzRefused();
   }
 }
 

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "framework/graphics/XPcxBits.h"
+#include "fuzz/FuzzRefusal.h"
 #include "fuzz/ImageFuzzing.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
   if (bytes.size() < size_t(XGcdPcxData::kHeaderCopySize)) return 0;
+  // One byte order at most reads; refused when neither does.
+  bool read = false;
   for (bool swap : {false, true}) {
     uint8_t header[XGcdPcxData::kHeaderCopySize];
     std::memcpy(header, bytes.data(), sizeof header);
@@ -21,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       XGcdPcxData gcd(header, int32_t(bytes.size()));
       gcd.SetData(bytes.data(), int32_t(bytes.size()));
       ExerciseDecoder(gcd);
+      read = true;
     } catch (const CResourceException&) {
     }
   }
-  return 0;
+  return read ? 0 : FuzzRefused();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/HeadlessScript.h"
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     platform::LoadHeadlessScript(host, text);
   } catch (const XParserException& e) {
+    FuzzRefused();
     if (e.m_line < 1 || e.m_message.rfind("line " + std::to_string(e.m_line) + ": ", 0) != 0) std::abort();
     if (!host.ScriptDone()) std::abort();
   }

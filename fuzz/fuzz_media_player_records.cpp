@@ -13,6 +13,7 @@
 #include "framework/media/TDoNothingMediaPlayer.h"
 #include "framework/media/TInstPreloadQueue.h"
 #include "framework/media/TSoundMediaPlayer.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XInHandleStream stream(handle, 0, true);
     (void)player->InitFromStream(stream, nullptr, nullptr);
   } catch (const CException&) {
+    FuzzRefused();
   }
   player->HandlePreload();
   player->HandlePlay();

@@ -9,11 +9,13 @@
 #include "framework/core/XOutHandleStream.h"
 #include "framework/core/XStreamTesting.h"
 #include "framework/media/XMemorySound.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
 
-void Try(const XMemHandle& bytes, bool noHeader) {
+// Whether a sound was made.
+bool Try(const XMemHandle& bytes, bool noHeader) {
   try {
     XInHandleStream in(bytes, 0, noHeader);
     XMemorySound sound(in);
@@ -21,7 +23,9 @@ void Try(const XMemHandle& bytes, bool noHeader) {
     if (ref->GetSampleCount() < 0 || sound.GetDurationMs() < 0) __builtin_trap();
     XOutHandleStream out(noHeader);
     sound.Write(out);
+    return true;
   } catch (const CException&) {
+    return false;
   }
 }
 
@@ -29,7 +33,9 @@ void Try(const XMemHandle& bytes, bool noHeader) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const XMemHandle bytes = HandleOf(StreamBytes(data, data + size));
-  Try(bytes, false);
-  Try(bytes, true);
-  return 0;
+  // A record reads with its headers or as a bare image, not both: refused
+  // when neither makes a sound.
+  const bool withHeaders = Try(bytes, false);
+  const bool bare = Try(bytes, true);
+  return withHeaders || bare ? 0 : FuzzRefused();
 }

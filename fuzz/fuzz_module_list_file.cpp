@@ -15,6 +15,7 @@
 
 #include "framework/core/XFileCache.h"
 #include "framework/core/XPtrList.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     cache.ReadModuleList(XString(text, static_cast<uint32_t>(nameLength)), files, progress);
   } catch (const CFileException&) {
+    FuzzRefused();
     return 0;
   }
   if (huge) __builtin_trap();  // the cap must have refused it

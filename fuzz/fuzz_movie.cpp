@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/FuzzRefusal.h"
 #include "platform/MovieWindow.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
   auto decoder = platform::CreateLibraryMovieDecoder();
   std::string error;
-  if (!decoder->Open(path, error)) return 0;
+  if (!decoder->Open(path, error)) return FuzzRefused();
   platform::PixelBuffer frame(platform::Size{});
   for (int64_t ms : {0, 40, 1000, 5000, 0, 200}) decoder->GetFrame(ms, frame);
   return 0;

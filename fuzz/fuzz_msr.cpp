@@ -10,6 +10,7 @@
 #include "framework/media/TInstPreloadQueue.h"
 #include "framework/media/TMediaSeqResourceContext.h"
 #include "framework/media/TMediaSequence.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     sequence.reset(LoadMediaSequence(1, 0, &context, nullptr));
   } catch (const CException&) {
+    FuzzRefused();
   }
   if (sequence) {
     sequence->Preload();

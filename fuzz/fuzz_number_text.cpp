@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/core/XNumberText.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -14,6 +15,7 @@ void CheckLong(const XString& text) {
   try {
     value = XStringToLong(text, ' ');
   } catch (const XStrToIntException&) {
+    FuzzRefused();
     return;
   }
   if (XStringToLong(XLongToString(value, -1, ' '), ' ') != value) __builtin_trap();
@@ -24,6 +26,7 @@ void CheckShort(const XString& text) {
     const int16_t value = XStringToShort(text, ' ');
     if (XStringToShort(XShortToString(value, 8, ' '), ' ') != value) __builtin_trap();
   } catch (const XStrToIntException&) {
+    FuzzRefused();
   }
 }
 
@@ -32,6 +35,7 @@ void CheckDouble(const XString& text, int16_t width) {
   try {
     value = XStringToDouble(text, ' ');
   } catch (const XDomainException&) {
+    FuzzRefused();
     return;
   }
   for (int16_t precision : {-1, 0, 3, 40}) {

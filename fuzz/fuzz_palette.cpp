@@ -9,6 +9,7 @@
 #include "framework/graphics/CDibG.h"
 #include "framework/graphics/CPalId.h"
 #include "framework/graphics/XColorsInitter.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -25,6 +26,7 @@ void CheckBitmap(const uint8_t* data, int32_t size) {
   try {
     surface.LoadBitmap(data, size, palette);
   } catch (const CResourceException&) {
+    FuzzRefused();
     return;
   }
   if (!surface.IsValid() || !palette.IsValid()) __builtin_trap();

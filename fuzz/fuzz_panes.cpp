@@ -21,6 +21,7 @@
 #include "framework/panes/XPane.h"
 #include "framework/panes/XReanimator.h"
 #include "framework/panes/XScrollBar.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     std::unique_ptr<XStreamable> object = ReadTree(handle);
     auto* pane = dynamic_cast<XBasicPane*>(object.get());
-    if (!pane) return 0;
+    if (!pane) return FuzzRefused();
     ScrollBars(*pane);
     XOutHandleStream out;
     XReanimator::GetInstance().WriteObject(out, *pane);
@@ -102,11 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* copy = dynamic_cast<XBasicPane*>(again.get());
     if (!copy || CountPanes(*copy) != CountPanes(*pane)) __builtin_trap();
   } catch (const CFileException&) {
+    FuzzRefused();
     // The stream ended early or holds a record of the wrong kind.
   } catch (const XRangeException&) {
+    FuzzRefused();
   } catch (const XDomainException&) {
+    FuzzRefused();
     // A class tag that is unknown or names no pane.
   } catch (const CResourceException&) {
+    FuzzRefused();
     // A picture that does not exist.
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/graphics/XPcxBits.h"
+#include "fuzz/FuzzRefusal.h"
 #include "fuzz/ImageFuzzing.h"
 #include "platform/Exceptions.h"
 
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pcx.GetColorTable();
     ExerciseDecoder(pcx);
   } catch (const CResourceException&) {
+    FuzzRefused();
   }
   return 0;
 }

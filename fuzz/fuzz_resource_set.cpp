@@ -12,6 +12,7 @@
 #include "framework/core/XLockable.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/core/ZResourceFile.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -94,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     Exercise();
   } catch (const CResourceException&) {
+    FuzzRefused();
   }
   DeleteUnusedSets();
   RemoveAllResourceFetchers();

@@ -14,6 +14,7 @@
 #include "framework/media/TMediaSeqOptions.h"
 #include "framework/media/TMediaSequence.h"
 #include "framework/media/TSeqAnimMediaPlayer.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XInHandleStream stream(handle, 0, true);
     (void)player->InitFromStream(stream, nullptr, (data[0] & 2) ? &options : nullptr);
   } catch (const CException&) {
+    FuzzRefused();
   }
   player->HandlePreload();
   player->HandlePlay();

@@ -15,6 +15,7 @@
 #include "framework/media/XSoundRegistry.h"
 #include "framework/media/XSoundServices.h"
 #include "framework/panes/XReanimator.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/RiffWave.h"
 
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<XSound> sound(XSoundObject::CreateFromStream(s));
     if (sound && sound->GetId() != 1) __builtin_trap();
   } catch (const CException&) {
+    FuzzRefused();
   }
   XSound::DumpAllSounds();
   if (XSoundRef::CountSounds() != 0) __builtin_trap();

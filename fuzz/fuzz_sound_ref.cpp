@@ -14,19 +14,24 @@
 #include "framework/media/XSound.h"
 #include "framework/media/XSoundRegistry.h"
 #include "framework/media/XSoundServices.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
 
 constexpr XResId kId = 1;
 
-void TryWhole() {
+// Whether the sound was made.
+bool TryWhole() {
+  bool made = false;
   try {
     XSound sound(kId);
     (void)sound.GetDurationMs();
+    made = true;
   } catch (const CException&) {
   }
   XSound::DumpAllSounds();
+  return made;
 }
 
 void TryStream() {
@@ -44,13 +49,15 @@ void TryStream() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XRegisterChannelSoundCreators();
   XRegisterStreamedWaveCreator();
+  // Each type reads its own form; refused when no type makes a sound.
+  bool made = false;
   for (XResType type : {kStreamedWaveType, kImaSoundType, kWaveSoundType}) {
     auto* fetcher = new kit::MemoryFetcher;
     AddResourceFetcher(fetcher);
     fetcher->Add(type, kId, std::vector<uint8_t>(data, data + size));
-    TryWhole();
+    made = TryWhole() || made;
     if (type == kStreamedWaveType && size > 0) TryStream();
     RemoveAllResourceFetchers();
   }
-  return 0;
+  return made ? 0 : FuzzRefused();
 }

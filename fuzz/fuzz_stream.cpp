@@ -14,6 +14,7 @@
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XStreamTesting.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 
@@ -64,13 +65,20 @@ void ReadOne(XInStream& s, uint8_t kind) {
   }
 }
 
-// Runs the script until the stream ends or refuses.
+// Runs the script until the stream ends or refuses; refused when not even
+// the first value reads (a bad header).
 void Play(XInStream& s, const uint8_t* script, size_t k) {
+  bool read = false;
   try {
     for (int round = 0; round < 64 && !s.AtEnd(); ++round)
-      for (size_t i = 0; i < (k ? k : 1); ++i) ReadOne(s, k ? script[i] : 11);
+      for (size_t i = 0; i < (k ? k : 1); ++i) {
+        ReadOne(s, k ? script[i] : 11);
+        read = true;
+      }
   } catch (const CFileException&) {
+    if (!read) FuzzRefused();
   } catch (const XRangeException&) {
+    if (!read) FuzzRefused();
   }
 }
 
@@ -99,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XInFileStream file(XDirPath(folder.Path().c_str()), "input.bin", noHeader);
     Play(file, script, k);
   } catch (const CFileException&) {
+    FuzzRefused();
     // The file could not be opened.
   }
   return 0;

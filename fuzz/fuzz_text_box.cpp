@@ -12,6 +12,7 @@
 #include "framework/core/XStreamTesting.h"
 #include "framework/panes/XReanimator.h"
 #include "framework/panes/XTextBox.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     std::unique_ptr<XStreamable> object = ReadRecord(handle);
     auto* box = dynamic_cast<XTextBox*>(object.get());
-    if (!box) return 0;
+    if (!box) return FuzzRefused();
     box->SetSelection(0, 1 << 20, false);
     box->GetSelectionRect();
     box->ScrollToShow(box->GetSelectionEnd() - 1);
@@ -47,11 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* copy = dynamic_cast<XTextBox*>(again.get());
     if (!copy || copy->GetText() != box->GetText()) __builtin_trap();
   } catch (const CFileException&) {
+    FuzzRefused();
     // The stream ended early or holds a record of the wrong kind.
   } catch (const XRangeException&) {
+    FuzzRefused();
   } catch (const XDomainException&) {
+    FuzzRefused();
     // A class tag that is unknown.
   } catch (const CResourceException&) {
+    FuzzRefused();
     // A font that cannot be made.
   }
   return 0;

@@ -7,6 +7,7 @@
 
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XParser.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ReadCredits(parser);
     }
   } catch (const XParserException&) {
+    FuzzRefused();
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "framework/graphics/XFont.h"
 #include "framework/graphics/XTextStyle.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,12 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XFontRecord font = XFont::ParseRecord(data, length);
     if (size < XFontRecord::kSize || font.face.length() > 255) __builtin_trap();
   } catch (const CResourceException&) {
+    FuzzRefused();
     if (size >= XFontRecord::kSize) __builtin_trap();
   }
   try {
     XTextStyleRecord style = XTextStyle::ParseRecord(data, length);
     if (size < XTextStyleRecord::kSize || style.format < -32768 || style.format > 32767) __builtin_trap();
   } catch (const CResourceException&) {
+    FuzzRefused();
     if (size >= XTextStyleRecord::kSize) __builtin_trap();
   }
   return 0;

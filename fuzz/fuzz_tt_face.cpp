@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/graphics/XPixelMap.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/TempFolder.h"
 #include "toolkit/T_TTFontData.h"
 #include "toolkit/T_Text.h"
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     T_FontMetrics metrics;
     font.MeasureText(text, metrics, nullptr);
   } catch (const T_FontOpenException&) {
+    FuzzRefused();
   }
   return 0;
 }

@@ -18,6 +18,7 @@
 
 #include "framework/app/XKidTracker.h"
 #include "framework/core/XPrefs.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/HostPaths.h"
 #include "platform/PathContainment.h"
@@ -123,13 +124,16 @@ void Exercise(const std::string& home) {
   try {
     tracker.RenameUser(count - 1, "Renamed By The Fuzzer And Cut Short Here");
   } catch (const XDomainException&) {
+    FuzzRefused();
   } catch (const CFileException&) {
+    FuzzRefused();
   }
   tracker.SetCurrentUser(tracker.GetUserName(0));
   tracker.GetCurrentUserFolder();
   try {
     tracker.DeleteUser(0);
   } catch (const CFileException&) {
+    FuzzRefused();
   }
   CheckUsers(tracker, home);
   tracker.LoadUsers();
@@ -150,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     Exercise(tree.home);
   } catch (const CFileException&) {
+    FuzzRefused();
     // A folder that cannot be made or deleted is reported so.
   }
   XPrefs::DeleteSingletons();

@@ -9,6 +9,7 @@
 #include "framework/core/XResource.h"
 #include "framework/core/XVrkFetcher.h"
 #include "framework/core/ZVrkFormat.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/Threads.h"
 
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     fetcher = XVrkFetcher::Create(std::make_unique<ZMemoryResourceFile>(data, size));
   } catch (const CFileException&) {
+    FuzzRefused();
     return 0;
   }
   // The keys of the directory as the reader sees it, and a neighbour of each.
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Touch(*fetcher, e.type, e.id);
       Touch(*fetcher, e.type, XResId(uint32_t(e.id) + 1));
     } catch (const CFileException&) {
+      FuzzRefused();
       // A damaged entry refuses only itself.
     }
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/media/CWaveHeader.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/AudioMixer.h"
 #include "platform/RiffWave.h"
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (record[i] != 0xA5) __builtin_trap();
   const void* samples = nullptr;
   int32_t bytes = 0;
-  if (FindWaveData(image.data(), int32_t(image.size()), samples, bytes) != 0 || result != 0) return 0;
+  if (FindWaveData(image.data(), int32_t(image.size()), samples, bytes) != 0 || result != 0) return FuzzRefused();
   const uint8_t* begin = static_cast<const uint8_t*>(samples);
   if (begin < image.data() || begin + bytes > image.data() + image.size()) __builtin_trap();
 

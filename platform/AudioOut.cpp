@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/headless/HeadlessAudio.h"
-#include "platform/sdl/SdlAudio.h"
 
 namespace platform {
 
@@ -54,8 +52,7 @@ int OutputBufferFrames(int rate) {
 }
 
 std::unique_ptr<AudioOut> OpenAudioOut(int mixRate, std::string& error) {
-  if (IsHeadless()) return OpenHeadlessAudioOut(mixRate, error);
-  return OpenSdlAudioOut(mixRate, error);
+  return CurrentBackendFactories().openAudioOut(mixRate, error);
 }
 
 AudioOut* BeepOutput() {

@@ -31,6 +31,20 @@ BackendKind CurrentBackend() {
   return g_kind;
 }
 
-bool IsHeadless() { return CurrentBackend() == BackendKind::headless; }
+const BackendFactories& BackendFactoriesOf(BackendKind kind) {
+  struct Row {
+    BackendKind kind;
+    const BackendFactories& (*factories)();
+  };
+  static constexpr Row kRows[] = {
+      {BackendKind::sdl, SdlBackendFactories},
+      {BackendKind::headless, HeadlessBackendFactories},
+  };
+  for (const Row& row : kRows)
+    if (row.kind == kind) return row.factories();
+  return SdlBackendFactories();
+}
+
+const BackendFactories& CurrentBackendFactories() { return BackendFactoriesOf(CurrentBackend()); }
 
 }  // namespace platform

@@ -14,5 +14,6 @@ std::optional<std::string> ReadClipboardText();
 
 // The in-memory clipboard that headless runs read (none: holds no text).
 void SetHeadlessClipboardText(std::optional<std::string> text);
+std::optional<std::string> ReadHeadlessClipboardText();
 
 }  // namespace platform

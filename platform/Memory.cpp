@@ -37,11 +37,6 @@ uint64_t FromSysinfo() {
   return (uint64_t(info.freeram) + info.bufferram + info.freeswap) * unit;
 }
 
-MemoryStatus& BackendStatus() {
-  static SystemMemoryStatus system;
-  static FakeMemoryStatus headless(uint64_t(1) << 30);
-  return IsHeadless() ? static_cast<MemoryStatus&>(headless) : system;
-}
 }  // namespace
 
 uint64_t SystemMemoryStatus::AvailableBytes() {
@@ -54,7 +49,7 @@ uint64_t SystemMemoryStatus::AvailableBytes() {
 
 MemoryStatus& CurrentMemoryStatus() {
   MemoryStatus* status = g_status.load(std::memory_order_acquire);
-  return status ? *status : BackendStatus();
+  return status ? *status : CurrentBackendFactories().memoryStatus();
 }
 
 void SetMemoryStatus(MemoryStatus* status) {

@@ -134,8 +134,10 @@ bool WriteToFile(const PrinterSettings& settings, const std::vector<PrinterDevic
   return true;
 }
 
-bool Spool(const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
-           const std::string& title, std::string& error) {
+}  // namespace
+
+bool SpoolToSystem(const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
+                   const std::string& title, std::string& error) {
   std::string folder;
   if (ToHostPath(UserTempFolder(), folder) != 0 || folder.empty()) {
     error = "There is no private folder for the document to be printed.";
@@ -154,8 +156,8 @@ bool Spool(const PrinterSettings& settings, const std::vector<PrinterDevice::Pag
   return ok;
 }
 
-bool SpoolHeadless(const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
-                   const std::string& title, std::string& error) {
+bool SpoolToHeadlessRecord(const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
+                           const std::string& title, std::string& error) {
   PrinterState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.headlessReachable) {
@@ -165,8 +167,6 @@ bool SpoolHeadless(const PrinterSettings& settings, const std::vector<PrinterDev
   s.headlessSpooled.push_back(SpooledDocument{settings.printerName, title, pages.size()});
   return true;
 }
-
-}  // namespace
 
 std::vector<SpooledDocument> TakeHeadlessSpooledDocuments() {
   PrinterState& s = State();
@@ -212,9 +212,12 @@ std::vector<std::string> GetSpoolCommand() {
   return s.spoolCommand;
 }
 
-bool IsPrinterAvailable(const PrinterSettings& settings) {
-  if (!settings.outputFile.empty() || IsHeadless()) return true;
+bool IsSpoolerOnPath() {
   return FindOnPath(GetSpoolCommand().front());
+}
+
+bool IsPrinterAvailable(const PrinterSettings& settings) {
+  return !settings.outputFile.empty() || CurrentBackendFactories().isPrinterAvailable();
 }
 
 // ---- the device ----
@@ -315,10 +318,8 @@ int PrinterDevice::EndDoc() {
   bool ok = true;
   if (!m_settings.outputFile.empty())
     ok = WriteToFile(m_settings, m_pages, error);
-  else if (IsHeadless())
-    ok = SpoolHeadless(m_settings, m_pages, m_documentName, error);
   else
-    ok = Spool(m_settings, m_pages, m_documentName, error);
+    ok = CurrentBackendFactories().spool(m_settings, m_pages, m_documentName, error);
   return ok ? 1 : Fail(error);
 }
 

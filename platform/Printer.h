@@ -131,6 +131,14 @@ struct SpooledDocument {
 };
 std::vector<SpooledDocument> TakeHeadlessSpooledDocuments();
 void SetHeadlessPrinterReachable(bool reachable);
+bool SpoolToHeadlessRecord(const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
+                           const std::string& title, std::string& error);
+
+// The real back-end's printer: the spool command is on the path; the pages
+// go to it as a PDF file in the user's private temporary folder.
+bool IsSpoolerOnPath();
+bool SpoolToSystem(const PrinterSettings& settings, const std::vector<PrinterDevice::Page>& pages,
+                   const std::string& title, std::string& error);
 
 // Writes the pages as a PDF file at the host path, one PDF page per page,
 // each the size of the sheet. False, with the reason, when it fails.

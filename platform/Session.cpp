@@ -10,8 +10,6 @@
 #include "platform/Wakeup.h"
 #include "platform/WinApp.h"
 #include "platform/Window.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/sdl/SdlHost.h"
 
 namespace platform {
 
@@ -240,8 +238,7 @@ void Session::ForgetPalette(LogicalPalette* palette) {
 void Session::ShowCurrentCursor() { m_host->SetCursor(m_cursors.current, m_cursors.showCount >= 0); }
 
 std::unique_ptr<Session> OpenSession() {
-  if (IsHeadless()) return std::make_unique<Session>(std::make_unique<HeadlessHost>());
-  return std::make_unique<Session>(std::make_unique<SdlHost>());
+  return std::make_unique<Session>(CurrentBackendFactories().makeHost());
 }
 
 }  // namespace platform

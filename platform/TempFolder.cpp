@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/HostPaths.h"
@@ -45,7 +47,13 @@ TempFolder::~TempFolder() {
 }
 
 void TempFolder::Put(const std::string& relative, const std::string& text) const {
-  std::ofstream(m_host + "/" + relative, std::ios::binary) << text;
+  const std::filesystem::path path = m_host + "/" + relative;
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.flush();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 std::string TempFolder::Contents(const std::string& relative) const {

@@ -25,6 +25,8 @@ class TempFolder {
   std::string operator/(const std::string& relative) const { return m_path + "\\" + relative; }
 
   // Writes or reads a host file below the folder ("a/b" is HostPath() + "/a/b").
+  // Writing makes the folders on the way, and throws std::runtime_error when
+  // the file cannot be written, so a fixture never goes on without it.
   void Put(const std::string& relative, const std::string& text) const;
   std::string Contents(const std::string& relative) const;
 

@@ -43,8 +43,7 @@ T_Text& T_EditableBox::GetClipboard() {
 }
 
 void T_EditableBox::UpdatePane() {
-  if (XAnimationLayer* layer = GetContainer())
-    if (XLayerPane* pane = layer->GetPane()) pane->Update();
+  if (XLayerPane* pane = GetLayerPane(GetContainer())) pane->Update();
 }
 
 // --- Overrides of the box.

@@ -1,8 +1,8 @@
 #include "toolkit/T_SpriteAnimationTracker.h"
 
+#include "framework/core/XCursor.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/layerpane/XLayerPane.h"
-#include "platform/XCursor.h"
 #include "toolkit/T_LayerPane.h"
 #include "toolkit/T_SpriteAnimation.h"
 
@@ -10,7 +10,7 @@ XBasicPane* T_SpriteAnimationTracker::PaneOf(T_SpriteAnimation* animation) {
   XAnimationLayer* layer = animation ? animation->GetContainer() : nullptr;
   if (!layer)
     if (T_LayerPane* current = gCurrentPane.Get()) layer = current->GetAnimationLayer();
-  return layer ? layer->GetPane() : nullptr;
+  return GetLayerPane(layer);
 }
 
 T_SpriteAnimationTracker::T_SpriteAnimationTracker(const XEvent& event, T_SpriteAnimation* animation,

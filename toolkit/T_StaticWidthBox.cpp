@@ -29,8 +29,8 @@ void T_StaticWidthBox::Recompose(int32_t, bool updatePane) {
   DrawEverything();
   ComputeTextArea();
   Invalidate(false);
-  if (!updatePane || !GetContainer()) return;
-  if (XLayerPane* pane = GetContainer()->GetPane()) pane->Update();
+  if (!updatePane) return;
+  if (XLayerPane* pane = GetLayerPane(GetContainer())) pane->Update();
 }
 
 void T_StaticWidthBox::LayoutLines(int16_t height, int16_t width) {

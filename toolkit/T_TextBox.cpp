@@ -142,8 +142,8 @@ void T_TextBox::Recompose(int32_t, bool updatePane) {
   LayoutLines(int16_t(m_textArea.Height()), int16_t(m_textArea.Width()));
   DrawEverything();
   Invalidate(false);
-  if (!updatePane || !GetContainer()) return;
-  if (XLayerPane* pane = GetContainer()->GetPane()) pane->Update();
+  if (!updatePane) return;
+  if (XLayerPane* pane = GetLayerPane(GetContainer())) pane->Update();
 }
 
 void T_TextBox::SetFrame(XRect rect) {

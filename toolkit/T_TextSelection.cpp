@@ -19,9 +19,7 @@ XRect Union(const XRect& a, const XRect& b) {
 }
 
 XBasicPane* PaneOf(T_EditableBox* box) {
-  XAnimationLayer* layer = box->GetContainer();
-  if (!layer) return nullptr;
-  return layer->GetPane();
+  return GetLayerPane(box->GetContainer());
 }
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "framework/app/XTopPane.h"
 #include "framework/app/XWindow.h"
 #include "framework/core/XCommandHistory.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/CPalId.h"
 #include "framework/graphics/XColorTable.h"
@@ -27,7 +28,6 @@
 #include "platform/Palette.h"
 #include "platform/TempFolder.h"
 #include "platform/Window.h"
-#include "platform/XCursor.h"
 #include "platform/headless/HeadlessSession.h"
 
 namespace apptest {

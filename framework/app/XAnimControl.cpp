@@ -9,7 +9,7 @@ XAnimControl::ScanningProbe g_scanningProbe = nullptr;
 
 XBasicPane* PaneOf(const XAnimation* animation) {
   XAnimationLayer* layer = animation ? animation->GetContainer() : nullptr;
-  return layer ? layer->GetPane() : nullptr;
+  return GetLayerPane(layer);
 }
 }  // namespace
 

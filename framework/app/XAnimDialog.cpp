@@ -38,7 +38,7 @@ XAnimDialog::XAnimDialog(int32_t pictureId, XAnimationLayer* container, XCmdTarg
                          bool modal)
     : XAnimation(nullptr), XCmdTarget(parent), m_picture(pictureId), m_modal(modal) {
   XAnimation::SetVisible(false);
-  XLayerPane* pane = container ? container->GetPane() : nullptr;
+  XLayerPane* pane = GetLayerPane(container);
   if (!parent && pane) SetSupervisor(pane);
   if (position == XPoint() && pane) {
     XRect r(XPoint(), m_picture.GetScaledSize(GetHScale(), GetVScale()));

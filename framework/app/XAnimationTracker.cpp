@@ -2,15 +2,15 @@
 
 #include "framework/app/XAnimButton.h"
 #include "framework/core/XClock.h"
+#include "framework/core/XCursor.h"
 #include "framework/layerpane/XLayerPane.h"
 #include "framework/media/XSpriteAnimation.h"
 #include "platform/Exceptions.h"
-#include "platform/XCursor.h"
 
 namespace {
 XBasicPane* PaneOf(XAnimation* animation) {
   XAnimationLayer* layer = animation ? animation->GetContainer() : nullptr;
-  return layer ? layer->GetPane() : nullptr;
+  return GetLayerPane(layer);
 }
 
 void UpdatePaneOf(XTracker& tracker) {

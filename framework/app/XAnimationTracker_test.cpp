@@ -6,9 +6,9 @@
 
 #include "framework/app/AnimControlTesting.h"
 #include "framework/core/XClock.h"
+#include "framework/core/XCursor.h"
 #include "framework/media/XSpriteAnimation.h"
 #include "platform/Cursor.h"
-#include "platform/XCursor.h"
 #include "platform/headless/HeadlessSession.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "framework/app/XWindow.h"
 #include "framework/appbase/ZPostedCallbackPoster.h"
 #include "framework/core/XCommandHistory.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XErrorBox.h"
 #include "framework/core/XFileCache.h"
 #include "framework/core/XFileIterator.h"
@@ -36,7 +37,6 @@
 #include "platform/PathContainment.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
-#include "platform/XCursor.h"
 
 namespace {
 

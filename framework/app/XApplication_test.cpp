@@ -10,6 +10,7 @@
 #include "framework/app/XIdler.h"
 #include "framework/app/XMediaServices.h"
 #include "framework/core/XCompletionFunctor.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XErrorBox.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XResourceHooks.h"
@@ -20,7 +21,6 @@
 #include "framework/media/TMediaCenter.h"
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
-#include "platform/XCursor.h"
 
 namespace {
 

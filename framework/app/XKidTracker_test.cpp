@@ -60,13 +60,6 @@ class KidTrackerTest : public ::testing::Test {
       start = slash + 1;
     }
   }
-  void WriteFile(const std::string& relative, const std::string& text) {
-    std::ofstream(Host(relative), std::ios::binary) << text;
-  }
-  std::string ReadFile(const std::string& relative) {
-    std::ifstream in(Host(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   void RemoveUserFolders() {
     for (const char* folder : {"Kid00000", "Kid00001"}) std::filesystem::remove_all(Host(folder));
   }
@@ -77,7 +70,7 @@ class KidTrackerTest : public ::testing::Test {
   // A user folder as another program run left it.
   void MakeUser(const std::string& folder, const std::string& name) {
     MakeDirs(folder);
-    WriteFile(folder + "/TVLNKID.INI", "[UserInfo]\r\nName=" + name + "\r\n");
+    temp.Put(folder + "/TVLNKID.INI", "[UserInfo]\r\nName=" + name + "\r\n");
   }
   void SetCurrentUserPref(const char* name) { XPrefs::GetAppPrefs().SetString(kGeneral, kCurrentUser, name); }
   std::vector<std::string> Names(XKidTracker& tracker) {
@@ -111,7 +104,7 @@ TEST_F(KidTrackerTest, TheScanListsGuestOnceAndEveryOtherUserPerFolder) {
   MakeUser("Kid00004", std::string(40, 'L'));
   MakeUser(".hidden/Kid", "Hidden");
   MakeDirs("Kid00005");
-  WriteFile("Kid00005/tvlnkid.ini", "[UserInfo]\r\nName=WrongCase\r\n");
+  temp.Put("Kid00005/tvlnkid.ini", "[UserInfo]\r\nName=WrongCase\r\n");
   MakeDirs("Kid00006");  // no user file
   SetCurrentUserPref("Zed");
 
@@ -154,7 +147,7 @@ TEST_F(KidTrackerTest, ACurrentUserNobodyHasBecomesAGuestWithAFolder) {
   EXPECT_EQ(tracker.GetCurrentUserName(), "Guest");
   EXPECT_EQ(S(tracker.GetCurrentUserFolder()), temp.Path() + "\\Kid00001");
   EXPECT_EQ(S(XPrefs::GetAppPrefs().GetString(kGeneral, kCurrentUser, "")), "Guest");
-  EXPECT_NE(ReadFile("Kid00001/TVLNKID.INI").find("Guest"), std::string::npos);
+  EXPECT_NE(temp.Contents("Kid00001/TVLNKID.INI").find("Guest"), std::string::npos);
 }
 
 TEST_F(KidTrackerTest, AStoredCurrentUserIsMatchedByItsFirst31Characters) {
@@ -215,14 +208,14 @@ TEST_F(KidTrackerTest, LongNamesAreCutToTheStoredLengthWhereTheyComeIn) {
 TEST_F(KidTrackerTest, AddedUsersGetTheFirstFreeNumberedFolder) {
   SetCurrentUserPref("Guest");
   XKidTracker tracker;  // makes Guest in Kid00000
-  WriteFile("Kid00001", "a file takes the number too");
+  temp.Put("Kid00001", "a file takes the number too");
   const std::string longName(40, 'B');
   const int32_t index = tracker.AddUser("  " + XString(longName.c_str()) + " \t");
   EXPECT_EQ(index, 0);  // 'B' sorts before 'G'
   EXPECT_EQ(S(tracker.GetUserName(index)), std::string(31, 'B'));
   EXPECT_EQ(S(tracker.GetUserFolder(index)), temp.Path() + "\\Kid00002");
-  EXPECT_NE(ReadFile("Kid00002/TVLNKID.INI").find("\"" + std::string(31, 'B') + "\""), std::string::npos);
-  EXPECT_EQ(ReadFile("Kid00002/TVLNKID.INI").find(std::string(32, 'B')), std::string::npos);
+  EXPECT_NE(temp.Contents("Kid00002/TVLNKID.INI").find("\"" + std::string(31, 'B') + "\""), std::string::npos);
+  EXPECT_EQ(temp.Contents("Kid00002/TVLNKID.INI").find(std::string(32, 'B')), std::string::npos);
 
   // A name that is there already, in any case, is found, not made again.
   EXPECT_EQ(tracker.AddUser("guest"), IndexOf(tracker, "Guest"));
@@ -277,10 +270,10 @@ TEST_F(KidTrackerTest, SigningInAddsTheUserAndStoresTheName) {
 
 TEST_F(KidTrackerTest, DeletingRemovesOnlyTheUsersOwnFolder) {
   MakeUser("Kid00000", "Ann");
-  WriteFile("Kid00000/work.kst", "saved work");
+  temp.Put("Kid00000/work.kst", "saved work");
   MakeUser("Kid00001", "Bob");
   MakeUser("Kid00001/Kid7", "Nested");
-  WriteFile("TVLNKID.INI", "[UserInfo]\r\nName=Top\r\n");
+  temp.Put("TVLNKID.INI", "[UserInfo]\r\nName=Top\r\n");
   SetCurrentUserPref("Ann");
   XKidTracker tracker;
   ASSERT_EQ(Names(tracker), (std::vector<std::string>{"Ann", "Bob", "Nested", "Top"}));
@@ -308,7 +301,7 @@ TEST_F(KidTrackerTest, AUserFolderReplacedByALinkIsNotFollowedWhenDeleting) {
   SetCurrentUserPref("Ann");
   XKidTracker tracker;
   MakeDirs("precious");
-  WriteFile("precious/keep.txt", "x");
+  temp.Put("precious/keep.txt", "x");
   ASSERT_EQ(::rename(Host("Kid00000").c_str(), Host("moved").c_str()), 0);
   ASSERT_EQ(::symlink(Host("precious").c_str(), Host("Kid00000").c_str()), 0);
   EXPECT_THROW(tracker.DeleteUser(IndexOf(tracker, "Ann")), CFileException);
@@ -328,7 +321,7 @@ TEST_F(KidTrackerTest, AUserWhoseFolderIsGoneIsStillDeleted) {
 TEST_F(KidTrackerTest, RenamingMovesTheNamedFileAndKeepsTheOrder) {
   MakeUser("Kid00000", "Ann");
   MakeUser("Kid00001", "Bob");
-  WriteFile("Kid00000/Ann.INI", "the user's own settings");
+  temp.Put("Kid00000/Ann.INI", "the user's own settings");
   SetCurrentUserPref("Ann");
   XKidTracker tracker;
 
@@ -336,15 +329,15 @@ TEST_F(KidTrackerTest, RenamingMovesTheNamedFileAndKeepsTheOrder) {
   EXPECT_EQ(index, 1);
   EXPECT_EQ(S(tracker.GetUserName(index)), "Zoe 2#");
   EXPECT_FALSE(Exists("Kid00000/Ann.INI"));
-  EXPECT_EQ(ReadFile("Kid00000/Zoe #32##.INI"), "the user's own settings");
-  EXPECT_NE(ReadFile("Kid00000/TVLNKID.INI").find("Zoe 2#"), std::string::npos);
+  EXPECT_EQ(temp.Contents("Kid00000/Zoe #32##.INI"), "the user's own settings");
+  EXPECT_NE(temp.Contents("Kid00000/TVLNKID.INI").find("Zoe 2#"), std::string::npos);
   // The signed-in user keeps their folder.
   EXPECT_EQ(tracker.GetCurrentUserName(), "Zoe 2#");
   EXPECT_EQ(S(tracker.GetCurrentUserFolder()), temp.Path() + "\\Kid00000");
 
   // A change of case only moves the file onto its own name.
   EXPECT_EQ(S(tracker.GetUserName(tracker.RenameUser(1, "ZOE 2#"))), "ZOE 2#");
-  EXPECT_EQ(ReadFile("Kid00000/ZOE #32##.INI"), "the user's own settings");
+  EXPECT_EQ(temp.Contents("Kid00000/ZOE #32##.INI"), "the user's own settings");
   tracker.RenameUser(1, "Zoe 2#");
 
   // A user without such a file is renamed all the same.
@@ -359,14 +352,14 @@ TEST_F(KidTrackerTest, RenamingMovesTheNamedFileAndKeepsTheOrder) {
 
 TEST_F(KidTrackerTest, ARenameThatCannotBeDoneChangesNothing) {
   MakeUser("Kid00000", "Ann");
-  WriteFile("Kid00000/Ann.INI", "mine");
-  WriteFile("Kid00000/Bea.INI", "in the way");
+  temp.Put("Kid00000/Ann.INI", "mine");
+  temp.Put("Kid00000/Bea.INI", "in the way");
   SetCurrentUserPref("Ann");
   XKidTracker tracker;
   EXPECT_THROW(tracker.RenameUser(0, "Bea"), CFileException);
   EXPECT_EQ(Names(tracker), (std::vector<std::string>{"Ann"}));
-  EXPECT_EQ(ReadFile("Kid00000/Ann.INI"), "mine");
-  EXPECT_NE(ReadFile("Kid00000/TVLNKID.INI").find("Ann"), std::string::npos);
+  EXPECT_EQ(temp.Contents("Kid00000/Ann.INI"), "mine");
+  EXPECT_NE(temp.Contents("Kid00000/TVLNKID.INI").find("Ann"), std::string::npos);
 }
 
 // The rename is stopped with SIGKILL after each of its steps; the next
@@ -377,7 +370,7 @@ TEST_F(KidTrackerTest, ARenameKilledHalfwayIsReadAsTheNewNameNextTime) {
     RemoveUserFolders();
     MakeUser("Kid00000", "Ann");
     MakeUser("Kid00001", "Bob");
-    WriteFile("Kid00000/Ann.INI", "Ann's settings");
+    temp.Put("Kid00000/Ann.INI", "Ann's settings");
     SetCurrentUserPref("Bob");
     static int stopAt;
     stopAt = step;
@@ -394,10 +387,10 @@ TEST_F(KidTrackerTest, ARenameKilledHalfwayIsReadAsTheNewNameNextTime) {
 
     XKidTracker again;
     EXPECT_EQ(Names(again), (std::vector<std::string>{"Bob", "Zoe"}));
-    EXPECT_EQ(ReadFile("Kid00000/Zoe.INI"), "Ann's settings");
+    EXPECT_EQ(temp.Contents("Kid00000/Zoe.INI"), "Ann's settings");
     EXPECT_FALSE(Exists("Kid00000/Ann.INI"));
     // The scan finished the rename and took its mark away.
-    EXPECT_EQ(ReadFile("Kid00000/TVLNKID.INI").find("Previous"), std::string::npos);
+    EXPECT_EQ(temp.Contents("Kid00000/TVLNKID.INI").find("Previous"), std::string::npos);
   }
 }
 
@@ -413,21 +406,21 @@ TEST_F(KidTrackerTest, ARenameNeverMovesTheFoldersOwnFiles) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
     RemoveUserFolders();
     MakeUser("Kid00000", c.from);
-    WriteFile("Kid00000/Kid Prefs.ini", "[Special]\r\nSound SAL = 2\r\n");
-    WriteFile("Kid00000/Ann.INI", "Ann's settings");
+    temp.Put("Kid00000/Kid Prefs.ini", "[Special]\r\nSound SAL = 2\r\n");
+    temp.Put("Kid00000/Ann.INI", "Ann's settings");
     SetCurrentUserPref(c.from);
     {
       XKidTracker tracker;
       EXPECT_EQ(S(tracker.GetUserName(tracker.RenameUser(IndexOf(tracker, c.from), c.to))), c.to);
     }
-    EXPECT_EQ(ReadFile("Kid00000/Kid Prefs.ini"), "[Special]\r\nSound SAL = 2\r\n");
-    EXPECT_EQ(ReadFile("Kid00000/Ann.INI"), "Ann's settings");
-    EXPECT_NE(ReadFile("Kid00000/TVLNKID.INI").find(c.to), std::string::npos);
+    EXPECT_EQ(temp.Contents("Kid00000/Kid Prefs.ini"), "[Special]\r\nSound SAL = 2\r\n");
+    EXPECT_EQ(temp.Contents("Kid00000/Ann.INI"), "Ann's settings");
+    EXPECT_NE(temp.Contents("Kid00000/TVLNKID.INI").find(c.to), std::string::npos);
     XKidTracker again;
     EXPECT_EQ(Names(again), (std::vector<std::string>{c.to}));
   }
   // Nor does a scan that finds a rename's mark naming one of them.
-  WriteFile("Kid00000/TVLNKID.INI", "[UserInfo]\r\nName=\"Cy\"\r\nPrevious Name=\"Kid Prefs\"\r\n");
+  temp.Put("Kid00000/TVLNKID.INI", "[UserInfo]\r\nName=\"Cy\"\r\nPrevious Name=\"Kid Prefs\"\r\n");
   SetCurrentUserPref("Cy");
   XKidTracker third;
   EXPECT_EQ(Names(third), (std::vector<std::string>{"Cy"}));
@@ -506,7 +499,7 @@ TEST_F(KidTrackerTest, ADeletedUsersPreferencesDoNotBringTheFolderBack) {
 class PupilTest : public KidTrackerTest {
  protected:
   void Install(const std::string& prefsFolder) {
-    WriteFile("HKEY_LOCAL_MACHINE.ini",
+    temp.Put("HKEY_LOCAL_MACHINE.ini",
               "[Software\\Tavolin\\Kesto\\1.0]\nNetwork Installation=true\nResource Path=\\\\srv\\data\n"
               "[Software\\Tavolin\\Lanstart]\nUser Name=Pat\nPrefs Directory=" +
                   prefsFolder + "\n");
@@ -517,7 +510,7 @@ class PupilTest : public KidTrackerTest {
 
 TEST_F(PupilTest, ThePupilListGivesTheGuestAndThePupilsWithNames) {
   MakeDirs("school/prefs");
-  WriteFile(
+  temp.Put(
       "school/Students.INI",
       "[Students]\r\nNum=3\r\nPUPIL001=Kim\r\nPUPIL002=\"\"\r\nPUPIL003=\"Lee Ray\"\r\nPUPIL004=Extra\r\n");
   Install(temp.Path() + "\\school\\prefs");
@@ -549,7 +542,7 @@ TEST_F(PupilTest, ThePupilListGivesTheGuestAndThePupilsWithNames) {
 TEST_F(PupilTest, APrefsFolderWithoutABackslashIsItsOwnBase) {
   MakeDirs("drive");
   platform::SetDriveRoot('P', Host("drive"));
-  WriteFile("drive/Students.INI", "[Students]\r\nNum=1\r\nPUPIL001=Kim\r\n");
+  temp.Put("drive/Students.INI", "[Students]\r\nNum=1\r\nPUPIL001=Kim\r\n");
   Install("P:");
   std::vector<SUser> pupils;
   LoadPupilList(pupils);
@@ -565,7 +558,7 @@ TEST_F(PupilTest, AHugeCountIsCutAndAMissingFileGivesOnlyTheGuest) {
   LoadPupilList(pupils);
   EXPECT_EQ(pupils.size(), 1u);
 
-  WriteFile("school/Students.INI", "[Students]\r\nNum=2147483647\r\nPUPIL9999=Last\r\nPUPIL10000=Beyond\r\n");
+  temp.Put("school/Students.INI", "[Students]\r\nNum=2147483647\r\nPUPIL9999=Last\r\nPUPIL10000=Beyond\r\n");
   pupils.clear();
   LoadPupilList(pupils);
   ASSERT_EQ(pupils.size(), 2u);

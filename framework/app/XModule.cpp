@@ -13,6 +13,7 @@
 #include "framework/app/ZWindowCopyProgress.h"
 #include "framework/core/XAnimSet.h"
 #include "framework/core/XCommandHistory.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XFilePath.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XModuleCopyProgress.h"
@@ -32,7 +33,6 @@
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
-#include "platform/XCursor.h"
 
 XModule::XModule(XWindow* window, uint32_t id)
     : XCmdTarget(XApplication::GetApplication()), m_id(id), m_name(MakeModuleName(id)), m_window(window) {
@@ -93,8 +93,7 @@ void XModule::HandleOpen() {
     OnOpen();
     m_open = true;
     OnPreAppearance();
-    if (m_animationLayer)
-      if (XLayerPane* pane = m_animationLayer->GetPane()) pane->UpdateNow();
+    if (XLayerPane* pane = GetLayerPane(m_animationLayer)) pane->UpdateNow();
     SetBlackPalette();
     if (m_fadeIn) {
       CPalFader* fader = transition ? transition->GetFader() : nullptr;

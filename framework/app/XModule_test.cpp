@@ -8,6 +8,7 @@
 #include "content/kit/MemoryFetcher.h"
 #include "content/kit/VrkWriter.h"
 #include "framework/app/AppTesting.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XFileListCopier.h"
 #include "framework/core/XFileListCopyProgress.h"
 #include "framework/core/XFileSystem.h"
@@ -23,7 +24,6 @@
 #include "framework/media/XSpriteRef.h"
 #include "platform/MessageLoop.h"
 #include "platform/Window.h"
-#include "platform/XCursor.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_F(ModuleTest, AScriptedOpenRunsTheHooksInOrder) {
   EXPECT_EQ(module->rootPane->GetContentLayer(), static_cast<XBufferedLayer*>(module->GetAnimationLayer()));
   EXPECT_EQ(module->GetAnimationLayer()->GetLowerLayer(), module->GetStaticLayer());
   EXPECT_EQ(module->GetStaticLayer()->GetLowerLayer(), module->GetBackgroundLayer());
-  EXPECT_EQ(module->GetAnimationLayer()->GetPane(), module->rootPane);
+  EXPECT_EQ(GetLayerPane(module->GetAnimationLayer()), module->rootPane);
   EXPECT_TRUE(module->IsOpen());
   EXPECT_EQ(window->GetTopPane(), module->GetTopPane());
   EXPECT_EQ(module->GetTopPane()->GetFrame(), XRect(0, 0, 640, 480));

@@ -3,9 +3,9 @@
 #include "framework/app/XScanPointer.h"
 #include "framework/app/XWindow.h"
 #include "framework/core/XClock.h"
+#include "framework/core/XCursor.h"
 #include "framework/graphics/XPixelMap.h"
 #include "platform/Trace.h"
-#include "platform/XCursor.h"
 
 namespace {
 XScanMgr* g_manager = nullptr;

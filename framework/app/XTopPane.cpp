@@ -2,8 +2,8 @@
 
 #include "framework/app/XPaneDialog.h"
 #include "framework/app/XWindow.h"
+#include "framework/core/XCursor.h"
 #include "framework/graphics/XDrawer.h"
-#include "platform/XCursor.h"
 
 XTopPane::XTopPane(uint32_t tag, XWindow* window, const XRect& bounds)
     : XPane(tag, nullptr, bounds),

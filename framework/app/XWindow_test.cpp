@@ -10,12 +10,12 @@
 #include "framework/app/XPaneDialog.h"
 #include "framework/app/XScanMgr.h"
 #include "framework/app/XTopPane.h"
+#include "framework/core/XCursor.h"
 #include "framework/graphics/XDrawer.h"
 #include "framework/panes/PaneTesting.h"
 #include "framework/panes/XTracker.h"
 #include "platform/Beep.h"
 #include "platform/Window.h"
-#include "platform/XCursor.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the copy-progress display needs of a module's window and its pane
-// tree: the seam through which it is drawn until the window's top pane, the
-// pane tree and the port drawer exist. The window layer implements it over
-// XWindow and XTopPane.
+// tree. The display lives in the core library, below the panes and the
+// drawers, so it reaches them only through this interface; the application
+// framework implements it over XWindow and XTopPane (ZWindowCopyProgress),
+// and its drawer is the graphics library's, on any drawer.
 
 #include <cstdint>
 #include <memory>

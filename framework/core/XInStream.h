@@ -13,12 +13,6 @@
 #include "framework/core/XGeometry.h"
 #include "framework/core/XString.h"
 
-// Graphics types: their stream forms are defined with them, in
-// framework/graphics/XStreamGraphicsTypes.cpp.
-class XColor;
-class XFont;
-class XTextStyle;
-
 class XInStream {
  public:
   explicit XInStream(bool noHeader = false) : m_noHeader(noHeader) {}
@@ -59,10 +53,9 @@ class XInStream {
   // NUL within them. A count of 0 reads as the empty string; a count beyond
   // the bytes that remain raises the stream's end-of-data exception.
   XString ReadString();
-  XColor ReadColor();
-  XFont ReadFont();
-  XTextStyle ReadTextStyle();
   // A colour's three 16-bit components; each takes the low byte of its value.
+  // The colour, font and text style forms are read by the graphics library
+  // (framework/graphics/XStreamGraphicsTypes.h), which owns those types.
   void ReadColorComponents(uint8_t& red, uint8_t& green, uint8_t& blue);
 
   // Whether values are swapped (known once the header is read).

@@ -3,8 +3,9 @@
 // being copied, the time remaining and a bar. XModuleCopyProgressPane keeps
 // the figures and draws its frame; ZModuleCopyProgressPane draws the rest.
 //
-// Until the pane tree exists the pane is a plain object placed through the
-// XCopyProgressWindow seam, which also hands out its drawer.
+// The pane is a plain object of the core library, which stands below the
+// pane tree: it is placed on the window's top pane through
+// XCopyProgressWindow, which also hands out its drawer.
 
 #include <cstdint>
 

@@ -7,12 +7,6 @@
 #include "framework/core/XGeometry.h"
 #include "framework/core/XString.h"
 
-// Graphics types: their stream forms are defined with them, in
-// framework/graphics/XStreamGraphicsTypes.cpp.
-class XColor;
-class XFont;
-class XTextStyle;
-
 class XOutStream {
  public:
   explicit XOutStream(bool noHeader = false) : m_noHeader(noHeader) {}
@@ -39,9 +33,7 @@ class XOutStream {
   void WriteSize(const XSize& s);
   void WriteRect(const XRect& r);      // top, left, right, bottom
   void WriteString(const XString& s);  // count length + 1, the text, a NUL
-  void WriteColor(const XColor& c);
-  void WriteFont(const XFont& f);
-  void WriteTextStyle(const XTextStyle& s);
+  // The colour, font and text style forms: framework/graphics/XStreamGraphicsTypes.h.
   void WriteColorComponents(uint8_t red, uint8_t green, uint8_t blue);
 
   bool IsHeaderWritten() const { return m_headerWritten; }

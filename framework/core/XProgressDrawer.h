@@ -1,8 +1,9 @@
 #pragma once
-// The drawing that the copy-progress pane does, as a small seam until the
-// port drawer of the display layer exists: frames and fills in RGB colours,
-// and text in the default text style (black, vertically centred, left-
-// aligned in its rectangle). Coordinates are the pane's own.
+// The drawing that the copy-progress pane does: frames and fills in RGB
+// colours, and text in the default text style (black, vertically centred,
+// left-aligned in its rectangle). Coordinates are the pane's own. An
+// interface, because the core library stands below the drawers; the graphics
+// library implements it on any drawer (ZCopyProgressDrawer).
 
 #include <cstdint>
 

@@ -8,21 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "framework/core/EventuallyTesting.h"
 #include "platform/Exceptions.h"
 
 namespace {
-
-// Spins (yielding) until the condition holds; false after a generous bound,
-// which only a broken primitive reaches.
-template <class Condition>
-bool Eventually(Condition condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 TEST(XInProcessMutex, NestsWithinAThreadAndExcludesOthers) {
   XInProcessMutex mutex(true);  // locked at once

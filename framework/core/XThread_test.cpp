@@ -8,21 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "framework/core/EventuallyTesting.h"
 #include "framework/core/XSync.h"
 #include "platform/Exceptions.h"
 #include "platform/Threads.h"
 
 namespace {
-
-template <class Condition>
-bool Eventually(Condition condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 // Runs a function; its destruction sets an event the test waits on.
 class TestThread : public XThread {

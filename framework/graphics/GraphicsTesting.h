@@ -23,7 +23,10 @@
 // printer spools into memory there); the choice before comes back after.
 class ScopedHeadlessBackend {
  public:
-  ScopedHeadlessBackend() : m_wasHeadless(platform::IsHeadless()) { Select(true); }
+  ScopedHeadlessBackend()
+      : m_wasHeadless(platform::CurrentBackend() == platform::BackendKind::headless) {
+    Select(true);
+  }
   ~ScopedHeadlessBackend() { Select(m_wasHeadless); }
   ScopedHeadlessBackend(const ScopedHeadlessBackend&) = delete;
   ScopedHeadlessBackend& operator=(const ScopedHeadlessBackend&) = delete;

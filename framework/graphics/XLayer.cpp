@@ -21,10 +21,6 @@ bool XLayer::HandleMouseDown(const XEvent& event) {
   return m_lower && m_lower->HandleMouseDown(event);
 }
 
-XLayerPane* XLayer::GetPane() {
-  return m_upper ? m_upper->GetPane() : nullptr;
-}
-
 XPixelMap* XLayer::GetBuffer() {
   return m_lower ? m_lower->GetBuffer() : nullptr;
 }

@@ -12,7 +12,6 @@
 class XDamage;
 class XDrawer;
 class XEvent;
-class XLayerPane;
 class XPixelMap;
 
 class XLayer {
@@ -28,8 +27,6 @@ class XLayer {
   virtual void Draw(XDrawer& drawer, const XDamage& damage) = 0;
   // The lower layer's answer; false at the bottom.
   virtual bool HandleMouseDown(const XEvent& event);
-  // The upper layer's answer; none at the top.
-  virtual XLayerPane* GetPane();
   // The lower layer's answer; none at the bottom.
   virtual XPixelMap* GetBuffer();
   // Marks every buffer for a full redraw; answers the bottom layer.

@@ -51,7 +51,6 @@ TEST(XLayerTest, TheChainLinksBothWaysAndDiesFromTheTopDown) {
   EXPECT_EQ(top->FindLayer(XLayerTag("Bott")), bottom);
   EXPECT_EQ(top->FindLayer(XLayerTag("None")), nullptr);
   EXPECT_EQ(bottom->GetBuffer(), nullptr);
-  EXPECT_EQ(bottom->GetPane(), nullptr);
   EXPECT_FALSE(top->HandleMouseDown(XEvent()));
   EXPECT_EQ(bottom->clicks, 1);
 

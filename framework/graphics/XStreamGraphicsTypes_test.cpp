@@ -7,9 +7,7 @@
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XOutHandleStream.h"
 #include "framework/core/XStreamTesting.h"
-#include "framework/graphics/XColor.h"
-#include "framework/graphics/XFont.h"
-#include "framework/graphics/XTextStyle.h"
+#include "framework/graphics/XStreamGraphicsTypes.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -55,7 +53,7 @@ TEST(XStreamGraphicsTypes, ReadsTheRecordsFromEitherByteOrder) {
   for (bool big : {false, true}) {
     SCOPED_TRACE(big ? "big-endian" : "little-endian");
     XInHandleStream in(HandleOf(StyleRecord(Order{big})));
-    const XTextStyle style = in.ReadTextStyle();
+    const XTextStyle style = ReadTextStyle(in);
     EXPECT_EQ(in.IsSwapped(), big);
     EXPECT_EQ(style.GetFont().GetFaceName(), XString("DejaVu Serif"));
     EXPECT_EQ(style.GetFont().GetSize(), 18);
@@ -69,9 +67,9 @@ TEST(XStreamGraphicsTypes, ReadsTheRecordsFromEitherByteOrder) {
 
 TEST(XStreamGraphicsTypes, WritesTheRecordsInTheWritersOrder) {
   XOutHandleStream out;
-  out.WriteColor(XColor(255, 128, 0));
-  out.WriteFont(XFont("system", 12, XFont::kUnderline));
-  out.WriteTextStyle(XTextStyle(1, XColor::kBlue, XFont("DejaVu Serif", 20, 0), -3));
+  WriteColor(out, XColor(255, 128, 0));
+  WriteFont(out, XFont("system", 12, XFont::kUnderline));
+  WriteTextStyle(out, XTextStyle(1, XColor::kBlue, XFont("DejaVu Serif", 20, 0), -3));
 
   const Order little{false};
   Bytes want = little.header();
@@ -91,16 +89,16 @@ TEST(XStreamGraphicsTypes, WritesTheRecordsInTheWritersOrder) {
 TEST(XStreamGraphicsTypes, RecordsRoundTrip) {
   const XTextStyle style(0x25, XColor(1, 2, 3), XFont("DejaVu Sans", 9, XFont::kItalic), 77);
   XOutHandleStream out;
-  out.WriteTextStyle(style);
-  out.WriteFont(XFont("", 0, 0));  // an empty face and size are kept as they are
-  out.WriteColor(XColor::kWhite);
+  WriteTextStyle(out, style);
+  WriteFont(out, XFont("", 0, 0));  // an empty face and size are kept as they are
+  WriteColor(out, XColor::kWhite);
 
   XInHandleStream in(out.GetHandle());
-  EXPECT_TRUE(in.ReadTextStyle() == style);
-  const XFont font = in.ReadFont();
+  EXPECT_TRUE(ReadTextStyle(in) == style);
+  const XFont font = ReadFont(in);
   EXPECT_EQ(font.GetFaceName(), XString(""));
   EXPECT_EQ(font.GetSize(), 0);
-  EXPECT_EQ(in.ReadColor(), XColor::kWhite);
+  EXPECT_EQ(ReadColor(in), XColor::kWhite);
   EXPECT_TRUE(in.AtEnd());
 }
 
@@ -108,7 +106,7 @@ TEST(XStreamGraphicsTypes, ACutRecordRaisesTheStreamsEndOfData) {
   Bytes record = StyleRecord(Order{false});
   record.resize(record.size() - 1);  // the colour's last byte is missing
   XInHandleStream in(HandleOf(record));
-  EXPECT_THROW(in.ReadTextStyle(), XRangeException);
+  EXPECT_THROW(ReadTextStyle(in), XRangeException);
 }
 
 }  // namespace

@@ -109,3 +109,9 @@ bool XLayerPane::IsImmediateUpdate() const {
 void XLayerPane::RegisterClass(XReanimator& reanimator) {
   reanimator.RegisterCreator(kClassTag, new LayerPaneClassCreatorFunctor);
 }
+
+XLayerPane* GetLayerPane(const XLayer* layer) {
+  while (layer && layer->GetUpperLayer()) layer = layer->GetUpperLayer();
+  const auto* top = dynamic_cast<const XPaneLayer*>(layer);
+  return top ? top->GetPane() : nullptr;
+}

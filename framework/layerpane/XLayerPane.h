@@ -13,6 +13,7 @@
 
 class XBufferedLayer;
 class XDamage;
+class XLayer;
 class XPaneLayer;
 class XPixelMap;
 
@@ -74,3 +75,8 @@ class XLayerPane : public XPane {
 };
 
 class LayerPaneClassCreatorFunctor : public XClassCreator<XLayerPane> {};
+
+// The layer pane whose stack holds the layer (the pane layer at its top
+// answers); none for no layer or a stack without a pane layer. Here, not a
+// member of the layer, because the layers stand below the panes.
+XLayerPane* GetLayerPane(const XLayer* layer);

@@ -71,13 +71,25 @@ TEST_F(XLayerPaneTest, TheFirstTickReportsTheWholePaneAndAnIdleOneNothing) {
   EXPECT_EQ(m_pane->GetID(), XLayerPane::kDefaultID);
   EXPECT_EQ(m_pane->GetBuffer(), XScreenBuffer::GetScreenBuffer());
   EXPECT_EQ(m_pane->GetPaneLayer()->FindLayer(XStaticLayer::kTag), m_static);
-  EXPECT_EQ(m_background->GetPane(), m_pane);
+  EXPECT_EQ(GetLayerPane(m_background), m_pane);
   const Rects first = Tick();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_TRUE(first[0].Contains(XRect(10, 10, 60, 50)));
   EXPECT_EQ(PixelAt(*m_pane->GetBuffer(), 49, 39), 0);  // black
   EXPECT_TRUE(Tick().empty());
   EXPECT_FALSE(m_pane->GetPaneLayer()->NeedsRedraw());
+}
+
+TEST_F(XLayerPaneTest, EveryLayerOfTheStackFindsItsPaneAndALoneStackNone) {
+  for (const XLayer* layer : {static_cast<const XLayer*>(m_background), static_cast<const XLayer*>(m_animations),
+                              static_cast<const XLayer*>(m_pane->GetPaneLayer())})
+    EXPECT_EQ(GetLayerPane(layer), m_pane);
+  EXPECT_EQ(GetLayerPane(nullptr), nullptr);
+  PaintLayer bottom(0);
+  PaintLayer top(0);
+  bottom.SetUpperLayer(&top);
+  EXPECT_EQ(GetLayerPane(&bottom), nullptr) << "a stack without a pane layer";
+  bottom.SetUpperLayer(nullptr);
 }
 
 TEST_F(XLayerPaneTest, InvalidatingComposesAtOnceWhileVisible) {

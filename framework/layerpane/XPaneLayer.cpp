@@ -15,10 +15,6 @@ void XPaneLayer::Draw(XDrawer& drawer, const XDamage& damage) {
   if (XLayer* lower = GetLowerLayer()) lower->Draw(drawer, damage);
 }
 
-XLayerPane* XPaneLayer::GetPane() {
-  return &m_pane;
-}
-
 XLayer* XPaneLayer::GetTopLayer() {
   UpdateDamage();
   return this;

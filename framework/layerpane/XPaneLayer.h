@@ -25,7 +25,7 @@ class XPaneLayer : public XLayer, public XTimer {
 
   // The lower layer's drawing; nothing without one.
   void Draw(XDrawer& drawer, const XDamage& damage) override;
-  XLayerPane* GetPane() override;
+  XLayerPane* GetPane() const { return &m_pane; }
   // The damage update.
   XLayer* GetTopLayer() override;
   virtual XRectListDamage* CreateDamage() { return new XRectListDamage; }

@@ -6,13 +6,13 @@
 
 #include "framework/appbase/XEvent.h"
 #include "framework/core/XClock.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
 #include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XScreenMetrics.h"
 #include "framework/panes/XWinScrollBar.h"
 #include "platform/Messages.h"
-#include "platform/XCursor.h"
 
 namespace {
 

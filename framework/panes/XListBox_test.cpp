@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/core/XCursor.h"
 #include "framework/graphics/LayerTesting.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/panes/ListBoxTesting.h"
 #include "framework/panes/XWinScrollBar.h"
-#include "platform/XCursor.h"
 #include "platform/headless/HeadlessSession.h"
 
 using namespace panes_testing;

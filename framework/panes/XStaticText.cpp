@@ -4,6 +4,7 @@
 #include "framework/core/XOutStream.h"
 #include "framework/core/XStringTable.h"
 #include "framework/graphics/XDrawer.h"
+#include "framework/graphics/XStreamGraphicsTypes.h"
 
 XStaticText::XStaticText(uint32_t id, XPane* parent, const XRect& frame, const XString& text,
                          const XTextStyle& style)
@@ -19,7 +20,7 @@ XStaticText::XStaticText(XInStream& s) : XBasicPane(s) {
 
 void XStaticText::ReadFields(XInStream& s) {
   m_text = s.ReadString();
-  m_style = s.ReadTextStyle();
+  m_style = ReadTextStyle(s);
 }
 
 void XStaticText::Read(XInStream& s) {
@@ -30,7 +31,7 @@ void XStaticText::Read(XInStream& s) {
 void XStaticText::Write(XOutStream& s) const {
   XBasicPane::Write(s);
   s.WriteString(m_text);
-  s.WriteTextStyle(m_style);
+  WriteTextStyle(s, m_style);
 }
 
 void XStaticText::DrawContent(XDrawer& d, const XRect*) {

@@ -9,6 +9,7 @@
 #include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XFont.h"
 #include "framework/graphics/XScreenMetrics.h"
+#include "framework/graphics/XStreamGraphicsTypes.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ XStringListBox::XStringListBox(XInStream& s) : XListBox(s), m_highlightTextColor
 
 void XStringListBox::ReadFields(XInStream& s) {
   m_typeAhead = s.ReadBool();
-  m_style = s.ReadTextStyle();
+  m_style = ReadTextStyle(s);
   // The visible count follows from the frame and the font.
   s.ReadULong();
   SetItemHeight(RowHeight(m_style));
@@ -66,7 +67,7 @@ void XStringListBox::Read(XInStream& s) {
 void XStringListBox::Write(XOutStream& s) const {
   XListBox::Write(s);
   s.WriteBool(m_typeAhead);
-  s.WriteTextStyle(m_style);
+  WriteTextStyle(s, m_style);
   s.WriteULong(static_cast<uint32_t>(GetVisibleCount()));
 }
 

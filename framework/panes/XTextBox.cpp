@@ -10,6 +10,7 @@
 #include "framework/appbase/XMenu.h"
 #include "framework/core/XBeep.h"
 #include "framework/core/XClock.h"
+#include "framework/core/XCursor.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XNumberText.h"
 #include "framework/core/XOutStream.h"
@@ -18,12 +19,12 @@
 #include "framework/graphics/XPaneHost.h"
 #include "framework/graphics/XPortDrawer.h"
 #include "framework/graphics/XScreenMetrics.h"
+#include "framework/graphics/XStreamGraphicsTypes.h"
 #include "framework/graphics/XTextStyle.h"
 #include "framework/panes/XPanePort.h"
 #include "framework/panes/ZTextBoxCommand.h"
 #include "platform/Clipboard.h"
 #include "platform/Exceptions.h"
-#include "platform/XCursor.h"
 
 namespace {
 
@@ -126,11 +127,11 @@ void XTextBox::ReadFields(XInStream& s) {
   const XSize size = GetSize();
   if (size.width < 0 || size.width > kSizeLimit || size.height < 0 || size.height > kSizeLimit)
     throw CFileException(CFileException::invalidFile, -1);
-  m_font = s.ReadFont();
-  m_textColor = s.ReadColor();
-  m_highlightColor = s.ReadColor();
-  m_selectedTextColor = s.ReadColor();
-  m_backgroundColor = s.ReadColor();
+  m_font = ReadFont(s);
+  m_textColor = ReadColor(s);
+  m_highlightColor = ReadColor(s);
+  m_selectedTextColor = ReadColor(s);
+  m_backgroundColor = ReadColor(s);
   m_border = s.ReadBool();
   m_text = s.ReadString();
   m_maxLength = ToMaxLength(s.ReadULong());
@@ -148,11 +149,11 @@ void XTextBox::Read(XInStream& s) {
 
 void XTextBox::Write(XOutStream& s) const {
   XControl::Write(s);
-  s.WriteFont(m_font);
-  s.WriteColor(m_textColor);
-  s.WriteColor(m_highlightColor);
-  s.WriteColor(m_selectedTextColor);
-  s.WriteColor(m_backgroundColor);
+  WriteFont(s, m_font);
+  WriteColor(s, m_textColor);
+  WriteColor(s, m_highlightColor);
+  WriteColor(s, m_selectedTextColor);
+  WriteColor(s, m_backgroundColor);
   s.WriteBool(m_border);
   s.WriteString(m_text);
   s.WriteULong(static_cast<uint32_t>(m_maxLength));

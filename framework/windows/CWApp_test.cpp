@@ -43,12 +43,8 @@ class CWAppTest : public ::testing::Test, public ShellFixture {
     EXPECT_TRUE(app->InitApplication());
     return *app;
   }
-  void PutFile(const std::string& relative) {
-    const fs::path path = temp.HostPath() + "/" + relative;
-    fs::create_directories(path.parent_path());
-    WriteText(path.string(), "x");
-  }
-  void PutPrefs(const std::string& text) { WriteText(temp.HostPath() + "/Prefs.ini", text); }
+  void PutFile(const std::string& relative) { temp.Put(relative, "x"); }
+  void PutPrefs(const std::string& text) { temp.Put("Prefs.ini", text); }
   const std::vector<platform::HeadlessHost::MessageBoxRecord>& Boxes() { return Host().MessageBoxes(); }
   void Pump() {
     platform::Message m;

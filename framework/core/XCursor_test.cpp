@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "framework/core/XCursor.h"
 #include "platform/Cursor.h"
 #include "platform/Exceptions.h"
-#include "platform/XCursor.h"
 #include "platform/headless/HeadlessSession.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/XCursor.h"
+#include "framework/core/XCursor.h"
 
 #include "platform/Exceptions.h"
 #include "platform/Session.h"
