@@ -62,6 +62,7 @@ uint8_t GreyLevel(uint8_t coverage) {
 }  // namespace
 
 T_TTFontData::T_TTFontData(const T_Text& name) : T_FontData(0, name, kOutlineKind) {
+  m_glyphIndexCache.fill(kIndexUnknown);
   try {
     Open(name);
   } catch (...) {
@@ -210,9 +211,14 @@ int32_t T_TTFontData::UnmappedGlyphIndex(uint8_t code) {
 }
 
 int32_t T_TTFontData::GetGlyphIndex(uint8_t code) const {
+  // The character map is chosen once, at opening; every measure and every
+  // kerning pair asks again.
+  int32_t& cached = m_glyphIndexCache[code];
+  if (cached != kIndexUnknown) return cached;
   // Bytes are Latin-1: the code is the code point.
   const int32_t index = m_hasCharMap ? int32_t(FT_Get_Char_Index(m_face, code)) : UnmappedGlyphIndex(code);
-  return index >= 0 && index < m_glyphTotal ? index : kNoGlyph;
+  cached = index >= 0 && index < m_glyphTotal ? index : kNoGlyph;
+  return cached;
 }
 
 void T_TTFontData::UseSize(int16_t size, bool smoothing) {

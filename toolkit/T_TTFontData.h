@@ -129,4 +129,6 @@ class T_TTFontData : public T_FontData {
   std::unordered_map<uint32_t, int16_t> m_kernIndex;
   std::array<T_GlyphMetrics, 256> m_metricsCache{};
   std::array<T_Glyph*, 256> m_glyphCache{};
+  static constexpr int32_t kIndexUnknown = -2;
+  mutable std::array<int32_t, 256> m_glyphIndexCache{};
 };

@@ -232,13 +232,15 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
   T_TTFontData& data = Data();
   const int32_t end = start + RunLength(text, start, count);
   int32_t tabIndex = 0;
-  int32_t advance = 0;   // 26.6
+  // Long runs at large sizes pass 32 bits: summed wide, clamped at the end.
+  int64_t advance = 0;  // 26.6
+  int64_t width = 0;    // whole pixels of tabs and objects
   int32_t trailing = 0;  // whole pixels
   uint8_t previous = 0;
   for (int32_t i = start; i < end; ++i) {
     const uint8_t ch = text.GetChar(i);
     if (ch == kTab) {
-      if (tabs && tabIndex < tabs->GetCount()) metrics.width += (*tabs)[tabIndex++].advance;
+      if (tabs && tabIndex < tabs->GetCount()) width += (*tabs)[tabIndex++].advance;
       previous = kTab;
       trailing = 0;
     } else if (ch == kReturn) {
@@ -248,7 +250,13 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
       T_EmbedRef* ref = text.FindObjectRef(i);
       previous = 0;
       trailing = 0;
-      if (ref && ref->GetObject()) MeasureObject(*ref->GetObject(), text, metrics, trailing);
+      if (ref && ref->GetObject()) {
+        T_FontMetrics object;
+        MeasureObject(*ref->GetObject(), text, object, trailing);
+        width += object.width;
+        metrics.ascent = std::max(metrics.ascent, object.ascent);
+        metrics.descent = std::max(metrics.descent, object.descent);
+      }
     } else {
       const T_GlyphMetrics* m = data.MeasureGlyph(ch);
       if (!m) continue;
@@ -265,7 +273,8 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
       previous = ch;
     }
   }
-  metrics.width += advance >> 6;
-  if (metrics.width != 0 && trailing > 0) metrics.width -= trailing;
+  width += advance >> 6;
+  if (width != 0 && trailing > 0) width -= trailing;
+  metrics.width = int32_t(std::clamp<int64_t>(width, -kMaxRunWidth, kMaxRunWidth));
   metrics.height = metrics.ascent + metrics.descent;
 }
