@@ -1,6 +1,7 @@
 #include "toolkit/T_TrueTypeFont.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "framework/graphics/XPixelMap.h"
 #include "toolkit/T_EmbedObj.h"
@@ -199,16 +200,31 @@ void T_TrueTypeFont::CopyGlyph(XPixelMap& map, T_Glyph& glyph, int32_t top, cons
   if (area.IsEmpty()) return;
   const bool smoothed = glyph.IsSmoothed() && m_smoothing;
   const uint8_t ink = uint8_t(m_colorMap->entries[0]);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    const uint8_t* from = glyph.GetPixelAddress(area.left - m_penX, y - top);
-    uint8_t* to = map.GetPixelAddress(area.left, y);
-    for (int32_t x = 0; x < area.Width(); ++x) {
-      const uint8_t level = from[x];
-      if (level == 0) continue;
-      if (smoothed)
-        to[x] = uint8_t(m_greyRamp[std::min<uint8_t>(level, 4)]);
-      else if (level == 1)
-        to[x] = ink;
+  // Rows are walked by their step: the address of each row costs more than
+  // copying it.
+  const int32_t rows = area.Height();
+  const int32_t width = area.Width();
+  const uint8_t* from = glyph.GetPixelAddress(area.left - m_penX, area.top - top);
+  uint8_t* to = map.GetPixelAddress(area.left, area.top);
+  const ptrdiff_t fromStep = rows > 1 ? glyph.GetPixelAddress(area.left - m_penX, area.top - top + 1) - from : 0;
+  const ptrdiff_t toStep = rows > 1 ? map.GetPixelAddress(area.left, area.top + 1) - to : 0;
+  // Without branches on the pixels: ink falls unpredictably.
+  if (smoothed) {
+    std::array<uint8_t, 5> keep{0xFF, 0, 0, 0, 0};
+    std::array<uint8_t, 5> put{};
+    for (size_t level = 1; level < put.size(); ++level) put[level] = uint8_t(m_greyRamp[level]);
+    for (int32_t y = 0; y < rows; ++y, from += fromStep, to += toStep) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t level = std::min<uint8_t>(from[x], 4);
+        to[x] = uint8_t((to[x] & keep[level]) | put[level]);
+      }
+    }
+    return;
+  }
+  for (int32_t y = 0; y < rows; ++y, from += fromStep, to += toStep) {
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t inked = uint8_t(-uint8_t(from[x] == 1));
+      to[x] = uint8_t((to[x] & ~inked) | (ink & inked));
     }
   }
 }
@@ -237,8 +253,9 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
   int64_t width = 0;    // whole pixels of tabs and objects
   int32_t trailing = 0;  // whole pixels
   uint8_t previous = 0;
+  const auto* chars = reinterpret_cast<const uint8_t*>(text.GetChars());
   for (int32_t i = start; i < end; ++i) {
-    const uint8_t ch = text.GetChar(i);
+    const uint8_t ch = chars[i];
     if (ch == kTab) {
       if (tabs && tabIndex < tabs->GetCount()) width += (*tabs)[tabIndex++].advance;
       previous = kTab;
@@ -253,6 +270,7 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
       if (ref && ref->GetObject()) {
         T_FontMetrics object;
         MeasureObject(*ref->GetObject(), text, object, trailing);
+        chars = reinterpret_cast<const uint8_t*>(text.GetChars());
         width += object.width;
         metrics.ascent = std::max(metrics.ascent, object.ascent);
         metrics.descent = std::max(metrics.descent, object.descent);
