@@ -210,12 +210,14 @@ void T_TrueTypeFont::CopyGlyph(XPixelMap& map, T_Glyph& glyph, int32_t top, cons
   const ptrdiff_t toStep = rows > 1 ? map.GetPixelAddress(area.left, area.top + 1) - to : 0;
   // Without branches on the pixels: ink falls unpredictably.
   if (smoothed) {
-    std::array<uint8_t, 5> keep{0xFF, 0, 0, 0, 0};
-    std::array<uint8_t, 5> put{};
-    for (size_t level = 1; level < put.size(); ++level) put[level] = uint8_t(m_greyRamp[level]);
+    // Levels are 0 to 4; the tables run to 7 so a mask bounds the index.
+    std::array<uint8_t, 8> keep{0xFF, 0, 0, 0, 0, 0, 0, 0};
+    std::array<uint8_t, 8> put{};
+    for (size_t level = 1; level < put.size(); ++level)
+      put[level] = uint8_t(m_greyRamp[std::min<size_t>(level, 4)]);
     for (int32_t y = 0; y < rows; ++y, from += fromStep, to += toStep) {
       for (int32_t x = 0; x < width; ++x) {
-        const uint8_t level = std::min<uint8_t>(from[x], 4);
+        const uint8_t level = from[x] & 7;
         to[x] = uint8_t((to[x] & keep[level]) | put[level]);
       }
     }
@@ -253,6 +255,8 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
   int64_t width = 0;    // whole pixels of tabs and objects
   int32_t trailing = 0;  // whole pixels
   uint8_t previous = 0;
+  // Kept apart from the caller's record, so the loop holds them in registers.
+  int32_t ascent = 0, descent = 0;
   const auto* chars = reinterpret_cast<const uint8_t*>(text.GetChars());
   for (int32_t i = start; i < end; ++i) {
     const uint8_t ch = chars[i];
@@ -272,14 +276,14 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
         MeasureObject(*ref->GetObject(), text, object, trailing);
         chars = reinterpret_cast<const uint8_t*>(text.GetChars());
         width += object.width;
-        metrics.ascent = std::max(metrics.ascent, object.ascent);
-        metrics.descent = std::max(metrics.descent, object.descent);
+        ascent = std::max(ascent, object.ascent);
+        descent = std::max(descent, object.descent);
       }
     } else {
       const T_GlyphMetrics* m = data.MeasureGlyph(ch);
       if (!m) continue;
-      metrics.ascent = std::max(metrics.ascent, m->yMax >> 6);
-      metrics.descent = std::max(metrics.descent, -(m->yMin >> 6));
+      ascent = std::max(ascent, m->yMax >> 6);
+      descent = std::max(descent, -(m->yMin >> 6));
       advance += FloorPixel(m->advance);
       trailing = m->xMax != 0 ? (m->advance - m->xMax) >> 6 : 0;
       const int32_t k = previous ? data.GetKerning(previous, ch) : 0;
@@ -294,5 +298,7 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
   width += advance >> 6;
   if (width != 0 && trailing > 0) width -= trailing;
   metrics.width = int32_t(std::clamp<int64_t>(width, -kMaxRunWidth, kMaxRunWidth));
-  metrics.height = metrics.ascent + metrics.descent;
+  metrics.ascent = ascent;
+  metrics.descent = descent;
+  metrics.height = ascent + descent;
 }
