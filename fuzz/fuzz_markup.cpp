@@ -154,18 +154,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OwnerBox box;
     T_Text text;
     if (data[0] & 1) text.SetOwner(&box);
-    if (data[0] & 2) {
-      text.LoadTextResource(1, true);
-    } else {
-      text.SetChars(fetcher->pieces[0].data(), int32_t(fetcher->pieces[0].size()));
-      text.ParseMarkup();
+    bool parsed = true;
+    try {
+      if (data[0] & 2) {
+        text.LoadTextResource(1, true);
+      } else {
+        text.SetChars(fetcher->pieces[0].data(), int32_t(fetcher->pieces[0].size()));
+        text.ParseMarkup();
+      }
+    } catch (const XParserException&) {
+      // Inclusions that expand past the bound of one parse.
+      parsed = false;
     }
-    CheckObjects(text);
-    T_Text copy(text);
-    copy.Insert(text, copy.GetLength() / 2);
-    copy.Delete(1, copy.GetLength() / 3);
-    CheckObjects(copy);
-    if (data[0] & 4) ShowInBox(text, data[0] & 8);
+    if (parsed) {
+      CheckObjects(text);
+      T_Text copy(text);
+      copy.Insert(text, copy.GetLength() / 2);
+      copy.Delete(1, copy.GetLength() / 3);
+      CheckObjects(copy);
+      if (data[0] & 4) ShowInBox(text, data[0] & 8);
+    }
   }
   XSprite::DumpAllSprites();
   RemoveResourceFetcher(fetcher);

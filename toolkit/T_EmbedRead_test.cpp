@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
+#include "platform/Exceptions.h"
 #include "toolkit/TextTesting.h"
 
 namespace {
@@ -116,6 +118,42 @@ TEST_F(TextTest, SelfReferringResourcesTerminate) {
   T_Text again(XResId(3), true);
   ASSERT_NE(ObjectAt<GroupsObj>(again, 0), nullptr);
   EXPECT_NE(ObjectAt<GroupsObj>(ObjectAt<GroupsObj>(again, 0)->top, 0), nullptr);
+}
+
+// Eight small resources, each naming the next eight times, would expand
+// into millions of objects: one parse is bounded in objects and in bytes
+// included, and the error leaves nothing behind.
+TEST_F(TextTest, TheWorkOfOneParseIsBounded) {
+  for (XResId id = 1; id <= 8; ++id) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += "<<frac {XResID:" + std::to_string(id + 1) + "} {}>>";
+    AddText(kit::kTexType, id, text);
+  }
+  AddText(kit::kTexType, 9, "<<colr red>>");
+  try {
+    T_Text bomb(XResId(1), true);
+    ADD_FAILURE() << "the parse should stop";
+  } catch (const XParserException& e) {
+    EXPECT_NE(e.m_message.find("objects"), std::string::npos) << e.m_message;
+  }
+  EXPECT_EQ(CountedObj::s_alive, 0);
+  // The bound is per parse: the next one starts afresh.
+  T_Text fine(XResId(7), true);
+  EXPECT_EQ(fine.CountObjects(), 8);
+  EXPECT_EQ(ObjectAt<GroupsObj>(fine, 0)->top.CountObjects(), 8);
+
+  AddText(kit::kTexType, 20, std::string(1 << 20, 'x'));
+  const std::string twice = "<<frac {XResID:20} {XResID:20}>>";
+  T_Text large((twice + twice + twice).c_str(), true);
+  EXPECT_EQ(large.CountObjects(), 3);
+  std::string many;
+  for (int i = 0; i < 5; ++i) many += twice;
+  try {
+    T_Text huge(many.c_str(), true);
+    ADD_FAILURE() << "the parse should stop";
+  } catch (const XParserException& e) {
+    EXPECT_NE(e.m_message.find("bytes"), std::string::npos) << e.m_message;
+  }
 }
 
 TEST_F(TextTest, DeepNestingStopsParsing) {

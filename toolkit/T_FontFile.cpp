@@ -50,7 +50,7 @@ int32_t T_FontFileTable::GetEntryCount() {
 
 T_FontStream::T_FontStream(const XString& path) : m_path(path) {
   m_file = &T_FontFileTable::Acquire(path);
-  m_frame = std::make_unique<uint8_t[]>(kFrameSize);
+  for (Frame& frame : m_frames) frame.bytes = std::make_unique<uint8_t[]>(kFrameSize);
   m_stream.size = static_cast<unsigned long>(std::min<uint64_t>(m_file->GetLength(), 0x7FFFFFFF));
   m_stream.descriptor.pointer = this;
   m_stream.read = &T_FontStream::Read;
@@ -86,13 +86,24 @@ unsigned long T_FontStream::Read(FT_Stream stream, unsigned long offset, unsigne
 
 unsigned long T_FontStream::ReadCached(unsigned long offset, unsigned char* buffer, unsigned long count) {
   if (count > kFrameSize) return static_cast<unsigned long>(m_file->ReadAt(offset, buffer, count));
-  const bool inFrame = offset >= m_frameStart && offset + count <= m_frameStart + m_frameBytes;
-  if (!inFrame) {
-    m_frameStart = offset;
-    m_frameBytes = static_cast<uint32_t>(m_file->ReadAt(offset, m_frame.get(), kFrameSize));
+  Frame* frame = nullptr;
+  for (Frame& f : m_frames) {
+    if (offset >= f.start && offset + count <= f.start + f.count) {
+      frame = &f;
+      break;
+    }
   }
-  const uint64_t available = m_frameStart + m_frameBytes > offset ? m_frameStart + m_frameBytes - offset : 0;
+  if (!frame) {
+    frame = &m_frames[0];
+    for (Frame& f : m_frames)
+      if (f.lastUse < frame->lastUse) frame = &f;
+    frame->start = offset;
+    frame->count = 0;
+    frame->count = static_cast<uint32_t>(m_file->ReadAt(offset, frame->bytes.get(), kFrameSize));
+  }
+  frame->lastUse = ++m_uses;
+  const uint64_t available = frame->start + frame->count > offset ? frame->start + frame->count - offset : 0;
   const unsigned long n = static_cast<unsigned long>(std::min<uint64_t>(count, available));
-  if (n) std::memcpy(buffer, m_frame.get() + (offset - m_frameStart), n);
+  if (n) std::memcpy(buffer, frame->bytes.get() + (offset - frame->start), n);
   return n;
 }

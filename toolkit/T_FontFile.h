@@ -6,6 +6,8 @@
 
 #include <freetype/freetype.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +32,11 @@ class T_FontFileTable {
 // reads it; the face's close releases the file.
 class T_FontStream {
  public:
-  static constexpr uint32_t kFrameSize = 2048;
+  static constexpr uint32_t kFrameSize = 4096;
+  // The engine reads the tables of a face by turns (locations, outlines,
+  // metrics): a few frames keep each in memory, the least recently used
+  // read over.
+  static constexpr size_t kFrameCount = 16;
 
   // CFileException when the file cannot be opened.
   explicit T_FontStream(const XString& path);
@@ -50,7 +56,12 @@ class T_FontStream {
   XString m_path;
   platform::HostFile* m_file = nullptr;
   FT_StreamRec m_stream{};
-  std::unique_ptr<uint8_t[]> m_frame;
-  uint64_t m_frameStart = 0;
-  uint32_t m_frameBytes = 0;
+  struct Frame {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint64_t start = 0;
+    uint32_t count = 0;
+    uint64_t lastUse = 0;
+  };
+  std::array<Frame, kFrameCount> m_frames;
+  uint64_t m_uses = 0;
 };

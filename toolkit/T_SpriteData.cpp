@@ -72,22 +72,28 @@ void T_SpriteData::Restore() {
 }
 
 void T_SpriteData::Build() {
-  std::unique_ptr<XPixelMap> map;
   try {
     if (m_creator) {
-      map.reset(m_creator->CreatePixMap());
-      if (map && m_fillOnBuild) m_creator->Fill(*map);
+      // The picture is in place before it is filled: a text box's fill
+      // recomposes and asks this data for its size, which must not build
+      // again.
+      Adopt(std::unique_ptr<XPixelMap>(m_creator->CreatePixMap()));
+      if (m_pixelMap && m_fillOnBuild) m_creator->Fill(*m_pixelMap);
     } else if (m_spriteID != 0) {
-      map = std::make_unique<XPixelMap>(m_spriteID);
+      Adopt(std::make_unique<XPixelMap>(m_spriteID));
     } else {
-      map = std::make_unique<XPixelMap>(XSize(1, 1));
+      Adopt(std::make_unique<XPixelMap>(XSize(1, 1)));
     }
   } catch (const CMemoryException&) {
+    m_pixelMap.reset();
     throw;
   } catch (const CException& e) {
+    m_pixelMap.reset();
     XTrace("XException", "T_SpriteData: no picture for %ld: %s\n", long(m_spriteID), e.what());
-    return;
   }
+}
+
+void T_SpriteData::Adopt(std::unique_ptr<XPixelMap> map) {
   // A picture built while the data is locked is locked with it.
   if (map && IsLocked()) map->Lock();
   m_pixelMap = std::move(map);

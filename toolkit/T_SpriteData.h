@@ -74,6 +74,7 @@ class T_SpriteData : public XReferenceCounted, public XPurgeable {
 
  private:
   void Build();
+  void Adopt(std::unique_ptr<XPixelMap> map);
 
   bool m_fillOnBuild = true;
   int32_t m_spriteID;

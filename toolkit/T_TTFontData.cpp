@@ -27,8 +27,8 @@ uint32_t U32(const uint8_t* p) {
   return (uint32_t(U16(p)) << 16) | U16(p + 2);
 }
 
-uint32_t PairKey(uint32_t left, uint32_t right) {
-  return (left << 16) | right;
+bool PairBefore(const T_KernPair& a, const T_KernPair& b) {
+  return (uint32_t(a.left) << 16 | a.right) < (uint32_t(b.left) << 16 | b.right);
 }
 
 // The sides a glyph image may have: four ems, and some pixels for the
@@ -62,6 +62,7 @@ uint8_t GreyLevel(uint8_t coverage) {
 }  // namespace
 
 T_TTFontData::T_TTFontData(const T_Text& name) : T_FontData(0, name, kOutlineKind) {
+  m_glyphIndexCache.fill(kIndexUnknown);
   try {
     Open(name);
   } catch (...) {
@@ -147,8 +148,10 @@ void T_TTFontData::ReadKerning() {
   std::vector<uint8_t> table(length);
   if (FT_Load_Sfnt_Table(m_face, TTAG_kern, 0, table.data(), &length) != 0) return;
   m_kernPairs = ParseKernTable(table.data(), table.size());
-  // The first pair of a kind wins, as a search from the start would.
-  for (const T_KernPair& pair : m_kernPairs) m_kernIndex.emplace(PairKey(pair.left, pair.right), pair.value);
+  // Tables come sorted; a stable sort keeps the first pair of a kind first,
+  // as a search from the start would find it.
+  if (!std::is_sorted(m_kernPairs.begin(), m_kernPairs.end(), PairBefore))
+    std::stable_sort(m_kernPairs.begin(), m_kernPairs.end(), PairBefore);
 }
 
 std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t size) {
@@ -210,9 +213,14 @@ int32_t T_TTFontData::UnmappedGlyphIndex(uint8_t code) {
 }
 
 int32_t T_TTFontData::GetGlyphIndex(uint8_t code) const {
+  // The character map is chosen once, at opening; every measure and every
+  // kerning pair asks again.
+  int32_t& cached = m_glyphIndexCache[code];
+  if (cached != kIndexUnknown) return cached;
   // Bytes are Latin-1: the code is the code point.
   const int32_t index = m_hasCharMap ? int32_t(FT_Get_Char_Index(m_face, code)) : UnmappedGlyphIndex(code);
-  return index >= 0 && index < m_glyphTotal ? index : kNoGlyph;
+  cached = index >= 0 && index < m_glyphTotal ? index : kNoGlyph;
+  return cached;
 }
 
 void T_TTFontData::UseSize(int16_t size, bool smoothing) {
@@ -251,20 +259,33 @@ bool T_TTFontData::LoadGlyph(uint8_t code, T_GlyphMetrics& metrics) {
   return true;
 }
 
-const T_GlyphMetrics* T_TTFontData::MeasureGlyph(uint8_t code) {
-  T_GlyphMetrics& cached = m_metricsCache[code];
-  if (!cached.IsEmpty() && cached.pointSize == m_currentSize) return &cached;
+const T_GlyphMetrics* T_TTFontData::LoadMetrics(uint8_t code) {
   T_GlyphMetrics metrics;
   if (!LoadGlyph(code, metrics)) return nullptr;
-  cached = metrics;
-  return &cached;
+  m_metricsCache[code] = metrics;
+  // A glyph measured is mostly drawn next: rendered from the loaded slot,
+  // the face need not load it a second time.
+  if (code != ' ' && !HasCurrentGlyph(code) &&
+      FitsGlyphBound(m_face->glyph, metrics, std::max(GetXPixelsPerEm(), GetYPixelsPerEm()))) {
+    delete m_glyphCache[code];
+    RenderLoaded(code, metrics);
+  }
+  return &m_metricsCache[code];
+}
+
+bool T_TTFontData::HasCurrentGlyph(uint8_t code) const {
+  const T_Glyph* glyph = m_glyphCache[code];
+  return glyph && glyph->GetPointSize() == m_currentSize && glyph->IsSmoothed() == m_currentSmoothing;
 }
 
 T_Glyph* T_TTFontData::GetGlyph(uint8_t code) {
-  T_Glyph* glyph = m_glyphCache[code];
-  if (glyph && glyph->GetPointSize() == m_currentSize && glyph->IsSmoothed() == m_currentSmoothing) {
+  // The blank has no image; once measured at this size it is not loaded
+  // again for every blank drawn.
+  const T_GlyphMetrics& measured = m_metricsCache[code];
+  if (code == ' ' && !measured.IsEmpty() && measured.pointSize == m_currentSize) return nullptr;
+  if (HasCurrentGlyph(code)) {
     MeasureGlyph(code);
-    return glyph;
+    return m_glyphCache[code];
   }
   return RenderGlyph(code);
 }
@@ -280,6 +301,11 @@ T_Glyph* T_TTFontData::RenderGlyph(uint8_t code) {
   FT_GlyphSlot slot = m_face->glyph;
   // Too large to render: drawn as a glyph that cannot be loaded.
   if (!FitsGlyphBound(slot, metrics, std::max(GetXPixelsPerEm(), GetYPixelsPerEm()))) return nullptr;
+  return RenderLoaded(code, metrics);
+}
+
+T_Glyph* T_TTFontData::RenderLoaded(uint8_t code, const T_GlyphMetrics& metrics) {
+  FT_GlyphSlot slot = m_face->glyph;
   const FT_Render_Mode mode = m_currentSmoothing ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
   if (FT_Render_Glyph(slot, mode) != 0) return nullptr;
   m_metricsCache[code] = metrics;
@@ -316,13 +342,22 @@ T_Glyph* T_TTFontData::RenderGlyph(uint8_t code) {
   return glyph;
 }
 
-int32_t T_TTFontData::GetKerning(uint8_t left, uint8_t right) const {
-  if (m_kernIndex.empty()) return 0;
-  const int32_t l = GetGlyphIndex(left);
-  const int32_t r = GetGlyphIndex(right);
-  if (l == kNoGlyph || r == kNoGlyph) return 0;
-  auto it = m_kernIndex.find(PairKey(uint32_t(l), uint32_t(r)));
-  return it == m_kernIndex.end() ? 0 : it->second;
+int32_t T_TTFontData::LookUpKerning(uint32_t codes) const {
+  if (!m_kernKnown) {
+    m_kernKnown = std::make_unique<uint64_t[]>(kCodePairs / 64);
+    m_kernByCodes = std::make_unique_for_overwrite<int16_t[]>(kCodePairs);
+  }
+  int16_t value = 0;
+  const int32_t l = GetGlyphIndex(uint8_t(codes >> 8));
+  const int32_t r = GetGlyphIndex(uint8_t(codes & 0xFF));
+  if (l != kNoGlyph && r != kNoGlyph) {
+    const T_KernPair key{uint16_t(l), uint16_t(r), 0};
+    auto it = std::lower_bound(m_kernPairs.begin(), m_kernPairs.end(), key, PairBefore);
+    if (it != m_kernPairs.end() && it->left == key.left && it->right == key.right) value = it->value;
+  }
+  m_kernByCodes[codes] = value;
+  m_kernKnown[codes / 64] |= uint64_t(1) << (codes % 64);
+  return value;
 }
 
 void T_TTFontData::FreeGlyphs() {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/core/XDirPath.h"
@@ -86,13 +85,24 @@ class T_TTFontData : public T_FontData {
   void UseSize(int16_t size, bool smoothing);
   int32_t GetGlyphIndex(uint8_t code) const;
   // The code's metrics at the size in force; none when it cannot load.
-  const T_GlyphMetrics* MeasureGlyph(uint8_t code);
+  const T_GlyphMetrics* MeasureGlyph(uint8_t code) {
+    const T_GlyphMetrics& cached = m_metricsCache[code];
+    if (!cached.IsEmpty() && cached.pointSize == m_currentSize) return &cached;
+    return LoadMetrics(code);
+  }
   // The cached glyph of the code at the size in force, rendered when there
   // is none for this size and smoothing; none for the blank, a failure or
   // a glyph more than four ems (and a few pixels) on a side.
   T_Glyph* GetGlyph(uint8_t code);
   // The pair's value in font units; 0 without a pair.
-  int32_t GetKerning(uint8_t left, uint8_t right) const;
+  int32_t GetKerning(uint8_t left, uint8_t right) const {
+    if (m_kernPairs.empty()) return 0;
+    // Every pair of characters measured or drawn asks: answers are kept by
+    // the pair of codes.
+    const uint32_t codes = uint32_t(left) << 8 | right;
+    if (m_kernKnown && (m_kernKnown[codes / 64] >> (codes % 64) & 1)) return m_kernByCodes[codes];
+    return LookUpKerning(codes);
+  }
   bool HasKerning() const { return !m_kernPairs.empty(); }
 
   int32_t GetXPixelsPerEm() const;
@@ -114,6 +124,11 @@ class T_TTFontData : public T_FontData {
   void ChooseCharMap();
   bool LoadGlyph(uint8_t code, T_GlyphMetrics& metrics);
   T_Glyph* RenderGlyph(uint8_t code);
+  const T_GlyphMetrics* LoadMetrics(uint8_t code);
+  bool HasCurrentGlyph(uint8_t code) const;
+  // Renders the glyph loaded in the face's slot into the cache.
+  T_Glyph* RenderLoaded(uint8_t code, const T_GlyphMetrics& metrics);
+  int32_t LookUpKerning(uint32_t codes) const;
   void FreeGlyphs();
 
   std::unique_ptr<T_FontStream> m_stream;
@@ -125,8 +140,15 @@ class T_TTFontData : public T_FontData {
   int32_t m_glyphTotal = 0;
   int16_t m_currentSize = 0;
   bool m_currentSmoothing = false;
+  // Sorted by left then right glyph, pairs of a kind in table order.
   std::vector<T_KernPair> m_kernPairs;
-  std::unordered_map<uint32_t, int16_t> m_kernIndex;
   std::array<T_GlyphMetrics, 256> m_metricsCache{};
   std::array<T_Glyph*, 256> m_glyphCache{};
+  static constexpr int32_t kIndexUnknown = -2;
+  mutable std::array<int32_t, 256> m_glyphIndexCache{};
+  static constexpr uint32_t kCodePairs = 256 * 256;
+  // Pairs of codes asked for (one bit each) and their values; made on the
+  // first question.
+  mutable std::unique_ptr<uint64_t[]> m_kernKnown;
+  mutable std::unique_ptr<int16_t[]> m_kernByCodes;
 };

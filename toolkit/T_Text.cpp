@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "framework/core/XResourceMgr.h"
@@ -20,6 +21,15 @@ constexpr int kMaxParseDepth = 16;
 int g_parseDepth = 0;
 // Ids of the text resources being parsed, innermost last.
 std::vector<XResId> g_loading;
+
+// The work of one parse, its inclusions with it: each included text is
+// parsed anew wherever it is named, so a few small resources that name
+// each other several times over expand geometrically.
+struct ParseWork {
+  int64_t objects = 0;
+  int64_t includedBytes = 0;
+};
+ParseWork g_parseWork;
 
 class DepthGuard {
  public:
@@ -416,9 +426,14 @@ void T_Text::Unescape() {
 void T_Text::ParseMarkup(T_EmbedRead* reader) {
   Unescape();
   if (g_parseDepth >= kMaxParseDepth) return;
+  if (g_parseDepth == 0) g_parseWork = ParseWork();
   DepthGuard depth;
   if (!reader) reader = T_EmbedRead::GetSharedReader();
   reader->Scan(*this);
+  g_parseWork.objects += CountObjects();
+  if (g_parseWork.objects > kMaxParseObjects)
+    throw XParserException("The text's mark-up makes more than " + std::to_string(kMaxParseObjects) +
+                           " objects");
 }
 
 void T_Text::LoadTextResource(XResId id, bool parse) {
@@ -431,6 +446,13 @@ void T_Text::LoadTextResource(XResId id, bool parse) {
     return;
   }
   int32_t size = Clamp0(GetResourceSize(type, id));
+  // Counted before it is read, so a hostile inclusion allocates nothing.
+  if (parse && g_parseDepth > 0) {
+    g_parseWork.includedBytes += size;
+    if (g_parseWork.includedBytes > kMaxIncludedBytes)
+      throw XParserException("The text includes more than " + std::to_string(kMaxIncludedBytes) +
+                             " bytes of text resources");
+  }
   SetLength(0);
   GrowBlock(size);
   try {

@@ -101,6 +101,11 @@ class T_Text {
 
   // Mark-up and resources.
   void Unescape();
+  // The most objects one parse makes, those of included texts and text
+  // parameters counted in, and the most bytes of text resources it
+  // includes; beyond either the parse stops with XParserException.
+  static constexpr int64_t kMaxParseObjects = 50000;
+  static constexpr int64_t kMaxIncludedBytes = 8 << 20;
   // With no reader, the shared one.
   void ParseMarkup(T_EmbedRead* reader = nullptr);
   // 'TEX ' before 'TEXT'; neither gives "Couldn't find text resource #<id>",

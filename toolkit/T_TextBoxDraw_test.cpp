@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,8 +9,10 @@
 #include "content/kit/TextResourceWriter.h"
 #include "framework/appbase/XEvent.h"
 #include "framework/core/XLockable.h"
+#include "framework/core/XMemoryManager.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/media/MediaTesting.h"
 #include "platform/headless/HeadlessSession.h"
 #include "toolkit/T_BitMapFont.h"
@@ -116,6 +119,38 @@ TEST_F(TextBoxDrawTest, TheFrameWidthIsCutToHalfTheSideAndStays) {
   EXPECT_EQ(Pixels(*box), std::vector<uint8_t>{7}) << "six rings fill a box 12 high";
   box->Recompose(0, false);
   EXPECT_EQ(box->GetFrameWidth(), 6);
+}
+
+// Box pictures sit unlocked at purge level 2 between draws; a purged one
+// is built again, filled through the box's recomposing, on the next use.
+TEST_F(TextBoxDrawTest, APurgedPictureIsBuiltAgainWithTheSamePixels) {
+  XInstallMemoryManager(0);
+  auto* box = new T_TextBox(XRect(0, 0, 40, 20), T_Text("ab cd"), *font, 0, nullptr);
+  box->SetBackgroundColor(3);
+  box->Compose();
+  auto drawn = [&] {
+    XPixelMap target(XSize(40, 20));
+    XPixelMapDrawer drawer(target);
+    box->Draw(drawer, XRect(0, 0, 40, 20));
+    XLockGuard lock(target);
+    std::vector<uint8_t> pixels;
+    for (int32_t y = 0; y < 20; ++y)
+      for (int32_t x = 0; x < 40; ++x) pixels.push_back(*target.GetPixelAddress(x, y));
+    return pixels;
+  };
+  const std::vector<uint8_t> before = drawn();
+  ASSERT_EQ(Pixels(*box).size(), 2u);
+  for (const auto& use : std::vector<std::function<void()>>{
+           [&] { EXPECT_EQ(drawn(), before); },
+           [&] { EXPECT_EQ(box->GetSpriteSize(), XSize(40, 20)); },
+           [&] { EXPECT_TRUE(box->HitTest(XPoint(5, 5))); },
+       }) {
+    XPurgeAll();
+    ASSERT_EQ(box->GetSpriteData()->GetPixelMap(), nullptr);
+    use();
+    EXPECT_NE(box->GetSpriteData()->GetPixelMap(), nullptr);
+    EXPECT_EQ(drawn(), before);
+  }
 }
 
 TEST_F(TextBoxDrawTest, AMissingBackgroundPictureReachesTheCallerAndReleasesTheLock) {

@@ -1,6 +1,7 @@
 #include "toolkit/T_TrueTypeFont.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "framework/graphics/XPixelMap.h"
 #include "toolkit/T_EmbedObj.h"
@@ -199,16 +200,33 @@ void T_TrueTypeFont::CopyGlyph(XPixelMap& map, T_Glyph& glyph, int32_t top, cons
   if (area.IsEmpty()) return;
   const bool smoothed = glyph.IsSmoothed() && m_smoothing;
   const uint8_t ink = uint8_t(m_colorMap->entries[0]);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    const uint8_t* from = glyph.GetPixelAddress(area.left - m_penX, y - top);
-    uint8_t* to = map.GetPixelAddress(area.left, y);
-    for (int32_t x = 0; x < area.Width(); ++x) {
-      const uint8_t level = from[x];
-      if (level == 0) continue;
-      if (smoothed)
-        to[x] = uint8_t(m_greyRamp[std::min<uint8_t>(level, 4)]);
-      else if (level == 1)
-        to[x] = ink;
+  // Rows are walked by their step: the address of each row costs more than
+  // copying it.
+  const int32_t rows = area.Height();
+  const int32_t width = area.Width();
+  const uint8_t* from = glyph.GetPixelAddress(area.left - m_penX, area.top - top);
+  uint8_t* to = map.GetPixelAddress(area.left, area.top);
+  const ptrdiff_t fromStep = rows > 1 ? glyph.GetPixelAddress(area.left - m_penX, area.top - top + 1) - from : 0;
+  const ptrdiff_t toStep = rows > 1 ? map.GetPixelAddress(area.left, area.top + 1) - to : 0;
+  // Without branches on the pixels: ink falls unpredictably.
+  if (smoothed) {
+    // Levels are 0 to 4; the tables run to 7 so a mask bounds the index.
+    std::array<uint8_t, 8> keep{0xFF, 0, 0, 0, 0, 0, 0, 0};
+    std::array<uint8_t, 8> put{};
+    for (size_t level = 1; level < put.size(); ++level)
+      put[level] = uint8_t(m_greyRamp[std::min<size_t>(level, 4)]);
+    for (int32_t y = 0; y < rows; ++y, from += fromStep, to += toStep) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t level = from[x] & 7;
+        to[x] = uint8_t((to[x] & keep[level]) | put[level]);
+      }
+    }
+    return;
+  }
+  for (int32_t y = 0; y < rows; ++y, from += fromStep, to += toStep) {
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t inked = uint8_t(-uint8_t(from[x] == 1));
+      to[x] = uint8_t((to[x] & ~inked) | (ink & inked));
     }
   }
 }
@@ -232,13 +250,18 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
   T_TTFontData& data = Data();
   const int32_t end = start + RunLength(text, start, count);
   int32_t tabIndex = 0;
-  int32_t advance = 0;   // 26.6
+  // Long runs at large sizes pass 32 bits: summed wide, clamped at the end.
+  int64_t advance = 0;  // 26.6
+  int64_t width = 0;    // whole pixels of tabs and objects
   int32_t trailing = 0;  // whole pixels
   uint8_t previous = 0;
+  // Kept apart from the caller's record, so the loop holds them in registers.
+  int32_t ascent = 0, descent = 0;
+  const auto* chars = reinterpret_cast<const uint8_t*>(text.GetChars());
   for (int32_t i = start; i < end; ++i) {
-    const uint8_t ch = text.GetChar(i);
+    const uint8_t ch = chars[i];
     if (ch == kTab) {
-      if (tabs && tabIndex < tabs->GetCount()) metrics.width += (*tabs)[tabIndex++].advance;
+      if (tabs && tabIndex < tabs->GetCount()) width += (*tabs)[tabIndex++].advance;
       previous = kTab;
       trailing = 0;
     } else if (ch == kReturn) {
@@ -248,12 +271,19 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
       T_EmbedRef* ref = text.FindObjectRef(i);
       previous = 0;
       trailing = 0;
-      if (ref && ref->GetObject()) MeasureObject(*ref->GetObject(), text, metrics, trailing);
+      if (ref && ref->GetObject()) {
+        T_FontMetrics object;
+        MeasureObject(*ref->GetObject(), text, object, trailing);
+        chars = reinterpret_cast<const uint8_t*>(text.GetChars());
+        width += object.width;
+        ascent = std::max(ascent, object.ascent);
+        descent = std::max(descent, object.descent);
+      }
     } else {
       const T_GlyphMetrics* m = data.MeasureGlyph(ch);
       if (!m) continue;
-      metrics.ascent = std::max(metrics.ascent, m->yMax >> 6);
-      metrics.descent = std::max(metrics.descent, -(m->yMin >> 6));
+      ascent = std::max(ascent, m->yMax >> 6);
+      descent = std::max(descent, -(m->yMin >> 6));
       advance += FloorPixel(m->advance);
       trailing = m->xMax != 0 ? (m->advance - m->xMax) >> 6 : 0;
       const int32_t k = previous ? data.GetKerning(previous, ch) : 0;
@@ -265,7 +295,10 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
       previous = ch;
     }
   }
-  metrics.width += advance >> 6;
-  if (metrics.width != 0 && trailing > 0) metrics.width -= trailing;
-  metrics.height = metrics.ascent + metrics.descent;
+  width += advance >> 6;
+  if (width != 0 && trailing > 0) width -= trailing;
+  metrics.width = int32_t(std::clamp<int64_t>(width, -kMaxRunWidth, kMaxRunWidth));
+  metrics.ascent = ascent;
+  metrics.descent = descent;
+  metrics.height = ascent + descent;
 }

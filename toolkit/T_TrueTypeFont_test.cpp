@@ -145,6 +145,22 @@ TEST_F(TrueTypeFontTest, ARunIsCutToTheText) {
   EXPECT_EQ(font.GetRunWidth(text, 3, 2, nullptr), 0);
 }
 
+// 26.6 sums of long runs at large sizes pass 32 bits.
+TEST_F(TrueTypeFontTest, LongRunsAtLargeSizesMeasureWideAndAreHeldAtTheLargestWidth) {
+  T_TrueTypeFont font("Swiss", 1024, XColor::kBlack);
+  T_Text one("W");
+  const int32_t single = font.GetTextWidth(one, nullptr);
+  int16_t width = 0, step = 0;
+  font.GetCharAdvance('W', width, step);
+  ASSERT_GT(step, 1000);
+  T_Text many(std::string(40000, 'W').c_str());
+  EXPECT_EQ(font.GetTextWidth(many, nullptr), int64_t(39999) * step + single);
+  T_Text huge(std::string(1 << 20, 'W').c_str());
+  EXPECT_EQ(font.GetTextWidth(huge, nullptr), T_TrueTypeFont::kMaxRunWidth);
+  XSize size = font.GetTextSize(huge, nullptr);
+  EXPECT_EQ(size.width, T_TrueTypeFont::kMaxRunWidth);
+}
+
 TEST_F(TrueTypeFontTest, DrawsOneBitInTheColourAndSmoothedInTheFiveLevelRamp) {
   T_TrueTypeFont font("Swiss", 24, XColor::kBlack);
   XPixelMap map(XSize(200, 40));

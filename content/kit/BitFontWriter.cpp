@@ -19,6 +19,9 @@ constexpr uint8_t kInk = 255;
 void CheckGlyph(const BitGlyph& g, const BitFontOptions& o) {
   if (g.width < 1 || g.ascent < 0 || g.descent < 0) throw std::invalid_argument("a glyph needs a width");
   if (g.ch == '\r') throw std::invalid_argument("character 13 cannot be a glyph");
+  // The reader strips line feeds from the index text, which would shift
+  // every later glyph onto the wrong character.
+  if (g.ch == '\n') throw std::invalid_argument("character 10 cannot be a glyph");
   if (g.pixels.size() != size_t(g.width) * size_t(g.ascent + 1 + g.descent))
     throw std::invalid_argument("glyph pixels do not match its size");
   for (uint8_t v : g.pixels)

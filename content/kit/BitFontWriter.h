@@ -48,8 +48,9 @@ inline BitGlyph SolidGlyph(char ch, int32_t width, int32_t ascent, int32_t desce
 }
 
 // Lays the glyphs out; throws std::invalid_argument for a glyph without
-// width, pixels of the wrong count, a marker value among its pixels or a
-// character that would end the index section (13).
+// width, pixels of the wrong count, a marker value among its pixels, a
+// character that would end the index section (13) or one the reader strips
+// from it (10).
 BitFontSheet BuildBitFontSheet(const std::vector<BitGlyph>& glyphs, const BitFontOptions& options = {});
 
 // The index text of the characters in order ("Index Values:\r...\rEnd").

@@ -115,6 +115,17 @@ class ZFreeType {
 
 const ZGlyph kNoGlyph;
 
+// A glyph may be four ems (and some pixels for hinting) on a side. Real
+// glyphs stay near one em; a face is a file, and one whose outlines dwarf
+// its em makes each glyph megabytes at any size.
+constexpr int64_t kMaxGlyphEms = 4;
+constexpr int64_t kGlyphSlack = 16;
+
+bool FitsGlyphBound(const XRect& ink, int32_t pixelSize) {
+  const int64_t most = kMaxGlyphEms * pixelSize + kGlyphSlack;
+  return int64_t(ink.right) - ink.left <= most && int64_t(ink.bottom) - ink.top <= most;
+}
+
 // A box holding every pixel the mono renderer sets for the loaded glyph,
 // from the pen on the baseline, y downward.
 XRect InkBoxOfSlot(const FT_GlyphSlot slot) {
@@ -229,7 +240,9 @@ int32_t ZFontObject::GetAdvance(uint8_t ch) {
   if (!LoadGlyph(ch)) return advance;
   const FT_GlyphSlot slot = m_impl->face->glyph;
   advance = std::max(0, Round26(slot->advance.x)) + (m_impl->embolden ? 1 : 0);
-  m_inkBoxes[ch] = InkBoxOfSlot(slot);
+  const XRect ink = InkBoxOfSlot(slot);
+  // A glyph too large to render sets no pixel.
+  m_inkBoxes[ch] = FitsGlyphBound(ink, m_pixelSize) ? ink : XRect();
   return advance;
 }
 
@@ -242,7 +255,8 @@ const ZGlyph& ZFontObject::GetGlyph(uint8_t ch) {
   std::unique_ptr<ZGlyph>& cached = m_glyphs[ch];
   if (cached) return *cached;
   auto glyph = std::make_unique<ZGlyph>();
-  if (LoadGlyph(ch) && FT_Render_Glyph(m_impl->face->glyph, FT_RENDER_MODE_MONO) == 0) {
+  if (LoadGlyph(ch) && FitsGlyphBound(InkBoxOfSlot(m_impl->face->glyph), m_pixelSize) &&
+      FT_Render_Glyph(m_impl->face->glyph, FT_RENDER_MODE_MONO) == 0) {
     const FT_GlyphSlot slot = m_impl->face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO && bitmap.buffer && bitmap.rows > 0 && bitmap.width > 0) {
@@ -259,8 +273,21 @@ const ZGlyph& ZFontObject::GetGlyph(uint8_t ch) {
         std::memcpy(glyph->bits.data() + static_cast<size_t>(y) * glyph->pitch, row, glyph->pitch);
     }
   }
+  MakeRoomForGlyph(glyph->bits.size());
+  m_glyphBytes += glyph->bits.size();
+  m_glyphOrder.push_back(ch);
   cached = std::move(glyph);
   return *cached;
+}
+
+void ZFontObject::MakeRoomForGlyph(size_t bytes) {
+  // The oldest rendered go first; they are rendered again when asked for.
+  while (!m_glyphOrder.empty() && m_glyphBytes + bytes > kMaxGlyphCacheBytes) {
+    std::unique_ptr<ZGlyph>& oldest = m_glyphs[m_glyphOrder.front()];
+    m_glyphOrder.pop_front();
+    m_glyphBytes -= oldest->bits.size();
+    oldest.reset();
+  }
 }
 
 int32_t ZFontObject::GetTabStep() const {

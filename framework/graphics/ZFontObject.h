@@ -2,10 +2,13 @@
 // The font object that a LOGFONT describes, rendered by FreeType: the
 // stand-in for the system's font handle. It measures and renders the
 // program's 8-bit text (the Western code page) with one-bit glyphs, and
-// keeps every glyph it has rendered. Fonts are used on the main thread.
+// keeps the glyphs it has rendered up to a bound in bytes. Fonts are used
+// on the main thread.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -62,6 +65,9 @@ class ZFontObject {
   // come from resources, and one glyph of an unbounded size can take
   // hundreds of megabytes.
   static constexpr int32_t kMaxPixelSize = 1024;
+  // The bytes of rendered glyphs one font keeps: every glyph of the usual
+  // sizes, a few of the largest.
+  static constexpr size_t kMaxGlyphCacheBytes = 2u << 20;
 
   // Opens the face named in the description (or the default face) at its
   // height; throws CResourceException when no face file can be opened.
@@ -77,13 +83,17 @@ class ZFontObject {
 
   // The advance of one character; control characters have none.
   int32_t GetAdvance(uint8_t ch);
-  // The rendered glyph of a character (empty for control characters).
+  // The rendered glyph of a character (empty for control characters and
+  // for a glyph more than four ems, and a few pixels, on a side); valid
+  // until the next call, which may drop older glyphs to keep the bound.
   const ZGlyph& GetGlyph(uint8_t ch);
   // A box holding every pixel the glyph of a character can set, from the
   // pen position on the baseline (y grows downward); found without
   // rendering the glyph, so text can pass over glyphs it will not show.
   const XRect& GetInkBox(uint8_t ch);
   bool IsGlyphRendered(uint8_t ch) const { return m_glyphs[ch] != nullptr; }
+  // The bytes of the glyphs kept.
+  size_t GetGlyphCacheBytes() const { return m_glyphBytes; }
   // Default tab stops: every eight average character widths.
   int32_t GetTabStep() const;
   // The width of n bytes of text; with expandTabs a tab moves to the next
@@ -104,6 +114,8 @@ class ZFontObject {
   // Loads the glyph of ch into the face's slot, styled; false when none.
   bool LoadGlyph(uint8_t ch);
   void ComputeMetrics();
+  // Drops the oldest glyphs until one of that many bytes fits the bound.
+  void MakeRoomForGlyph(size_t bytes);
 
   LOGFONT m_logFont;
   std::unique_ptr<Impl> m_impl;
@@ -115,4 +127,6 @@ class ZFontObject {
   std::array<int32_t, 256> m_advances;
   std::array<XRect, 256> m_inkBoxes;
   std::array<std::unique_ptr<ZGlyph>, 256> m_glyphs;
+  std::deque<uint8_t> m_glyphOrder;  // kept glyphs, oldest first
+  size_t m_glyphBytes = 0;
 };
