@@ -64,9 +64,11 @@ XResourceFetcher* FModule::OpenContainer(const XString& name) {
 }
 
 void FModule::OpenModuleResources() {
+  // The chain asks the container opened last first: the screen's own is
+  // opened after "Shared.vrk", so its resources win.
+  m_sharedContainer = OpenContainer("Shared.vrk");
   const XString name = GetResourceFileName();
   if (name.length() > 0) m_moduleContainer = OpenContainer(name);
-  m_sharedContainer = OpenContainer("Shared.vrk");
 }
 
 void FModule::CreateLayers() {
