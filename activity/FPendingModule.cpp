@@ -56,6 +56,6 @@ XColorTable* FPendingModule::CreateColorTable() {
 
 XLayerPane* FPendingModule::CreateRootPane(XTopPane*) {
   // Said whatever the trace setting, so nobody takes the quiet end for a crash.
-  XReportFailure("the %s's screen is not built yet, so the program goes back.", GetScreenName(GetID()));
+  XReportFailure("the %s's screen is not built yet.", GetScreenName(GetID()));
   throw CNotSupportedException();
 }
