@@ -1,5 +1,6 @@
 #include "activity/TActMsgControls.h"
 
+#include "activity/TBroadcastOwned.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/appbase/XPostedCmd.h"
 #include "framework/core/XSafePtr.h"
@@ -8,12 +9,6 @@
 #include "framework/media/TMediaSeqActMsgListener.h"
 
 namespace {
-
-void Send(const std::unique_ptr<TActivityMessage>& message, uint32_t mask) {
-  // The broadcast may delete the control, and the message with it: it is
-  // the last thing the control does.
-  if (message) TActivityMsgDispatcher::Instance().Broadcast(*message, mask);
-}
 
 // A checked radio button is brought in front of its equals.
 void ResortWhenChecked(XAnimControl& control) {
@@ -36,7 +31,7 @@ TActMsgAnimButton::TActMsgAnimButton(XAnimationLayer* layer, int32_t imageId, in
 void TActMsgAnimButton::OnPressEnd(const XEvent& e, bool inside) {
   XSafePtr<XAnimation> self(this);
   XAnimButton::OnPressEnd(e, inside);
-  if (self && inside) Send(m_message, m_mask);
+  if (self && inside) BroadcastOwned(self, m_message, m_mask);
 }
 
 TActMsgAnimCheckbox::TActMsgAnimCheckbox(XAnimationLayer* layer, int32_t imageId, int32_t cellCount,
@@ -48,7 +43,7 @@ TActMsgAnimCheckbox::TActMsgAnimCheckbox(XAnimationLayer* layer, int32_t imageId
 void TActMsgAnimCheckbox::OnPressEnd(const XEvent& e, bool inside) {
   XSafePtr<XAnimation> self(this);
   XAnimCheckbox::OnPressEnd(e, inside);
-  if (self && inside) Send(m_message, m_mask);
+  if (self && inside) BroadcastOwned(self, m_message, m_mask);
 }
 
 TActMsgAnimRadioButton::TActMsgAnimRadioButton(XAnimationLayer* layer, int32_t imageId, int32_t cellCount,
@@ -61,7 +56,7 @@ TActMsgAnimRadioButton::TActMsgAnimRadioButton(XAnimationLayer* layer, int32_t i
 void TActMsgAnimRadioButton::OnPressEnd(const XEvent& e, bool inside) {
   XSafePtr<XAnimation> self(this);
   XAnimRadioButton::OnPressEnd(e, inside);
-  if (self && inside) Send(m_message, m_mask);
+  if (self && inside) BroadcastOwned(self, m_message, m_mask);
 }
 
 void TActMsgAnimRadioButton::SetValue(int32_t value) {
@@ -82,7 +77,8 @@ TSFXActMsgSender::TSFXActMsgSender(int32_t soundID, TActivityMessage* message, u
 
 bool TSFXActMsgSender::HandleCommand(uint32_t id, XCmdTarget* source) {
   if (id != m_command) return XCmdTarget::HandleCommand(id, source);
-  Send(m_message, m_mask);
+  XCmdTargetWatch self(this);
+  BroadcastOwned(self, m_message, m_mask);
   return true;
 }
 

@@ -73,10 +73,12 @@ TEST_F(TActMsgControlsTest, EachKindSurvivesAListenerThatDeletesIt) {
   for (Make make : makers) {
     XAnimation* control = make(layer);
     Closer closer(control);
+    MessageLog after;  // still reads the message once its control is gone
     Click(15, 15);
     while (DrainPostedCallbacks()) {
     }
     EXPECT_EQ(control, nullptr);
+    EXPECT_EQ(after.Count(kClicked), 1);
     EXPECT_EQ(layer->GetAnimationCount(), 0);
   }
 }
