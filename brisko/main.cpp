@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "brisko/StartupApplication.h"
+#include "activity/KestoApplication.h"
 #include "framework/core/XPrefs.h"
 #include "framework/windows/CWApp.h"
 #include "platform/Backend.h"
@@ -114,7 +114,7 @@ int Run(const Options& options) {
   int status = 0;
   {
     // The framework application first, then the shell's, which keeps it.
-    StartupApplication framework;
+    KestoApplication framework;
     CWApp shell(&framework);
     status = platform::RunApplication(shell);
   }

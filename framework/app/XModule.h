@@ -101,6 +101,14 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
   // are ".VRK" without regard to case.
   static bool IsContainerName(const XString& fileName);
 
+ protected:
+  // For a subclass that builds its own stack: the root pane owns the layers.
+  void SetLayers(XBackgroundLayer* background, XStaticLayer* staticLayer, XAnimationLayer* animation) {
+    m_backgroundLayer = background;
+    m_staticLayer = staticLayer;
+    m_animationLayer = animation;
+  }
+
  private:
   void SetPalette(const XColorTable* table);
   void SetBlackPalette();

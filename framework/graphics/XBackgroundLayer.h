@@ -36,6 +36,11 @@ class XBackgroundLayer : public XLayer {
   // Errors are swallowed: the layer then draws nothing more.
   void Draw(XDrawer& drawer, const XDamage& damage) override;
 
+ protected:
+  // For a subclass that draws the image itself: no reference is taken.
+  XImageResource* PeekImage() const { return m_image; }
+  void ClearImageChanged() { m_changed = false; }
+
  private:
   void DrawImage(XDrawer& drawer, const XDamage& damage);
 

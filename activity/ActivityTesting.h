@@ -1,0 +1,72 @@
+#pragma once
+// Test tooling of the product's floor: the product application on a
+// headless session with the test back-end and a view, in a fresh
+// application folder, and a recorder of activity messages.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "activity/KestoApplication.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
+#include "framework/app/AppTesting.h"
+#include "framework/app/XKidTracker.h"
+#include "framework/appbase/XPostedCallback.h"
+#include "framework/core/XCommandHistory.h"
+#include "framework/core/XPrefs.h"
+#include "framework/core/XResourceMgr.h"
+
+namespace activity_testing {
+
+// Every broadcast of the mask's listeners, by id.
+class MessageLog : public TActivityMsgListener {
+ public:
+  explicit MessageLog(uint32_t mask = 0xFFFFFFFFu) : TActivityMsgListener(mask, 0) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t mask) override {
+    ids.push_back(message.GetId());
+    masks.push_back(mask);
+  }
+  int Count(uint32_t id) const {
+    int n = 0;
+    for (uint32_t i : ids) n += i == id;
+    return n;
+  }
+  std::vector<uint32_t> ids;
+  std::vector<uint32_t> masks;
+};
+
+class ProductFixture {
+ public:
+  ProductFixture() : backEnd(&log) {
+    window = new XWindow(view.handle);
+    view.Show(window);
+    backEnd.SetActiveWindow(window);
+  }
+  ~ProductFixture() {
+    DrainPostedCallbacks();
+    if (XApplication::GetApplication() == &app) app.HandleClose();
+    if (backEnd.GetActiveWindow()) delete backEnd.GetActiveWindow();
+    for (uint32_t id = KestoApplication::kMainMenu; id <= KestoApplication::kOpenActivity; ++id)
+      KestoApplication::SetModuleMaker(id, nullptr);
+    RemoveAllResourceFetchers();
+    XCommandHistory::Get().Clear();
+    XCmdTarget::SetFocus(nullptr);
+    DeleteKidTracker();
+    XPrefs::DeleteSingletons();
+    gAdultAreaAllowed = true;
+  }
+  // A host path below the application folder.
+  std::string Host(const std::string& relative) const { return temp.HostPath() + "/" + relative; }
+
+  platform::HeadlessSession session;
+  platform::TempFolder temp;
+  apptest::Log log;
+  apptest::TestBackEnd backEnd;
+  apptest::TestView view;
+  XWindow* window = nullptr;
+  KestoApplication app;
+};
+
+}  // namespace activity_testing

@@ -1,0 +1,61 @@
+#include "activity/FPendingModule.h"
+
+#include <memory>
+
+#include "activity/KestoApplication.h"
+#include "framework/graphics/XColorTable.h"
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
+
+FPendingModule::FPendingModule(XWindow* window, uint32_t id) : FModule(window, id) {}
+
+const char* FPendingModule::GetContainerName(uint32_t id) {
+  switch (id) {
+    case KestoApplication::kMainMenu:
+      return "MainMenu.vrk";
+    case KestoApplication::kAdultArea:
+      return "Adult.vrk";
+    default:
+      return "Interface.vrk";
+  }
+}
+
+int32_t FPendingModule::GetPaletteID(uint32_t id) {
+  switch (id) {
+    case KestoApplication::kMainMenu:
+      return 800002;
+    case KestoApplication::kAdultArea:
+      return 800001;
+    default:
+      return 800000;
+  }
+}
+
+const char* FPendingModule::GetScreenName(uint32_t id) {
+  switch (id) {
+    case KestoApplication::kMainMenu:
+      return "main menu";
+    case KestoApplication::kAdultArea:
+      return "adult area";
+    case KestoApplication::kNewActivity:
+      return "activity";
+    default:
+      return "saved works";
+  }
+}
+
+XString FPendingModule::GetResourceFileName() {
+  return GetContainerName(GetID());
+}
+
+XColorTable* FPendingModule::CreateColorTable() {
+  auto table = std::make_unique<XColorTable>();
+  table->FromPaletteResource(GetPaletteID(GetID()));
+  return table.release();
+}
+
+XLayerPane* FPendingModule::CreateRootPane(XTopPane*) {
+  // Said whatever the trace setting, so nobody takes the quiet end for a crash.
+  XReportFailure("the %s's screen is not built yet.", GetScreenName(GetID()));
+  throw CNotSupportedException();
+}
