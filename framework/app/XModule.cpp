@@ -83,10 +83,7 @@ void XModule::HandleOpen() {
     XImageResource::SetColorMatching(true);
     std::unique_ptr<XPaletteTransition> transition;
     if (m_fadeIn) transition = std::make_unique<XPaletteTransition>(m_window, kFadeMilliseconds);
-    if (!files.IsEmpty()) OpenResourceFiles(files);
-    OpenModuleResources();
-    PrepareWindow();
-    SetPalette(m_colorTable);
+    OpenResources(files);
     m_topPane = CreateTopPane(m_window);
     CreateLayers();
     if (!IsInFocusChain()) XCmdTarget::SetFocus(this);
@@ -108,6 +105,26 @@ void XModule::HandleOpen() {
   } catch (...) {
     XTrace("XFlow", "XModule::HandleOpen() threw an exception!\n");
     HandleClose();
+    throw;
+  }
+}
+
+void XModule::OpenResources(const XPtrList<XString>& files) {
+  m_openedFiles = XString();
+  m_openFailure = XString();
+  try {
+    if (!files.IsEmpty()) OpenResourceFiles(files);
+    OpenModuleResources();
+    PrepareWindow();
+    SetPalette(m_colorTable);
+  } catch (const CException& e) {
+    // A container that refused has named itself; otherwise the resource
+    // the screen needs was not in its containers.
+    if (m_openFailure.length() > 0) throw;
+    m_openFailure = m_openedFiles.length() > 0
+                        ? "The screen's resources in " + m_openedFiles + " cannot be used: " + XString(e.what()) + "."
+                        : "The screen " + XString(std::to_string(m_id).c_str()) + " cannot be opened: " +
+                              XString(e.what()) + ".";
     throw;
   }
 }
@@ -259,7 +276,14 @@ void XModule::OpenResourceFiles(const XPtrList<XString>& files) {
   for (XPosition p = files.GetHeadPosition(); p;) {
     const XFilePath path(files.GetNext(p));
     if (!IsContainerName(path.GetFileName()) || !XFileSystem::FileExists(path)) continue;
-    AddResourceFetcher(XVrkFetcher::Create(path, kFetcherTag));
+    try {
+      AddResourceFetcher(XVrkFetcher::Create(path, kFetcherTag));
+    } catch (const CException& e) {
+      m_openFailure = "\"" + path + "\" cannot be read: " + XString(e.what()) + ".";
+      throw;
+    }
+    if (m_openedFiles.length() > 0) m_openedFiles += ", ";
+    m_openedFiles += "\"" + path + "\"";
   }
 }
 

@@ -91,6 +91,10 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
   XColorTable* GetColorTable() const { return m_colorTable; }
   bool IsFadeIn() const { return m_fadeIn; }
   bool IsOpen() const { return m_open; }
+  // Why the last open failed when a container or a resource the screen
+  // cannot do without refused: the file and the reason, for the user.
+  // Empty after any other failure.
+  const XString& GetOpenFailure() const { return m_openFailure; }
   XBackgroundLayer* GetBackgroundLayer() const { return m_backgroundLayer; }
   XStaticLayer* GetStaticLayer() const { return m_staticLayer; }
   XAnimationLayer* GetAnimationLayer() const { return m_animationLayer; }
@@ -104,6 +108,7 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
  private:
   void SetPalette(const XColorTable* table);
   void SetBlackPalette();
+  void OpenResources(const XPtrList<XString>& files);
 
   uint32_t m_id;
   XString m_name;
@@ -116,4 +121,6 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
   XStaticLayer* m_staticLayer = nullptr;
   XAnimationLayer* m_animationLayer = nullptr;
   std::unique_ptr<ZWindowCopyProgress> m_progressWindow;
+  XString m_openedFiles;  // the containers opened, quoted, for a message
+  XString m_openFailure;
 };
