@@ -469,15 +469,19 @@ bool XIniDocument::Save(int32_t budget) {
     return false;
   }
   int cause = CFileException::genericException;
+  std::string reason;
   try {
     SaveChanges(budget);
     return true;
   } catch (const CFileException& e) {
     cause = e.m_cause;
-  } catch (const CException&) {
+    reason = e.GetReason();
+  } catch (const CException& e) {
+    reason = e.GetReason();
   }
+  if (reason.empty()) reason = "cause " + std::to_string(cause);
   // Whatever the trace setting, a save that failed says so.
-  Say("could not save \"%s\" (cause %d); the changes are kept in memory.", m_path.c_str(), cause);
+  Say("could not save \"%s\" (%s); the changes are kept in memory.", m_path.c_str(), reason.c_str());
   return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -597,6 +599,50 @@ TEST_F(XIniDocumentTest, AFileTooLargeToReadIsMovedAsideOnRequest) {
   EXPECT_EQ(fine.GetLoadResult(), XIniDocument::LoadResult::loaded);
   EXPECT_FALSE(fine.MoveAside());
   EXPECT_TRUE(Exists("Test.ini"));
+}
+
+// Takes every free file descriptor while it lives.
+class NoFreeDescriptors {
+ public:
+  NoFreeDescriptors() {
+    for (int fd; (fd = ::dup(2)) >= 0;) m_fds.push_back(fd);
+  }
+  ~NoFreeDescriptors() {
+    for (int fd : m_fds) ::close(fd);
+  }
+
+ private:
+  std::vector<int> m_fds;
+};
+
+TEST_F(XIniDocumentTest, AFileThatCannotBeOpenedStaysWhereItIsAndIsNotSavedOver) {
+  const std::string text = "[S]\r\nk = 1\r\n";
+  Put(text);
+  std::unique_ptr<XIniDocument> doc;
+  {
+    NoFreeDescriptors none;
+    doc = std::make_unique<XIniDocument>(Path(), 1000);
+  }
+  EXPECT_EQ(doc->GetLoadResult(), XIniDocument::LoadResult::unopened);
+  EXPECT_FALSE(doc->MoveAside());
+  ::testing::internal::CaptureStderr();
+  XString message;
+  EXPECT_TRUE(doc->ReportUnopened(&message));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("could not be opened (Too many open files); it stays as it is"), std::string::npos) << said;
+  EXPECT_EQ(std::string(message.c_str()) + "\n", said.substr(said.find("\"")));
+  doc->SetLong("S", "j", 2);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(doc->Save(1000));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("was not saved"), std::string::npos);
+  doc.reset();  // nor by the destructor
+  EXPECT_EQ(Get(), text);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Test.ini"});
+
+  // A file that opens is read as ever.
+  Put(text);
+  XIniDocument fine(Path(), 1000);
+  EXPECT_FALSE(fine.ReportUnopened());
 }
 
 TEST_F(XIniDocumentTest, AFileThatStaysLockedLoadsEmpty) {
