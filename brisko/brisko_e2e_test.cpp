@@ -233,12 +233,20 @@ TEST(Brisko, ARelativeApplicationFolderIsFixedOnceAtStart) {
   EXPECT_FALSE(fs::exists(fs::path(kProgram).parent_path() / "Prefs.ini"));
 }
 
+// A copy of the program and its data in a folder of the home; answers the
+// copy's path.
+std::string CopyProgram(const Home& home, const std::string& folder = "bin") {
+  fs::create_directories(home / folder);
+  fs::copy_file(kProgram, home / folder / "brisko", fs::copy_options::overwrite_existing);
+  fs::copy(fs::path(kProgram).parent_path() / "Data", home / folder / "Data",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  return (home / folder / "brisko").string();
+}
+
 // A copy of the program and its data in the home's "bin", with a FIFO in
 // the data file's place.
 bool CopyProgramWithFifo(const Home& home, const std::string& dataFile) {
-  fs::create_directories(home / "bin");
-  fs::copy_file(kProgram, home / "bin" / "brisko");
-  fs::copy(fs::path(kProgram).parent_path() / "Data", home / "bin" / "Data", fs::copy_options::recursive);
+  CopyProgram(home);
   fs::remove(home / "bin" / "Data" / dataFile);
   return ::mkfifo((home / "bin" / "Data" / dataFile).c_str(), 0666) == 0;
 }
@@ -283,6 +291,63 @@ TEST(Brisko, AnUnreadableContainerIsNamedWhateverTheTrace) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Has(r.err, "brisko: the program's resources in ")) << r.err;
   EXPECT_TRUE(Has(r.err, "Shared.vrk cannot be read")) << r.err;
+}
+
+TEST(Brisko, ADamagedMainMenuContainerIsNamedWithItsReasonAndTheProgramEndsNonZero) {
+  Home home;
+  const std::string program = CopyProgram(home);
+  const fs::path container = home / "bin" / "Data" / "MainMenu.vrk";
+  const std::string whole = ReadAll(container);
+  std::string allOnes = whole;
+  allOnes.replace(16, 4, "\xFF\xFF\xFF\xFF");
+  // A whole container with nothing in it: the screen's palette is missing.
+  std::string none(92, '\0');
+  none.replace(0, 4, "VRK ");
+  none[24] = 92;
+  const struct {
+    std::string bytes;
+    std::string said;
+  } cases[] = {
+      {"", "MainMenu.vrk\" cannot be read: it ends before byte 92."},
+      {std::string(300, '\x5A'), "MainMenu.vrk\" cannot be read: it is not a resource container."},
+      {allOnes, "cannot be read: its directory claims 4294967295 entries, more than a container may hold."},
+      {none, "MainMenu.vrk\" cannot be used: there is no palette 1."},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(container, std::ios::binary | std::ios::trunc) << c.bytes;
+    home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+    const Result r = RunProgram(program, {"--headless"}, home, {"BRISKO_TRACE="});
+    EXPECT_EQ(r.status, 1) << c.said;
+    EXPECT_TRUE(Has(r.err, "brisko: ") && Has(r.err, c.said)) << r.err;
+    EXPECT_TRUE(Has(r.out, "message box \"Vindrel Pelmora\": ") && Has(r.out, c.said)) << r.out;
+  }
+}
+
+TEST(Brisko, AProgramFolderWhoseNameHoldsABackslashSaysWhyItCannotServe) {
+  Home home;
+  const std::string program = CopyProgram(home, "my\\bin");
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  const Result r = RunHeadless(home, "answer cancel\n", program);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "brisko: the program's folder \"" + (home / "my\\bin").string() +
+                             "\" cannot hold its data: its name holds a backslash.")) << r.err;
+}
+
+TEST(Brisko, AScriptThatIsAFolderOrMissingIsNamedWithItsReason) {
+  Home home;
+  fs::create_directories(home / "folder.txt");
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {(home / "folder.txt").string(), "Is a directory"},
+      {(home / "none.txt").string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunProgram(kProgram, {"--headless", "--script", c.path}, home);
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_TRUE(Has(r.err, "brisko: the script " + c.path + " cannot be read: " + c.reason + ".")) << r.err;
+  }
 }
 
 TEST(Brisko, ABadCommandLineOrScriptIsRefused) {

@@ -150,5 +150,5 @@ void CPalId::ThrowMemory() const {
   throw CMemoryException();
 }
 void CPalId::ThrowResource() const {
-  throw CResourceException();
+  throw CResourceException("the palette is damaged");
 }
