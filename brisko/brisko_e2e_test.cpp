@@ -346,7 +346,8 @@ TEST(Brisko, AProgramFolderWhoseNameHoldsABackslashSaysWhyItCannotServe) {
   const Result r = RunHeadless(home, "answer cancel\n", program);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Has(r.err, "brisko: the program's folder \"" + (home / "my\\bin").string() +
-                             "\" cannot hold its data: its name holds a backslash.")) << r.err;
+                             "\" cannot hold its data: its name holds a backslash."))
+      << r.err;
 }
 
 TEST(Brisko, AScriptThatIsAFolderOrMissingIsNamedWithItsReason) {
@@ -492,10 +493,11 @@ TEST(Brisko, ASignalEndsTheProgramUnderAMessageBoxOrTheVideoAsAQuitDoes) {
   Home home;
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-  const pid_t pid = StartProgram(kProgram, {}, home,
-                                 {"BRISKO_PLATFORM=", "DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=no-such-driver",
-                                  "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY=", "BRISKO_TRACE=XFlow,XWarning"},
-                                 fds[1]);
+  const pid_t pid =
+      StartProgram(kProgram, {}, home,
+                   {"BRISKO_PLATFORM=", "DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=no-such-driver",
+                    "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY=", "BRISKO_TRACE=XFlow,XWarning"},
+                   fds[1]);
   ::close(fds[1]);
   ASSERT_GT(pid, 0);
   std::string err;

@@ -33,7 +33,8 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
 
 namespace {
 
-constexpr const char* kNoMemory = "brisko: There is not enough memory to complete the operation; the program ends.\n";
+constexpr const char* kNoMemory =
+    "brisko: There is not enough memory to complete the operation; the program ends.\n";
 
 struct Options {
   bool headless = false;

@@ -62,7 +62,8 @@ void OnSignal(int number) {
   g_untaken = true;
   EndBoxChildren();
   const char byte = 1;
-  if (g_pipe[1] >= 0) [[maybe_unused]] ssize_t ignored = ::write(g_pipe[1], &byte, 1);
+  if (g_pipe[1] >= 0) [[maybe_unused]]
+    ssize_t ignored = ::write(g_pipe[1], &byte, 1);
   errno = saved;
 }
 

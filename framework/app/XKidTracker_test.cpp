@@ -322,7 +322,8 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& top, co
 
 // Host names that no program path can spell: joined to the folder's path
 // they would climb, or name another entry.
-const char* const kOddNames[] = {"x\\..\\..", "..\\Kid00001", "a:b", "C:", "c\\d", "ctl\x01", "tab\tname", "del\x7f"};
+const char* const kOddNames[] = {
+    "x\\..\\..", "..\\Kid00001", "a:b", "C:", "c\\d", "ctl\x01", "tab\tname", "del\x7f"};
 
 TEST_F(KidTrackerTest, OddHostNamesNeitherLeadTheScanOutNorTheDeletionElsewhere) {
   MakeUser("Kid00000", "Ann");

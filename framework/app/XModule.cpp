@@ -121,10 +121,10 @@ void XModule::OpenResources(const XPtrList<XString>& files) {
     // A container that refused has named itself; otherwise the resource
     // the screen needs was not in its containers.
     if (m_openFailure.length() > 0) throw;
-    m_openFailure = m_openedFiles.length() > 0
-                        ? "The screen's resources in " + m_openedFiles + " cannot be used: " + XString(e.what()) + "."
-                        : "The screen " + XString(std::to_string(m_id).c_str()) + " cannot be opened: " +
-                              XString(e.what()) + ".";
+    m_openFailure = m_openedFiles.length() > 0 ? "The screen's resources in " + m_openedFiles +
+                                                     " cannot be used: " + XString(e.what()) + "."
+                                               : "The screen " + XString(std::to_string(m_id).c_str()) +
+                                                     " cannot be opened: " + XString(e.what()) + ".";
     throw;
   }
 }

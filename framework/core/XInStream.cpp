@@ -20,7 +20,8 @@ void XInStream::ReadHeader() {
   ReadBytes(&second, 1);
   if (second != 0x01 || first != 0x00) {
     XTrace("XWarning", "Incompatible stream header.\n");
-    throw CFileException(CFileException::endOfFile, -1, {}, "the stream's header is not one this program writes");
+    throw CFileException(CFileException::endOfFile, -1, {},
+                         "the stream's header is not one this program writes");
   }
   uint16_t marker = 0;
   ReadBytes(&marker, 2);

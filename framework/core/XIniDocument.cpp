@@ -465,7 +465,8 @@ bool XIniDocument::Save(int32_t budget) {
   if (!m_dirty) return true;
   if (m_loadResult == LoadResult::unopened) {
     // Its settings were never read: a save would replace them with ours.
-    Say("\"%s\" was not saved: it could not be opened at the start (%s).", m_path.c_str(), m_loadReason.c_str());
+    Say("\"%s\" was not saved: it could not be opened at the start (%s).", m_path.c_str(),
+        m_loadReason.c_str());
     return false;
   }
   int cause = CFileException::genericException;
@@ -498,8 +499,10 @@ void XIniDocument::NoteLoadFailure(int cause, const char* reason) {
 
 bool XIniDocument::ReportUnopened(XString* message) {
   if (m_loadResult != LoadResult::unopened) return false;
-  const XString said = Say("\"%s\" could not be opened (%s); it stays as it is, and this run's settings will not be saved over it.",
-                           m_path.c_str(), m_loadReason.c_str());
+  const XString said =
+      Say("\"%s\" could not be opened (%s); it stays as it is, and this run's settings will not be saved "
+          "over it.",
+          m_path.c_str(), m_loadReason.c_str());
   if (message) *message = said;
   return true;
 }
@@ -550,7 +553,8 @@ void XIniDocument::SaveChanges(int32_t budget) {
     throw CFileException(CFileException::genericException, -1, Std(m_path), "its text cannot be edited");
   if (edited.size() > static_cast<size_t>(kMaxTextSize)) {
     // A file that could not be read again is not written.
-    throw CFileException(CFileException::diskFull, -1, Std(m_path), "it would grow larger than a settings file may be");
+    throw CFileException(CFileException::diskFull, -1, Std(m_path),
+                         "it would grow larger than a settings file may be");
   }
 
   XAtomicFile out(m_path);

@@ -629,7 +629,8 @@ TEST_F(XIniDocumentTest, AFileThatCannotBeOpenedStaysWhereItIsAndIsNotSavedOver)
   XString message;
   EXPECT_TRUE(doc->ReportUnopened(&message));
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("could not be opened (Too many open files); it stays as it is"), std::string::npos) << said;
+  EXPECT_NE(said.find("could not be opened (Too many open files); it stays as it is"), std::string::npos)
+      << said;
   EXPECT_EQ(std::string(message.c_str()) + "\n", said.substr(said.find("\"")));
   doc->SetLong("S", "j", 2);
   ::testing::internal::CaptureStderr();

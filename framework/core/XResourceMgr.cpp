@@ -21,7 +21,8 @@ XPtrList<XResourceFetcher*>& Chain() {
 }
 
 [[noreturn]] void ThrowMissing(XResType type, XResId id) {
-  throw CResourceException("the resource '" + XResTypeChars(type) + "' " + std::to_string(id) + " is missing");
+  throw CResourceException("the resource '" + XResTypeChars(type) + "' " + std::to_string(id) +
+                           " is missing");
 }
 
 XResourceFetcher* FirstHaving(XResType type, XResId id) {

@@ -85,7 +85,9 @@ const ZVrkEntry* XVrkFetcher::Lookup(XResType type, XResId id) {
 
 const ZVrkEntry& XVrkFetcher::Entry(XResType type, XResId id) {
   const ZVrkEntry* entry = Lookup(type, id);
-  if (!entry) throw CResourceException("the resource '" + XResTypeChars(type) + "' " + std::to_string(id) + " is not in the container");
+  if (!entry)
+    throw CResourceException("the resource '" + XResTypeChars(type) + "' " + std::to_string(id) +
+                             " is not in the container");
   // A damaged entry refuses itself as reading its bytes would, whatever size
   // it claims; sizes are signed in the rest of the system.
   ZCheckVrkEntry(*entry);

@@ -144,7 +144,8 @@ TEST_F(Container, ClaimsBeyondTheBoundsAreRefusedBeforeAnyAllocation) {
   ZStore32(header.data() + 16, entries, false);
   ZStore32(header.data() + 24, kVrkHeaderSize, false);
   const std::string many = Write("many.vrk", header);
-  std::filesystem::resize_file(folder.HostPath() + "/many.vrk", kVrkHeaderSize + uint64_t(entries) * kVrkEntrySize);
+  std::filesystem::resize_file(folder.HostPath() + "/many.vrk",
+                               kVrkHeaderSize + uint64_t(entries) * kVrkEntrySize);
   EXPECT_EQ(CauseOf([&] { XVrkFetcher::Create(XFilePath(many.c_str())); }), CFileException::endOfFile);
 
   // One resource of 300 MB in a file that long.

@@ -50,8 +50,9 @@ void ZCheckVrkDirectoryBounds(const ZVrkHeader& header, uint64_t fileLength) {
                              " entries, more than a container may hold");
   const uint64_t end = uint64_t(header.directoryOffset) + uint64_t(header.entryCount) * kVrkEntrySize;
   if (end > fileLength)
-    throw CFileException(CFileException::endOfFile, -1, {},
-                         "its directory of " + std::to_string(header.entryCount) + " entries ends past the file");
+    throw CFileException(
+        CFileException::endOfFile, -1, {},
+        "its directory of " + std::to_string(header.entryCount) + " entries ends past the file");
 }
 
 std::vector<ZVrkEntry> ZParseVrkDirectory(const uint8_t* bytes, uint32_t count, bool bigEndian,
@@ -74,13 +75,15 @@ std::vector<ZVrkEntry> ZParseVrkDirectory(const uint8_t* bytes, uint32_t count, 
 void ZCheckVrkEntry(const ZVrkEntry& entry) {
   if (!entry.inFile)
     throw CFileException(CFileException::endOfFile, -1, {},
-                         "the resource '" + XResTypeChars(entry.type) + "' " + std::to_string(entry.id) + " ends past the file");
+                         "the resource '" + XResTypeChars(entry.type) + "' " + std::to_string(entry.id) +
+                             " ends past the file");
 }
 
 void ZCheckVrkWholeRead(const ZVrkEntry& entry) {
   if (entry.size <= kVrkMaxWholeResource) return;
   throw CResourceException("the resource '" + XResTypeChars(entry.type) + "' " + std::to_string(entry.id) +
-                           " claims " + std::to_string(entry.size) + " bytes, more than one resource may hold");
+                           " claims " + std::to_string(entry.size) +
+                           " bytes, more than one resource may hold");
 }
 
 const ZVrkEntry* ZFindVrkEntry(const std::vector<ZVrkEntry>& directory, XResType type, XResId id) {

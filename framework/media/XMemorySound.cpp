@@ -38,7 +38,8 @@ int32_t NextId() {
 }
 
 void CheckShape(int32_t samplesPerSecond, int32_t bits) {
-  if (samplesPerSecond <= 0 || (bits != 8 && bits != 16)) throw XRangeException("the sound's rate or sample size is not one this program plays");
+  if (samplesPerSecond <= 0 || (bits != 8 && bits != 16))
+    throw XRangeException("the sound's rate or sample size is not one this program plays");
 }
 
 // The bytes of the handle from `offset` on (XRangeException when the
@@ -70,7 +71,8 @@ XMemHandle ReadImage(XInStream& s) {
   s.Read(head, 8);
   if (std::memcmp(head, "RIFF", 4) != 0) throw XRangeException("the sound is not a RIFF file");
   const uint32_t formSize = Get32(head + 4);
-  if (formSize < 4 || formSize > kMaxImageBytes) throw XRangeException("the sound's RIFF size is out of bounds");
+  if (formSize < 4 || formSize > kMaxImageBytes)
+    throw XRangeException("the sound's RIFF size is out of bounds");
   XMemHandle rest = ReadBytes(s, formSize);
   XMemHandle image(int32_t(formSize) + 8);
   XLockGuard lock(image), restLock(rest);
@@ -234,7 +236,8 @@ XMemorySoundRef* XMemorySound::ReadRef(XInStream& s, uint32_t& streamVersion) {
     s.ReadULong();  // the writer's length, not needed
     return new XMemorySoundRef(ReadImage(s));
   }
-  if (version != 1) throw XDomainException("the memory sound's version " + std::to_string(version) + " is not 1");
+  if (version != 1)
+    throw XDomainException("the memory sound's version " + std::to_string(version) + " is not 1");
   int32_t rate = 0, bits = 0;
   XMemHandle samples = ReadRawSamples(s, rate, bits);
   return new XMemorySoundRef(samples, rate, bits);

@@ -26,7 +26,8 @@ int64_t AdpcmFrames(const platform::WaveFormat& format, int64_t bytes) {
 }  // namespace
 
 void XCheckSoundFormat(const platform::WaveFormat& format) {
-  if (format.samplesPerSec == 0 || format.channels == 0) throw XRangeException("the sound has no rate or no channels");
+  if (format.samplesPerSec == 0 || format.channels == 0)
+    throw XRangeException("the sound has no rate or no channels");
   switch (format.bitsPerSample) {
     case 8:
     case 16:
