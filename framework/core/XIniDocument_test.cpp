@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -601,18 +604,28 @@ TEST_F(XIniDocumentTest, AFileTooLargeToReadIsMovedAsideOnRequest) {
   EXPECT_TRUE(Exists("Test.ini"));
 }
 
-// Takes every free file descriptor while it lives.
-class NoFreeDescriptors {
+// Takes the right to read the file while it lives, also from a process
+// whose capabilities would read it anyway (root).
+class NoReadRight {
  public:
-  NoFreeDescriptors() {
-    for (int fd; (fd = ::dup(2)) >= 0;) m_fds.push_back(fd);
+  explicit NoReadRight(const std::string& hostPath) : m_path(hostPath) {
+    ::chmod(m_path.c_str(), 0);
+    m_header.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &m_header, m_saved) != 0) return;
+    __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
   }
-  ~NoFreeDescriptors() {
-    for (int fd : m_fds) ::close(fd);
+  ~NoReadRight() {
+    if (m_lowered) ::syscall(SYS_capset, &m_header, m_saved);
+    ::chmod(m_path.c_str(), 0644);
   }
 
  private:
-  std::vector<int> m_fds;
+  std::string m_path;
+  __user_cap_header_struct m_header{};
+  __user_cap_data_struct m_saved[2]{};
+  bool m_lowered = false;
 };
 
 TEST_F(XIniDocumentTest, AFileThatCannotBeOpenedStaysWhereItIsAndIsNotSavedOver) {
@@ -620,7 +633,7 @@ TEST_F(XIniDocumentTest, AFileThatCannotBeOpenedStaysWhereItIsAndIsNotSavedOver)
   Put(text);
   std::unique_ptr<XIniDocument> doc;
   {
-    NoFreeDescriptors none;
+    NoReadRight refused(HostPath("Test.ini"));
     doc = std::make_unique<XIniDocument>(Path(), 1000);
   }
   EXPECT_EQ(doc->GetLoadResult(), XIniDocument::LoadResult::unopened);
@@ -629,7 +642,7 @@ TEST_F(XIniDocumentTest, AFileThatCannotBeOpenedStaysWhereItIsAndIsNotSavedOver)
   XString message;
   EXPECT_TRUE(doc->ReportUnopened(&message));
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("could not be opened (Too many open files); it stays as it is"), std::string::npos)
+  EXPECT_NE(said.find("could not be opened (Permission denied); it stays as it is"), std::string::npos)
       << said;
   EXPECT_EQ(std::string(message.c_str()) + "\n", said.substr(said.find("\"")));
   doc->SetLong("S", "j", 2);
