@@ -51,16 +51,7 @@ XResourceFetcher* FModule::OpenContainer(const XString& name) {
     XTrace("XWarning", "FModule: %s is not there; the screen opens without it\n", path.c_str());
     return nullptr;
   }
-  try {
-    XResourceFetcher* fetcher = XVrkFetcher::Create(path);
-    AddResourceFetcher(fetcher);
-    return fetcher;
-  } catch (const CException& e) {
-    const XString text = XString("The screen's resources in ") + path + " cannot be read (" + e.what() + ").";
-    XReportFailure("%s", text.c_str());
-    if (XApplication* app = XApplication::GetApplication()) app->ShowMessage(text);
-    throw;
-  }
+  return AddContainer(path, 0);
 }
 
 void FModule::OpenModuleResources() {

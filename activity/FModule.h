@@ -33,9 +33,9 @@ class FModule : public T_Module {
   bool OnOpen() override;
   void OnPreAppearance() override;
   bool OnPostAppearance() override;
-  // A container that is there but cannot be read is named, in a box and on
-  // standard error, and the open fails, so the child goes back; one that
-  // is not there is left out.
+  // A container that is there but cannot be read fails the open (the
+  // application names it and the child goes back); one that is not there
+  // is left out.
   void OpenModuleResources() override;
   void CreateLayers() override;
   // The screen's container; none in the base.

@@ -100,7 +100,9 @@ TEST_F(FModuleTest, ADamagedContainerIsNamedAndTheScreenDoesNotOpen) {
   EXPECT_EQ(Open(), nullptr);
   const auto& boxes = session.Host().MessageBoxes();
   ASSERT_FALSE(boxes.empty());
-  EXPECT_NE(boxes.back().text.find("Own.vrk cannot be read"), std::string::npos) << boxes.back().text;
+  EXPECT_NE(boxes.back().text.find("Own.vrk\" cannot be read: it ends before"), std::string::npos)
+      << boxes.back().text;
+  EXPECT_EQ(boxes.size(), 1u);  // said once
   EXPECT_FALSE(ResourceExists(kText, 1));  // nothing of the failed screen is left in the chain
 }
 

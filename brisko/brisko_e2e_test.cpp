@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,10 +62,11 @@ class Home {
   fs::path m_path;
 };
 
-// Runs the program with the arguments and the environment changes (NAME=value;
-// NAME= alone removes it), its output in files of the home folder.
-Result RunProgram(const std::string& program, const std::vector<std::string>& args, const Home& home,
-                  const std::vector<std::string>& env = {}) {
+// Starts the program with the arguments and the environment changes
+// (NAME=value; NAME= alone removes it), its output in files of the home
+// folder, or its standard error into a pipe when errPipe is given.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const Home& home,
+                   const std::vector<std::string>& env = {}, int errPipe = -1) {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -94,18 +96,32 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (errPipe >= 0)
+    posix_spawn_file_actions_adddup2(&actions, errPipe, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits for the program's end and collects what it wrote.
+Result FinishProgram(pid_t pid, const Home& home) {
   Result r;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (pid > 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  r.out = ReadAll(out);
-  r.err = ReadAll(err);
+  r.out = ReadAll(home / "stdout.txt");
+  r.err = ReadAll(home / "stderr.txt");
   return r;
+}
+
+Result RunProgram(const std::string& program, const std::vector<std::string>& args, const Home& home,
+                  const std::vector<std::string>& env = {}) {
+  return FinishProgram(StartProgram(program, args, home, env), home);
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -233,12 +249,20 @@ TEST(Brisko, ARelativeApplicationFolderIsFixedOnceAtStart) {
   EXPECT_FALSE(fs::exists(fs::path(kProgram).parent_path() / "Prefs.ini"));
 }
 
+// A copy of the program and its data in a folder of the home; answers the
+// copy's path.
+std::string CopyProgram(const Home& home, const std::string& folder = "bin") {
+  fs::create_directories(home / folder);
+  fs::copy_file(kProgram, home / folder / "brisko", fs::copy_options::overwrite_existing);
+  fs::copy(fs::path(kProgram).parent_path() / "Data", home / folder / "Data",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  return (home / folder / "brisko").string();
+}
+
 // A copy of the program and its data in the home's "bin", with a FIFO in
 // the data file's place.
 bool CopyProgramWithFifo(const Home& home, const std::string& dataFile) {
-  fs::create_directories(home / "bin");
-  fs::copy_file(kProgram, home / "bin" / "brisko");
-  fs::copy(fs::path(kProgram).parent_path() / "Data", home / "bin" / "Data", fs::copy_options::recursive);
+  CopyProgram(home);
   fs::remove(home / "bin" / "Data" / dataFile);
   return ::mkfifo((home / "bin" / "Data" / dataFile).c_str(), 0666) == 0;
 }
@@ -280,8 +304,66 @@ TEST(Brisko, AnUnreadableContainerIsNamedWhateverTheTrace) {
   ASSERT_TRUE(CopyProgramWithFifo(home, "Shared.vrk"));
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
   const Result r = RunProgram((home / "bin" / "brisko").string(), {"--headless"}, home, {"BRISKO_TRACE="});
-  EXPECT_TRUE(Has(r.err, "brisko: The screen's resources in ")) << r.err;
-  EXPECT_TRUE(Has(r.err, "Shared.vrk cannot be read")) << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "Shared.vrk\" cannot be read: Permission denied.")) << r.err;
+}
+
+TEST(Brisko, ADamagedMainMenuContainerIsNamedWithItsReasonAndTheProgramEndsNonZero) {
+  Home home;
+  const std::string program = CopyProgram(home);
+  const fs::path container = home / "bin" / "Data" / "MainMenu.vrk";
+  const std::string whole = ReadAll(container);
+  std::string allOnes = whole;
+  allOnes.replace(16, 4, "\xFF\xFF\xFF\xFF");
+  // A whole container with nothing in it: the screen's palette is missing.
+  std::string none(92, '\0');
+  none.replace(0, 4, "VRK ");
+  none[24] = 92;
+  const struct {
+    std::string bytes;
+    std::string said;
+  } cases[] = {
+      {"", "MainMenu.vrk\" cannot be read: it ends before byte 92."},
+      {std::string(300, '\x5A'), "MainMenu.vrk\" cannot be read: it is not a resource container."},
+      {allOnes, "cannot be read: its directory claims 4294967295 entries, more than a container may hold."},
+      {none, "MainMenu.vrk\" cannot be used: there is no palette 800002."},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(container, std::ios::binary | std::ios::trunc) << c.bytes;
+    home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+    const Result r = RunProgram(program, {"--headless"}, home, {"BRISKO_TRACE="});
+    EXPECT_EQ(r.status, 1) << c.said;
+    EXPECT_TRUE(Has(r.err, "brisko: ") && Has(r.err, c.said)) << r.err;
+    EXPECT_TRUE(Has(r.out, "message box \"Vindrel Pelmora\": ") && Has(r.out, c.said)) << r.out;
+  }
+}
+
+TEST(Brisko, AProgramFolderWhoseNameHoldsABackslashSaysWhyItCannotServe) {
+  Home home;
+  const std::string program = CopyProgram(home, "my\\bin");
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  const Result r = RunHeadless(home, "answer cancel\n", program);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "brisko: the program's folder \"" + (home / "my\\bin").string() +
+                             "\" cannot hold its data: its name holds a backslash."))
+      << r.err;
+}
+
+TEST(Brisko, AScriptThatIsAFolderOrMissingIsNamedWithItsReason) {
+  Home home;
+  fs::create_directories(home / "folder.txt");
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {(home / "folder.txt").string(), "Is a directory"},
+      {(home / "none.txt").string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunProgram(kProgram, {"--headless", "--script", c.path}, home);
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_TRUE(Has(r.err, "brisko: the script " + c.path + " cannot be read: " + c.reason + ".")) << r.err;
+  }
 }
 
 TEST(Brisko, ABadCommandLineOrScriptIsRefused) {
@@ -356,6 +438,85 @@ TEST(Brisko, StartsOnTheRealBackEndUnderXvfb) {
   EXPECT_TRUE(Has(r.err, "XApplication::HandleOpen()")) << r.err;
   EXPECT_TRUE(Has(r.err, "XApplication::DoSwitchModule(700001) threw an exception!")) << r.err;
   EXPECT_TRUE(Has(r.err, "XApplication::HandleClose()")) << r.err;
+}
+
+// Reads the pipe until the text came (true) or nothing came for the time.
+bool ReadUntil(int fd, const std::string& text, std::string& read, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  while (read.find(text) == std::string::npos) {
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
+    char buffer[512];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    read.append(buffer, size_t(n));
+  }
+  return true;
+}
+
+bool HasAChild(pid_t pid) {
+  return !ReadAll("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children").empty();
+}
+
+// Reads the pipe until the program shows its box (the box is a child
+// process's window) or says it cannot, and the start-up video plays.
+bool ReadUntilBoxOrVideo(int fd, pid_t pid, std::string& read, bool& boxUp, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  for (int waited = 0; waited < timeoutMs; waited += 20) {
+    boxUp = HasAChild(pid);
+    if (boxUp || read.find("A message box could not be shown") != std::string::npos) return true;
+    if (::poll(&p, 1, 20) <= 0) continue;
+    char buffer[512];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    read.append(buffer, size_t(n));
+  }
+  return false;
+}
+
+// Whether the process ended within the time.
+bool EndsWithin(pid_t pid, int timeoutMs) {
+  const int fd = int(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return false;
+  pollfd p{fd, POLLIN, 0};
+  const bool ended = ::poll(&p, 1, timeoutMs) == 1;
+  ::close(fd);
+  return ended;
+}
+
+// The desktop's log-out while the box about the missing sound device is up
+// (or, where the X server has no fonts for a box, while the start-up video
+// plays after it): the box goes and the program ends as a quit does.
+TEST(Brisko, ASignalEndsTheProgramUnderAMessageBoxOrTheVideoAsAQuitDoes) {
+  XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
+  Home home;
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  const pid_t pid =
+      StartProgram(kProgram, {}, home,
+                   {"BRISKO_PLATFORM=", "DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=no-such-driver",
+                    "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY=", "BRISKO_TRACE=XFlow,XWarning"},
+                   fds[1]);
+  ::close(fds[1]);
+  ASSERT_GT(pid, 0);
+  std::string err;
+  const bool silent = ReadUntil(fds[0], "running silent", err, 20000);
+  bool boxUp = false;
+  const bool up = silent && ReadUntilBoxOrVideo(fds[0], pid, err, boxUp, 10000);
+  if (up) ::kill(pid, SIGTERM);
+  const bool ended = up && EndsWithin(pid, 3000);
+  if (!ended) ::kill(pid, SIGKILL);
+  ReadUntil(fds[0], "\x01", err, 2000);  // the rest, to its end
+  ::close(fds[0]);
+  const Result r = FinishProgram(pid, home);
+  ASSERT_TRUE(silent) << err;
+  ASSERT_TRUE(up) << err;
+  EXPECT_TRUE(ended) << (boxUp ? "under the box" : "during the video");
+  EXPECT_EQ(r.status, 0) << err;
+  EXPECT_TRUE(Has(ReadAll(home / "Prefs.ini"), "ResourceDirectory"));
+  platform::SingleInstanceLock lock("Brsk", home.Path().string());
+  EXPECT_TRUE(lock.Acquired());
+  EXPECT_FALSE(HasAChild(pid));  // the box went with it
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "activity/KestoApplication.h"
@@ -16,7 +17,9 @@
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 #include "platform/MovieWindow.h"
+#include "platform/QuitSignals.h"
 #include "platform/Session.h"
+#include "platform/SingleInstanceLock.h"
 #include "platform/Trace.h"
 #include "platform/WinApp.h"
 #include "platform/headless/HeadlessHost.h"
@@ -29,6 +32,9 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
 }
 
 namespace {
+
+constexpr const char* kNoMemory =
+    "brisko: There is not enough memory to complete the operation; the program ends.\n";
 
 struct Options {
   bool headless = false;
@@ -104,7 +110,14 @@ int Run(const Options& options) {
     o.quitWhenScriptEnds = true;
     auto host = std::make_unique<platform::HeadlessHost>(o);
     headless = host.get();
-    if (!options.script.empty()) platform::LoadHeadlessScriptFile(*host, options.script);
+    if (!options.script.empty()) {
+      try {
+        platform::LoadHeadlessScriptFile(*host, options.script);
+      } catch (const CFileException& e) {
+        std::fprintf(stderr, "brisko: the script %s cannot be read: %s.\n", options.script.c_str(), e.what());
+        return 1;
+      }
+    }
     session = std::make_unique<platform::Session>(std::move(host));
   } else {
     session = platform::OpenSession();
@@ -112,15 +125,23 @@ int Run(const Options& options) {
   // The start-up video plays through the movie library.
   platform::InstallMovieDecoders();
   int status = 0;
+  // Held until the last write, so that no second copy starts meanwhile and
+  // takes this one's temporary files for stale ones.
+  std::unique_ptr<platform::SingleInstanceLock> lock;
   {
     // The framework application first, then the shell's, which keeps it.
     KestoApplication framework;
     CWApp shell(&framework);
     status = platform::RunApplication(shell);
+    lock = shell.HandOverInstanceLock();
   }
   XPrefs::DeleteSingletons();
+  lock.reset();
   // A save that failed on the way (the preferences at exit among them).
-  if (status == 0 && platform::WasWorkLost()) status = 1;
+  const bool failed = platform::WasWorkLost() || platform::EndsOnFailure();
+  if (status == 0 && failed) status = 1;
+  // Asked to end by a signal, a start cut short is no failure.
+  if (platform::QuitSignalled() && !failed) status = 0;
   if (headless)
     for (const auto& box : headless->MessageBoxes())
       std::printf("message box \"%s\": %s [%s]\n", box.caption.c_str(), box.text.c_str(),
@@ -134,12 +155,19 @@ int main(int argc, char** argv) {
   Options options;
   int status = 0;
   if (!ReadOptions(argc, argv, options, status)) return status;
+  platform::InstallQuitSignals();
   try {
     return Run(options);
   } catch (const XParserException& e) {
     std::fprintf(stderr, "brisko: the script %s cannot be read: %s\n", options.script.c_str(),
                  e.m_message.c_str());
     return 2;
+  } catch (const CMemoryException&) {
+    std::fputs(kNoMemory, stderr);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs(kNoMemory, stderr);
+    return 1;
   } catch (const CException& e) {
     std::fprintf(stderr, "brisko: %s\n", e.what());
     return 1;

@@ -1,6 +1,7 @@
 #include "platform/Exceptions.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -70,8 +71,9 @@ void CFileException::ThrowOsError(int32_t osError, const std::string& fileName) 
 }
 
 void CFileException::ThrowErrno(int err, const std::string& fileName) {
-  if (err == ENOMEM) throw CMemoryException();
-  ThrowOsError(platform::WinErrorFromErrno(err), fileName);
+  if (err == ENOMEM) throw CMemoryException(std::strerror(err));
+  const int32_t osError = platform::WinErrorFromErrno(err);
+  throw CFileException(OsErrorToException(osError), osError, fileName, std::strerror(err));
 }
 
 namespace platform {

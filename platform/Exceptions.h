@@ -1,6 +1,8 @@
 #pragma once
 // The exception family the framework throws. The class names and the file
 // cause numbers are the ones callers test, so they keep their classic values.
+// A reader that refuses its input says why in the optional reason, which
+// what() answers; without one what() answers the class name.
 
 #include <cstdint>
 #include <exception>
@@ -8,8 +10,20 @@
 
 class CException : public std::exception {
  public:
+  CException() = default;
+  explicit CException(std::string reason) : m_reason(std::move(reason)) {}
   ~CException() override = default;
-  const char* what() const noexcept override { return "CException"; }
+  const char* what() const noexcept final { return m_reason.empty() ? Name() : m_reason.c_str(); }
+  virtual const char* Name() const noexcept { return "CException"; }
+  const std::string& GetReason() const { return m_reason; }
+  // Gives a reason to an exception that has none (a lower layer's cause
+  // stays, this layer knows the meaning).
+  void SetReasonIfNone(std::string reason) {
+    if (m_reason.empty()) m_reason = std::move(reason);
+  }
+
+ private:
+  std::string m_reason;
 };
 
 class CFileException : public CException {
@@ -32,15 +46,17 @@ class CFileException : public CException {
     endOfFile = 14,
   };
 
-  explicit CFileException(int cause = none, int32_t osError = -1, std::string fileName = {})
-      : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
-  const char* what() const noexcept override { return "CFileException"; }
+  explicit CFileException(int cause = none, int32_t osError = -1, std::string fileName = {},
+                         std::string reason = {})
+      : CException(std::move(reason)), m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
+  const char* Name() const noexcept override { return "CFileException"; }
 
   // A Windows system error code as a file cause (generic for codes without one).
   static int OsErrorToException(int32_t osError);
   // Throws the file exception of a Windows system error code.
   [[noreturn]] static void ThrowOsError(int32_t osError, const std::string& fileName = {});
-  // Throws the file exception of a host errno value (ENOMEM throws CMemoryException).
+  // Throws the file exception of a host errno value (ENOMEM throws
+  // CMemoryException); the reason is the system's text for it.
   [[noreturn]] static void ThrowErrno(int err, const std::string& fileName = {});
 
   int m_cause;
@@ -50,53 +66,60 @@ class CFileException : public CException {
 
 class CMemoryException : public CException {
  public:
-  const char* what() const noexcept override { return "CMemoryException"; }
+  using CException::CException;
+  const char* Name() const noexcept override { return "CMemoryException"; }
 };
 
 class CResourceException : public CException {
  public:
-  const char* what() const noexcept override { return "CResourceException"; }
+  using CException::CException;
+  const char* Name() const noexcept override { return "CResourceException"; }
 };
 
 class CNotSupportedException : public CException {
  public:
-  const char* what() const noexcept override { return "CNotSupportedException"; }
+  using CException::CException;
+  const char* Name() const noexcept override { return "CNotSupportedException"; }
 };
 
 class CUserException : public CException {
  public:
-  const char* what() const noexcept override { return "CUserException"; }
+  using CException::CException;
+  const char* Name() const noexcept override { return "CUserException"; }
 };
 
 // The framework's own exceptions.
 class XRangeException : public CException {
  public:
-  const char* what() const noexcept override { return "XRangeException"; }
+  using CException::CException;
+  const char* Name() const noexcept override { return "XRangeException"; }
 };
 
 class XDomainException : public CException {
  public:
-  const char* what() const noexcept override { return "XDomainException"; }
+  using CException::CException;
+  const char* Name() const noexcept override { return "XDomainException"; }
 };
 
 class XCancelActionException : public CException {
  public:
-  const char* what() const noexcept override { return "XCancelActionException"; }
+  using CException::CException;
+  const char* Name() const noexcept override { return "XCancelActionException"; }
 };
 
 class XStrToIntException : public CException {
  public:
   enum Code : int32_t { badCharacter = 0, tooLarge = 1, tooSmall = 2 };
-  explicit XStrToIntException(int32_t code) : m_code(code) {}
-  const char* what() const noexcept override { return "XStrToIntException"; }
+  explicit XStrToIntException(int32_t code, std::string reason = {}) : CException(std::move(reason)), m_code(code) {}
+  const char* Name() const noexcept override { return "XStrToIntException"; }
   int32_t m_code;
 };
 
 class XParserException : public CException {
  public:
   explicit XParserException(std::string message = {}, int32_t line = 0)
-      : m_message(std::move(message)), m_line(line) {}
-  const char* what() const noexcept override { return "XParserException"; }
+      : CException(message), m_message(std::move(message)), m_line(line) {}
+  const char* Name() const noexcept override { return "XParserException"; }
   std::string m_message;
   int32_t m_line;
 };
@@ -107,9 +130,10 @@ class XParserException : public CException {
 class XNetCacheException : public CException {
  public:
   static constexpr int32_t kOtherFailure = 999;
-  explicit XNetCacheException(int32_t cause = kOtherFailure, int32_t osError = -1, std::string fileName = {})
-      : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
-  const char* what() const noexcept override { return "XNetCacheException"; }
+  explicit XNetCacheException(int32_t cause = kOtherFailure, int32_t osError = -1, std::string fileName = {},
+                              std::string reason = {})
+      : CException(std::move(reason)), m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
+  const char* Name() const noexcept override { return "XNetCacheException"; }
   int32_t GetCause() const { return m_cause; }
   int32_t m_cause;
   int32_t m_lOsError;

@@ -114,6 +114,41 @@ int DeleteFile(const std::string& path) {
   return ::unlink(host.c_str()) == 0 ? 0 : errno;
 }
 
+namespace {
+
+// Removes a host path and, for a real folder, what it holds; never leaves
+// the tree, since every name below comes from the folder's own listing.
+int RemoveHostTree(const std::string& host) {
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) {
+    if (IsHostFileOpen(host)) return EBUSY;
+    return ::unlink(host.c_str()) == 0 ? 0 : errno;
+  }
+  DIR* dir = ::opendir(host.c_str());
+  if (!dir) return errno;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names)
+    if (int err = RemoveHostTree(host + "/" + name)) return err;
+  return ::rmdir(host.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int DeleteHostEntry(const std::string& folder, const std::string& hostName) {
+  if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string::npos)
+    return EINVAL;
+  std::string host;
+  if (int err = ToHostPath(folder, host)) return err;
+  if (host.empty() || host.back() != '/') host += '/';
+  return RemoveHostTree(host + hostName);
+}
+
 int MoveFile(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
   if (int err = ToHostPath(from, hostFrom)) return err;

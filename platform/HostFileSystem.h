@@ -36,6 +36,11 @@ int MoveFile(const std::string& from, const std::string& to);
 // entry is flushed to the disk. EBUSY while either file is open here.
 int ReplaceFile(const std::string& from, const std::string& to);
 
+// Deletes the entry of the folder named by its host name as listed (a name
+// that no program path can spell, such as one holding a backslash), and
+// everything below it when it is a folder; links are removed, never followed.
+int DeleteHostEntry(const std::string& folder, const std::string& hostName);
+
 struct HostDirEntry {
   std::string name;
   bool isDirectory = false;  // also a link to a folder

@@ -178,11 +178,15 @@ std::string FromHostPath(const std::string& host) {
   return result;
 }
 
-std::string ExecutablePath() {
+std::string ExecutableHostPath() {
   std::vector<char> buf(PATH_MAX + 1);
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), PATH_MAX);
-  if (n <= 0) return FromHostPath(CurrentHostFolder() + "/brisko");
-  return FromHostPath(std::string(buf.data(), static_cast<size_t>(n)));
+  if (n <= 0) return CurrentHostFolder() + "/brisko";
+  return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+std::string ExecutablePath() {
+  return FromHostPath(ExecutableHostPath());
 }
 
 namespace {

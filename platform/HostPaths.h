@@ -33,6 +33,8 @@ std::string FromHostPath(const std::string& host);
 
 // The program path of the running program's file.
 std::string ExecutablePath();
+// The host path of the running program's file.
+std::string ExecutableHostPath();
 
 // The per-user folder that holds the program's writable files, as a program
 // path with a trailing backslash: $BRISKO_HOME, else $XDG_DATA_HOME/brisko,

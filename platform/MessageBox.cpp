@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/QuitSignals.h"
 #include "platform/Session.h"
 #include "platform/Trace.h"
 
@@ -40,7 +41,14 @@ const char* MessageBoxButtonText(int id) {
 
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t type) {
   Session& s = Session::Get();
-  int answer = s.GetHost().ShowMessageBox(text, caption, type);
+  // Once the program is asked to end, nobody is there to answer.
+  if (QuitSignalled()) return MessageBoxBackOutAnswer(type);
+  int answer;
+  {
+    ScopedSignalledBox signalled;
+    answer = s.GetHost().ShowMessageBox(text, caption, type);
+  }
+  if (QuitSignalled()) return MessageBoxBackOutAnswer(type);
   std::vector<int> buttons = MessageBoxButtons(type);
   if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
     XTrace("XWarning", "A message box got the answer %d, which it has no button for.\n", answer);

@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
+#include "platform/QuitSignals.h"
 #include "platform/Trace.h"
 #include "platform/Wakeup.h"
 #include "platform/WinApp.h"
@@ -72,6 +73,8 @@ void Session::PumpHost(bool wait, int timeoutMs) {
   else
     m_host->PollEvents(events);
   for (const InputEvent& e : events) m_input.Handle(*this, e);
+  // Every loop, modal ones too, comes here: a quit signal ends them all.
+  if (TakeQuitSignal()) PostQuit(0);
 }
 
 bool Session::TakeMessage(Message& out, WindowHandle filter, uint32_t first, uint32_t last, bool remove) {

@@ -103,6 +103,7 @@ namespace platform {
 
 namespace {
 std::atomic<bool> g_workLost{false};
+std::atomic<bool> g_failedEnd{false};
 }  // namespace
 
 void NoteLostWork() {
@@ -111,6 +112,14 @@ void NoteLostWork() {
 
 bool WasWorkLost() {
   return g_workLost;
+}
+
+void NoteFailedEnd() {
+  g_failedEnd = true;
+}
+
+bool EndsOnFailure() {
+  return g_failedEnd;
 }
 
 TraceCapture::TraceCapture() {

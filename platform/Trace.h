@@ -24,6 +24,10 @@ namespace platform {
 // with a non-zero status.
 void NoteLostWork();
 bool WasWorkLost();
+// The program ends because it could not go on (a screen that could not be
+// opened, with nothing to go back to): it then ends with a non-zero status.
+void NoteFailedEnd();
+bool EndsOnFailure();
 }  // namespace platform
 
 namespace platform {

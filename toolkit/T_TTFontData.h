@@ -23,8 +23,9 @@ class T_Glyph;
 // the engine does not take.
 class T_FontOpenException : public CException {
  public:
-  explicit T_FontOpenException(int32_t error) : m_error(error) {}
-  const char* what() const noexcept override { return "T_FontOpenException"; }
+  explicit T_FontOpenException(int32_t error, std::string reason = {})
+      : CException(std::move(reason)), m_error(error) {}
+  const char* Name() const noexcept override { return "T_FontOpenException"; }
   // The engine's error, or a file exception's cause; 0 for a refused name.
   int32_t GetError() const { return m_error; }
 

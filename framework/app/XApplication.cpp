@@ -382,6 +382,21 @@ void XApplication::RunModuleSwitch(uint32_t id) {
   XSetCursor(kDefaultCursorID);
 }
 
+void XApplication::ReportOpenFailure(const XString& failure, uint32_t previousId, uint32_t id) {
+  XReportFailure("%s", failure.c_str());
+  bool quit = true;
+  if (previousId != 0 && previousId != id) {
+    try {
+      quit = !PostModuleSwitch(previousId);
+    } catch (const CException&) {
+    }
+  }
+  ShowMessage(failure);
+  if (!quit) return;
+  platform::NoteFailedEnd();
+  QuitNow();
+}
+
 XString XApplication::CopyFailureMessage(int32_t cause) {
   XString text("Could not open the module because ");
   text +=
@@ -416,7 +431,14 @@ void XApplication::DoSwitchModule(XModule* module, uint32_t previousId) {
     XTrace("XFlow", "XApplication::DoSwitchModule(%lu) threw an exception!\n",
            static_cast<unsigned long>(id));
     g_currentModule = nullptr;
+    const XString failure = module->GetOpenFailure();
     delete module;
+    // A container or resource that refused is told, as a failed copy is:
+    // the child goes back to the previous screen, or the program ends.
+    if (failure.length() > 0) {
+      ReportOpenFailure(failure, previousId, id);
+      return;
+    }
     bool posted = false;
     if (previousId != 0 && previousId != id) {
       try {

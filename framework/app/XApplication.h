@@ -97,6 +97,9 @@ class XApplication : public XCmdTarget {
 
   // "Could not open the module because " and the reason for the cause.
   static XString CopyFailureMessage(int32_t cause);
+  // Tells the user why a screen could not open (box and standard error),
+  // then goes back to the previous screen, or ends the program on failure.
+  void ReportOpenFailure(const XString& failure, uint32_t previousId, uint32_t id);
 
  protected:
   void SetSourceFolder(const XDirPath& folder) { m_sourceFolder = folder; }

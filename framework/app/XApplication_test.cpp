@@ -21,6 +21,7 @@
 #include "framework/media/TMediaCenter.h"
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -253,6 +254,32 @@ TEST_F(AppTest, ACopyFailureOfTheFirstModuleEndsTheProgramAfterTheMessage) {
   EXPECT_EQ(XApplication::GetCurrentModule(), nullptr);
   EXPECT_EQ(backEnd.sends, 1);
   EXPECT_TRUE(app.IsQuitting());
+}
+
+TEST_F(AppTest, ADamagedContainerIsNamedWithItsReasonAndThePreviousScreenComesBack) {
+  std::ofstream(Host("Bad.vrk"), std::ios::binary) << std::string(100, 'Z');
+  app.modules[1] = {};
+  app.modules[2].files = {(temp / "Bad.vrk")};
+  app.HandleOpen();
+  Switch(1);
+  Switch(2);
+  const std::string said = "\"" + (temp / "Bad.vrk") + "\" cannot be read: it is not a resource container.";
+  EXPECT_EQ(app.messages, (std::vector<std::string>{said}));
+  ASSERT_NE(XApplication::GetCurrentModule(), nullptr);
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), 1u);
+  EXPECT_EQ(backEnd.sends, 0);
+}
+
+TEST_F(AppTest, ADamagedContainerOfTheFirstScreenEndsTheProgramAsAFailure) {
+  std::ofstream(Host("Bad.vrk"), std::ios::binary) << "";
+  app.modules[1].files = {(temp / "Bad.vrk")};
+  app.HandleOpen();
+  Switch(1);
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_NE(app.messages[0].find("Bad.vrk\" cannot be read: it ends before byte 92."), std::string::npos);
+  EXPECT_EQ(XApplication::GetCurrentModule(), nullptr);
+  EXPECT_EQ(backEnd.sends, 1);
+  EXPECT_TRUE(platform::EndsOnFailure());
 }
 
 TEST_F(AppTest, AnyOtherOpenFailureEndsTheProgramAndNoSwitchRunsAfterIt) {

@@ -170,7 +170,7 @@ void XKidTracker::ScanFolder(const XDirPath& folder, ScanPass pass, bool& done) 
     if (done) return;
     // Links are never followed: a loop would never end, and a link to
     // another place would make its files a user's to delete.
-    if (entry.isLink || entry.name.empty()) continue;
+    if (entry.isLink || !XFileSystem::IsPlainHostName(entry.name)) continue;
     const XString name = Program(entry.name);
     const uint32_t separator = folder.length() > 0 && folder[folder.length() - 1] != '\\' ? 1 : 0;
     if (folder.length() + separator + name.length() > XDirPath::kMaxPath) continue;

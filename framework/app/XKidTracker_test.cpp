@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,52 @@ TEST_F(KidTrackerTest, DeletingRemovesOnlyTheUsersOwnFolder) {
   EXPECT_FALSE(Exists("Kid00001/Kid7"));
   EXPECT_TRUE(Exists("Kid00001/TVLNKID.INI"));
   EXPECT_THROW(tracker.DeleteUser(7), XRangeException);
+}
+
+// Every file and folder of the tree below the host folder, with the bytes of
+// each file, leaving out one folder.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& top, const std::string& leaveOut) {
+  std::map<std::string, std::string> tree;
+  for (auto it = std::filesystem::recursive_directory_iterator(top); it != decltype(it)(); ++it) {
+    const std::string relative = std::filesystem::relative(it->path(), top).string();
+    if (relative == leaveOut) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    std::ifstream in(it->path(), std::ios::binary);
+    tree[relative] = it->is_directory() ? "(folder)" : std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return tree;
+}
+
+// Host names that no program path can spell: joined to the folder's path
+// they would climb, or name another entry.
+const char* const kOddNames[] = {
+    "x\\..\\..", "..\\Kid00001", "a:b", "C:", "c\\d", "ctl\x01", "tab\tname", "del\x7f"};
+
+TEST_F(KidTrackerTest, OddHostNamesNeitherLeadTheScanOutNorTheDeletionElsewhere) {
+  MakeUser("Kid00000", "Ann");
+  MakeUser("Kid00001", "Bob");
+  temp.Put("Kid00001/work.kst", "Bob's work");
+  temp.Put("Kid00001/x", "a file the climbing name would reach");
+  temp.Put("top.txt", "the application folder's own");
+  for (const char* odd : kOddNames) {
+    // Each name both as a folder holding a user file and a file, and as a file.
+    MakeDirs(std::string("Kid00000/") + odd);
+    temp.Put(std::string("Kid00000/") + odd + "/TVLNKID.INI", "[UserInfo]\r\nName=Odd\r\n");
+    temp.Put(std::string("Kid00000/") + odd + "/x", "below");
+    temp.Put(std::string("Kid00000/file ") + odd, "odd file");
+  }
+  SetCurrentUserPref("Ann");
+  const auto before = Snapshot(temp.HostPath(), "Kid00000");
+
+  XKidTracker tracker;
+  // Listed once each; the odd folders are not walked.
+  EXPECT_EQ(Names(tracker), (std::vector<std::string>{"Ann", "Bob"}));
+  tracker.DeleteUser(IndexOf(tracker, "Ann"));
+  EXPECT_FALSE(Exists("Kid00000"));
+  EXPECT_EQ(Snapshot(temp.HostPath(), "Kid00000"), before);
+  EXPECT_EQ(Names(tracker), (std::vector<std::string>{"Bob"}));
 }
 
 TEST_F(KidTrackerTest, AUserFolderReplacedByALinkIsNotFollowedWhenDeleting) {

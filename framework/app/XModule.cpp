@@ -83,10 +83,7 @@ void XModule::HandleOpen() {
     XImageResource::SetColorMatching(true);
     std::unique_ptr<XPaletteTransition> transition;
     if (m_fadeIn) transition = std::make_unique<XPaletteTransition>(m_window, kFadeMilliseconds);
-    if (!files.IsEmpty()) OpenResourceFiles(files);
-    OpenModuleResources();
-    PrepareWindow();
-    SetPalette(m_colorTable);
+    OpenResources(files);
     m_topPane = CreateTopPane(m_window);
     CreateLayers();
     if (!IsInFocusChain()) XCmdTarget::SetFocus(this);
@@ -107,6 +104,26 @@ void XModule::HandleOpen() {
   } catch (...) {
     XTrace("XFlow", "XModule::HandleOpen() threw an exception!\n");
     HandleClose();
+    throw;
+  }
+}
+
+void XModule::OpenResources(const XPtrList<XString>& files) {
+  m_openedFiles = XString();
+  m_openFailure = XString();
+  try {
+    if (!files.IsEmpty()) OpenResourceFiles(files);
+    OpenModuleResources();
+    PrepareWindow();
+    SetPalette(m_colorTable);
+  } catch (const CException& e) {
+    // A container that refused has named itself; otherwise the resource
+    // the screen needs was not in its containers.
+    if (m_openFailure.length() > 0) throw;
+    m_openFailure = m_openedFiles.length() > 0 ? "The screen's resources in " + m_openedFiles +
+                                                     " cannot be used: " + XString(e.what()) + "."
+                                               : "The screen " + XString(std::to_string(m_id).c_str()) +
+                                                     " cannot be opened: " + XString(e.what()) + ".";
     throw;
   }
 }
@@ -258,8 +275,22 @@ void XModule::OpenResourceFiles(const XPtrList<XString>& files) {
   for (XPosition p = files.GetHeadPosition(); p;) {
     const XFilePath path(files.GetNext(p));
     if (!IsContainerName(path.GetFileName()) || !XFileSystem::FileExists(path)) continue;
-    AddResourceFetcher(XVrkFetcher::Create(path, kFetcherTag));
+    AddContainer(path, kFetcherTag);
   }
+}
+
+XResourceFetcher* XModule::AddContainer(const XFilePath& path, uint32_t tag) {
+  XResourceFetcher* fetcher = nullptr;
+  try {
+    fetcher = XVrkFetcher::Create(path, tag);
+    AddResourceFetcher(fetcher);
+  } catch (const CException& e) {
+    m_openFailure = "\"" + path + "\" cannot be read: " + XString(e.what()) + ".";
+    throw;
+  }
+  if (m_openedFiles.length() > 0) m_openedFiles += ", ";
+  m_openedFiles += "\"" + path + "\"";
+  return fetcher;
 }
 
 void XModule::CloseResourceFiles() {

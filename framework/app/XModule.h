@@ -12,6 +12,7 @@
 
 #include "framework/appbase/XCmdTarget.h"
 #include "framework/core/XFileCache.h"
+#include "framework/core/XFilePath.h"
 #include "framework/core/XGeometry.h"
 #include "framework/core/XPtrList.h"
 #include "framework/core/XString.h"
@@ -23,6 +24,7 @@ class XColorTable;
 class XLayerPane;
 class XStaticLayer;
 class XTopPane;
+class XResourceFetcher;
 class XWindow;
 class ZWindowCopyProgress;
 
@@ -91,6 +93,10 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
   XColorTable* GetColorTable() const { return m_colorTable; }
   bool IsFadeIn() const { return m_fadeIn; }
   bool IsOpen() const { return m_open; }
+  // Why the last open failed when a container or a resource the screen
+  // cannot do without refused: the file and the reason, for the user.
+  // Empty after any other failure.
+  const XString& GetOpenFailure() const { return m_openFailure; }
   XBackgroundLayer* GetBackgroundLayer() const { return m_backgroundLayer; }
   XStaticLayer* GetStaticLayer() const { return m_staticLayer; }
   XAnimationLayer* GetAnimationLayer() const { return m_animationLayer; }
@@ -102,6 +108,10 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
   static bool IsContainerName(const XString& fileName);
 
  protected:
+  // Opens the container into the fetcher chain, noted for the message of a
+  // failed open; one that refuses is named with its reason and the open
+  // fails.
+  XResourceFetcher* AddContainer(const XFilePath& path, uint32_t tag);
   // For a subclass that builds its own stack: the root pane owns the layers.
   void SetLayers(XBackgroundLayer* background, XStaticLayer* staticLayer, XAnimationLayer* animation) {
     m_backgroundLayer = background;
@@ -112,6 +122,7 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
  private:
   void SetPalette(const XColorTable* table);
   void SetBlackPalette();
+  void OpenResources(const XPtrList<XString>& files);
 
   uint32_t m_id;
   XString m_name;
@@ -124,4 +135,6 @@ class XModule : public XCmdTarget, public XCopyProgressMaker {
   XStaticLayer* m_staticLayer = nullptr;
   XAnimationLayer* m_animationLayer = nullptr;
   std::unique_ptr<ZWindowCopyProgress> m_progressWindow;
+  XString m_openedFiles;  // the containers opened, quoted, for a message
+  XString m_openFailure;
 };

@@ -180,7 +180,7 @@ XAnimSetRef* FindOrMakeSet(XResType setType, XResId setId) {
   if (setType == kImageSet) return new XSpriteSetRef(setType, setId);
   if (setType == kWaveSet || setType == kImaSet) return new XSoundSetRef(setType, setId);
   XTrace("XWarning", "XAnimSet::XAnimSet() - unknown set type\n");
-  throw CNotSupportedException();
+  throw CNotSupportedException("the animation set's type is unknown");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/core/XFileSystem.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -82,6 +83,8 @@ bool ZFindIterator::NextMatch() {
   platform::HostDirEntry entry;
   while (m_handle->Next(entry)) {
     if (entry.isDirectory != m_directories) continue;
+    // "." and ".." stay: callers count them as the listing gives them.
+    if ((entry.name != "." && entry.name != "..") && !XFileSystem::IsPlainHostName(entry.name)) continue;
     const XString name(entry.name.c_str(), static_cast<uint32_t>(entry.name.size()));
     m_current = m_directories ? XString(XDirPath(m_folder, name)) : XString(XFilePath(m_folder, name));
     ++m_position;

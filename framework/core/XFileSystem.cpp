@@ -112,6 +112,12 @@ void XFileSystem::DeleteDirectoryTree(const XDirPath& folder) {
   ThrowLastErrorIf(err != 0, err, top);
   for (const auto& entry : entries) {
     if (entry.name == "." || entry.name == "..") continue;
+    if (!IsPlainHostName(entry.name)) {
+      // Joined to the path it would climb or name another entry.
+      err = platform::DeleteHostEntry(Host(top), entry.name);
+      ThrowLastErrorIf(err != 0, err, top);
+      continue;
+    }
     const XString name = Program(entry.name);
     if (entry.isDirectory && !entry.isLink) {
       DeleteDirectoryTree(XDirPath(top, name));
@@ -121,6 +127,13 @@ void XFileSystem::DeleteDirectoryTree(const XDirPath& folder) {
   }
   err = platform::RemoveDirectory(Host(top));
   ThrowLastErrorIf(err != 0, err, top);
+}
+
+bool XFileSystem::IsPlainHostName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name)
+    if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return true;
 }
 
 void XFileSystem::CreateEmptyFile(const XFilePath& file, uint32_t, uint32_t) {

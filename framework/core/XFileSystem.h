@@ -4,6 +4,7 @@
 // works on the paths it is given.
 
 #include <cstdint>
+#include <string>
 
 #include "framework/core/XFilePath.h"
 
@@ -64,4 +65,9 @@ class XFileSystem {
 
   // The legal characters of a file name (besides the space and the dot).
   static bool IsLegalChar(char c);
+  // Whether a host entry's name can be joined to its folder's program path
+  // and name that entry alone: not empty, not "." or "..", without a
+  // backslash, a colon or a control byte. Walks skip other names, and
+  // deletions remove them by their host name.
+  static bool IsPlainHostName(const std::string& name);
 };

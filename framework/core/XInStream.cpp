@@ -20,7 +20,8 @@ void XInStream::ReadHeader() {
   ReadBytes(&second, 1);
   if (second != 0x01 || first != 0x00) {
     XTrace("XWarning", "Incompatible stream header.\n");
-    throw CFileException(CFileException::endOfFile, -1);
+    throw CFileException(CFileException::endOfFile, -1, {},
+                         "the stream's header is not one this program writes");
   }
   uint16_t marker = 0;
   ReadBytes(&marker, 2);
@@ -29,7 +30,7 @@ void XInStream::ReadHeader() {
 }
 
 void XInStream::ThrowPastEnd() {
-  throw XRangeException();
+  throw XRangeException("the data ends early");
 }
 
 void XInStream::RequireRemaining(int64_t n) {

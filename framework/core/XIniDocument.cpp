@@ -14,6 +14,8 @@
 #include "framework/core/ZIniEditor.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
+#include "platform/HostFile.h"
+#include "platform/HostPaths.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -61,7 +63,8 @@ void ReadWhole(XFile& file, XArray<char>& text) {
   const uint32_t length = file.GetLength();
   if (length > static_cast<uint32_t>(XIniDocument::kMaxTextSize)) {
     const XString& path = file.GetPath();
-    throw CFileException(CFileException::genericException, -1, std::string(path.c_str(), path.length()));
+    throw CFileException(CFileException::genericException, -1, std::string(path.c_str(), path.length()),
+                         "it is larger than a settings file may be");
   }
   text.SetCount(static_cast<int32_t>(length));
   file.Read(text.GetData(), static_cast<int32_t>(length));
@@ -92,8 +95,11 @@ bool ReadsBack(const XString& section, const ZIniEntry& entry) {
 XIniDocument::XIniDocument(const XFilePath& path, int32_t budget) : m_path(path) {
   try {
     Load(budget);
-  } catch (const CException&) {
+  } catch (const CFileException& e) {
     // What was parsed so far stays.
+    XTrace("XDebug", "Could not read '%s'.\n", m_path.c_str());
+    NoteLoadFailure(e.m_cause, e.what());
+  } catch (const CException&) {
     XTrace("XDebug", "Could not read '%s'.\n", m_path.c_str());
     m_loadResult = LoadResult::unreadable;
   }
@@ -119,7 +125,15 @@ void XIniDocument::Load(int32_t budget) {
     std::unique_ptr<ZFile> file = OpenFile(m_path, XFile::modeRead, budget);
     if (!file->IsOpen()) {
       XTrace("XDebug", "Could not open '%s' to read it.\n", m_path.c_str());
-      m_loadResult = file->MayOpenLater() ? LoadResult::busy : LoadResult::unreadable;
+      if (file->MayOpenLater()) {
+        m_loadResult = LoadResult::busy;
+        return;
+      }
+      try {
+        file->ThrowOpenFailure();
+      } catch (const CFileException& e) {
+        NoteLoadFailure(e.m_cause, e.what());
+      }
       return;
     }
     if (file->GetLength() > static_cast<uint32_t>(kMaxTextSize)) {
@@ -449,17 +463,48 @@ void XIniDocument::DeleteKey(const XString& section, const XString& key) {
 
 bool XIniDocument::Save(int32_t budget) {
   if (!m_dirty) return true;
+  if (m_loadResult == LoadResult::unopened) {
+    // Its settings were never read: a save would replace them with ours.
+    Say("\"%s\" was not saved: it could not be opened at the start (%s).", m_path.c_str(),
+        m_loadReason.c_str());
+    return false;
+  }
   int cause = CFileException::genericException;
+  std::string reason;
   try {
     SaveChanges(budget);
     return true;
   } catch (const CFileException& e) {
     cause = e.m_cause;
-  } catch (const CException&) {
+    reason = e.GetReason();
+  } catch (const CException& e) {
+    reason = e.GetReason();
   }
+  if (reason.empty()) reason = "cause " + std::to_string(cause);
   // Whatever the trace setting, a save that failed says so.
-  Say("could not save \"%s\" (cause %d); the changes are kept in memory.", m_path.c_str(), cause);
+  Say("could not save \"%s\" (%s); the changes are kept in memory.", m_path.c_str(), reason.c_str());
   return false;
+}
+
+void XIniDocument::NoteLoadFailure(int cause, const char* reason) {
+  // A file refused by what it holds, or a thing that is no file, goes aside;
+  // a file the system would not give now may be whole, and stays.
+  const bool passing = cause == CFileException::tooManyOpenFiles || cause == CFileException::accessDenied ||
+                       cause == CFileException::hardIO;
+  std::string host;
+  const bool regular = platform::ToHostPath(Std(m_path), host) == 0 && platform::IsRegularHostFile(host);
+  m_loadResult = passing && regular ? LoadResult::unopened : LoadResult::unreadable;
+  m_loadReason = reason;
+}
+
+bool XIniDocument::ReportUnopened(XString* message) {
+  if (m_loadResult != LoadResult::unopened) return false;
+  const XString said =
+      Say("\"%s\" could not be opened (%s); it stays as it is, and this run's settings will not be saved "
+          "over it.",
+          m_path.c_str(), m_loadReason.c_str());
+  if (message) *message = said;
+  return true;
 }
 
 bool XIniDocument::MoveAside(XString* message) {
@@ -504,10 +549,12 @@ void XIniDocument::SaveChanges(int32_t budget) {
   XArray<char> text;
   ReadWhole(*file, text);
   std::string edited;
-  if (!EditText(text, edited)) throw CFileException(CFileException::genericException, -1, Std(m_path));
+  if (!EditText(text, edited))
+    throw CFileException(CFileException::genericException, -1, Std(m_path), "its text cannot be edited");
   if (edited.size() > static_cast<size_t>(kMaxTextSize)) {
     // A file that could not be read again is not written.
-    throw CFileException(CFileException::diskFull, -1, Std(m_path));
+    throw CFileException(CFileException::diskFull, -1, Std(m_path),
+                         "it would grow larger than a settings file may be");
   }
 
   XAtomicFile out(m_path);

@@ -47,8 +47,10 @@ class XIniDocument {
   bool IsDirty() const { return m_dirty; }
 
   // How the load went: no file, read, held by another opener past the
-  // budget, not readable (a right, a read error), or too large.
-  enum class LoadResult { missing, loaded, busy, unreadable, tooLarge };
+  // budget, not readable (not a file, a read refused), too large, or a file
+  // that could not be opened or read for a cause that may pass (no file
+  // descriptor left, a missing right, an I/O error).
+  enum class LoadResult { missing, loaded, busy, unreadable, tooLarge, unopened };
   LoadResult GetLoadResult() const { return m_loadResult; }
   // A file that was too large or not readable is renamed "<name>
   // (unreadable).<ext>" (or a free copy name of that) beside itself, with a
@@ -56,6 +58,10 @@ class XIniDocument {
   // starts it afresh. False when the load had no such failure or the file
   // could not be moved.
   bool MoveAside(XString* message = nullptr);
+  // A file that could not be opened stays where it is and is never saved
+  // over: says so on standard error (also given in message). False when the
+  // load had no such failure.
+  bool ReportUnopened(XString* message = nullptr);
 
   // Writes the changes into the file. Answers false, with the changes kept,
   // the document still dirty and a line on standard error, when the file
@@ -111,6 +117,7 @@ class XIniDocument {
 
  private:
   void Load(int32_t budget);
+  void NoteLoadFailure(int cause, const char* reason);
   void SaveChanges(int32_t budget);
   // One line on standard error, whatever the trace setting, and the trace.
   static XString Say(const char* format, ...) BRISKO_PRINTF(1, 2);
@@ -140,4 +147,5 @@ class XIniDocument {
   ZIniNameIndex m_sectionIndex;
   bool m_dirty = false;
   LoadResult m_loadResult = LoadResult::missing;
+  std::string m_loadReason;  // why an unopened file could not be opened
 };

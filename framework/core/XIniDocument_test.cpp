@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -597,6 +602,61 @@ TEST_F(XIniDocumentTest, AFileTooLargeToReadIsMovedAsideOnRequest) {
   EXPECT_EQ(fine.GetLoadResult(), XIniDocument::LoadResult::loaded);
   EXPECT_FALSE(fine.MoveAside());
   EXPECT_TRUE(Exists("Test.ini"));
+}
+
+// Takes the right to read the file while it lives, also from a process
+// whose capabilities would read it anyway (root).
+class NoReadRight {
+ public:
+  explicit NoReadRight(const std::string& hostPath) : m_path(hostPath) {
+    ::chmod(m_path.c_str(), 0);
+    m_header.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &m_header, m_saved) != 0) return;
+    __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+  }
+  ~NoReadRight() {
+    if (m_lowered) ::syscall(SYS_capset, &m_header, m_saved);
+    ::chmod(m_path.c_str(), 0644);
+  }
+
+ private:
+  std::string m_path;
+  __user_cap_header_struct m_header{};
+  __user_cap_data_struct m_saved[2]{};
+  bool m_lowered = false;
+};
+
+TEST_F(XIniDocumentTest, AFileThatCannotBeOpenedStaysWhereItIsAndIsNotSavedOver) {
+  const std::string text = "[S]\r\nk = 1\r\n";
+  Put(text);
+  std::unique_ptr<XIniDocument> doc;
+  {
+    NoReadRight refused(HostPath("Test.ini"));
+    doc = std::make_unique<XIniDocument>(Path(), 1000);
+  }
+  EXPECT_EQ(doc->GetLoadResult(), XIniDocument::LoadResult::unopened);
+  EXPECT_FALSE(doc->MoveAside());
+  ::testing::internal::CaptureStderr();
+  XString message;
+  EXPECT_TRUE(doc->ReportUnopened(&message));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("could not be opened (Permission denied); it stays as it is"), std::string::npos)
+      << said;
+  EXPECT_EQ(std::string(message.c_str()) + "\n", said.substr(said.find("\"")));
+  doc->SetLong("S", "j", 2);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(doc->Save(1000));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("was not saved"), std::string::npos);
+  doc.reset();  // nor by the destructor
+  EXPECT_EQ(Get(), text);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Test.ini"});
+
+  // A file that opens is read as ever.
+  Put(text);
+  XIniDocument fine(Path(), 1000);
+  EXPECT_FALSE(fine.ReportUnopened());
 }
 
 TEST_F(XIniDocumentTest, AFileThatStaysLockedLoadsEmpty) {

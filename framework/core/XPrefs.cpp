@@ -67,7 +67,8 @@ XPrefs::XPrefs(const XFilePath& path)
   // A file that would never be read nor saved again goes aside; the store
   // starts afresh, and the user, whose settings are gone, is told.
   XString message;
-  if (!m_document->MoveAside(&message) || !g_notice) return;
+  if (!m_document->MoveAside(&message) && !m_document->ReportUnopened(&message)) return;
+  if (!g_notice) return;
   try {
     g_notice(message);
   } catch (const CException&) {

@@ -20,6 +20,11 @@ XPtrList<XResourceFetcher*>& Chain() {
   return chain;
 }
 
+[[noreturn]] void ThrowMissing(XResType type, XResId id) {
+  throw CResourceException("the resource '" + XResTypeChars(type) + "' " + std::to_string(id) +
+                           " is missing");
+}
+
 XResourceFetcher* FirstHaving(XResType type, XResId id) {
   for (XPosition p = Chain().GetHeadPosition(); p;) {
     XResourceFetcher* fetcher = Chain().GetNext(p);
@@ -79,13 +84,13 @@ bool ResourceExists(XResType type, XResId id) {
 
 int32_t GetResourceSize(XResType type, XResId id) {
   XResourceFetcher* fetcher = FirstHaving(type, id);
-  if (!fetcher) throw CResourceException();
+  if (!fetcher) ThrowMissing(type, id);
   return fetcher->GetSize(type, id);
 }
 
 void ReadResource(XResType type, XResId id, void* buffer) {
   XResourceFetcher* fetcher = FirstHaving(type, id);
-  if (!fetcher) throw CResourceException();
+  if (!fetcher) ThrowMissing(type, id);
   fetcher->Read(type, id, buffer);
 }
 
@@ -96,7 +101,7 @@ XResourceRef* LoadResourceRef(XResType type, XResId id) {
     if (XResourceRef* ref = fetcher->GetResourceRef(type, id)) return ref;
   }
   if (XResourceMessageHook show = XGetResourceMessageHook()) show(MissingResourceMessage(type, id));
-  throw CResourceException();
+  ThrowMissing(type, id);
 }
 
 XResource* NewResource(XResType type, XResId id) {

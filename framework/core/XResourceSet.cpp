@@ -23,7 +23,8 @@ uint32_t Read32(const uint8_t* p) {
 
 [[noreturn]] void ThrowBadSet(XResType type, XResId id, const char* what) {
   XTrace("XWarning", "Resource set %s %d is damaged: %s\n", XResTypeChars(type).c_str(), id, what);
-  throw CResourceException();
+  throw CResourceException("the resource set '" + XResTypeChars(type) + "' " + std::to_string(id) +
+                           " is damaged: " + what);
 }
 
 }  // namespace

@@ -85,11 +85,13 @@ const ZVrkEntry* XVrkFetcher::Lookup(XResType type, XResId id) {
 
 const ZVrkEntry& XVrkFetcher::Entry(XResType type, XResId id) {
   const ZVrkEntry* entry = Lookup(type, id);
-  if (!entry) throw CResourceException();
+  if (!entry)
+    throw CResourceException("the resource '" + XResTypeChars(type) + "' " + std::to_string(id) +
+                             " is not in the container");
   // A damaged entry refuses itself as reading its bytes would, whatever size
   // it claims; sizes are signed in the rest of the system.
   ZCheckVrkEntry(*entry);
-  if (entry->size > uint32_t(INT32_MAX)) throw CResourceException();
+  ZCheckVrkWholeRead(*entry);
   return *entry;
 }
 
@@ -131,6 +133,7 @@ void XVrkResourceRef::Restore() {
   if (HasBlock()) return;
   // Before the block: a damaged entry may claim any size.
   ZCheckVrkEntry(m_entry);
+  ZCheckVrkWholeRead(m_entry);
   void* buffer = MakeBlock();
   try {
     if (XIsSoundStreaming())

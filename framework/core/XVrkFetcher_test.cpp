@@ -25,6 +25,16 @@ kit::VrkWriter Sample(kit::ByteOrder order) {
   return w;
 }
 
+// The reason the refusal gives.
+std::string ReasonOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const CException& e) {
+    return e.what();
+  }
+  return {};
+}
+
 int CauseOf(const std::function<void()>& f) {
   try {
     f();
@@ -103,6 +113,63 @@ TEST_F(Container, BadContainersAreRefusedWithTheirCauses) {
   EXPECT_EQ(CauseOf([&] { XVrkFetcher::Create(XFilePath((folder / "none.vrk").c_str())); }),
             CFileException::fileNotFound);
   EXPECT_FALSE(platform::IsHostFileOpen(folder.HostPath() + "/test.vrk"));
+}
+
+TEST_F(Container, ARefusalSaysWhyAndKeepsItsClass) {
+  const kit::Bytes good = Sample(kit::ByteOrder::little).Build();
+  kit::Bytes badMagic = good;
+  badMagic[1] = 'X';
+  kit::Bytes allOnes = good;
+  ZStore32(allOnes.data() + 16, 0xFFFFFFFF, false);
+  const struct {
+    kit::Bytes bytes;
+    std::string reason;
+  } cases[] = {
+      {badMagic, "it is not a resource container"},
+      {{}, "it ends before byte 92"},
+      {allOnes, "its directory claims 4294967295 entries, more than a container may hold"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReasonOf([&] { Open(c.bytes); }), c.reason);
+  // Without a reason the class name answers, as callers that print it expect.
+  EXPECT_STREQ(CNotSupportedException().what(), "CNotSupportedException");
+  EXPECT_STREQ(CFileException(CFileException::endOfFile).what(), "CFileException");
+}
+
+// A sparse file may claim far more than the machine has: the bounds refuse
+// before anything is allocated.
+TEST_F(Container, ClaimsBeyondTheBoundsAreRefusedBeforeAnyAllocation) {
+  const uint32_t entries = kVrkMaxEntries + 1;
+  kit::Bytes header = Sample(kit::ByteOrder::little).Build();
+  header.resize(kVrkHeaderSize);
+  ZStore32(header.data() + 16, entries, false);
+  ZStore32(header.data() + 24, kVrkHeaderSize, false);
+  const std::string many = Write("many.vrk", header);
+  std::filesystem::resize_file(folder.HostPath() + "/many.vrk",
+                               kVrkHeaderSize + uint64_t(entries) * kVrkEntrySize);
+  EXPECT_EQ(CauseOf([&] { XVrkFetcher::Create(XFilePath(many.c_str())); }), CFileException::endOfFile);
+
+  // One resource of 300 MB in a file that long.
+  kit::VrkWriter w(kit::ByteOrder::little);
+  w.Add(kPCX, 1, {1});
+  kit::Bytes big = w.Build();
+  // The one directory entry, found by its type.
+  size_t entry = 0;
+  for (size_t i = kVrkHeaderSize; i + kVrkEntrySize <= big.size(); ++i)
+    if (ZLoad32(big.data() + i, true) == kPCX) entry = i;
+  ASSERT_GT(entry, 0u);
+  const uint32_t size = kVrkMaxWholeResource + 1;
+  ZStore32(big.data() + entry + 12, size, false);
+  const uint32_t offset = ZLoad32(big.data() + entry + 16, false);
+  const std::string bigPath = Write("big.vrk", big);
+  std::filesystem::resize_file(folder.HostPath() + "/big.vrk", uint64_t(offset) + size);
+  XVrkFetcher* f = XVrkFetcher::Create(XFilePath(bigPath.c_str()));
+  AddResourceFetcher(f);
+  EXPECT_THROW(GetResourceSize(kPCX, 1), CResourceException);
+  {
+    XResource r(kPCX, 1);
+    EXPECT_THROW(r.Lock(), CResourceException);
+  }
+  RemoveResourceFetcher(f);
 }
 
 TEST_F(Container, ADamagedEntryFailsAloneWhenItIsRead) {

@@ -2,6 +2,8 @@
 // The file of the INI document: an XFile that can also try to open without
 // raising, so that a caller can retry while another opener holds it.
 
+#include <string>
+
 #include "framework/core/XFile.h"
 #include "platform/Exceptions.h"
 
@@ -24,4 +26,5 @@ class ZFile : public XFile {
  private:
   int m_lastCause = CFileException::genericException;
   int32_t m_lastOsError = -1;
+  std::string m_lastReason;
 };

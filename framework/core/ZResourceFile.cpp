@@ -95,7 +95,8 @@ void ZResourceFile::WaitForBackgroundReads() noexcept {
 void ZResourceFile::ReadAt(uint32_t offset, void* buffer, uint32_t n) {
   if (n == 0) return;
   if (ReadSome(offset, buffer, n) != n)
-    throw CFileException(CFileException::endOfFile, -1, GetPath().c_str());
+    throw CFileException(CFileException::endOfFile, -1, GetPath().c_str(),
+                         "it ends before byte " + std::to_string(uint64_t(offset) + n));
 }
 
 void ZResourceFile::ReadAtAsync(uint32_t offset, void* buffer, uint32_t n, Done done) {
@@ -138,7 +139,7 @@ uint32_t ZHostResourceFile::GetLength() {
     return XFileSystem::GetFileSize(m_path);
   }
   const uint64_t length = m_file.GetLength();
-  if (length > UINT32_MAX) throw XRangeException();
+  if (length > UINT32_MAX) throw XRangeException("it is larger than 4 GB");
   return uint32_t(length);
 }
 

@@ -1,5 +1,7 @@
 #include "framework/core/ZVrkFormat.h"
 
+#include <string>
+
 #include "platform/Exceptions.h"
 
 uint16_t ZLoad16(const uint8_t* p, bool bigEndian) {
@@ -23,7 +25,7 @@ void ZStore32(uint8_t* p, uint32_t value, bool bigEndian) {
 ZVrkHeader ZParseVrkHeader(const uint8_t* bytes) {
   const uint32_t magic = ZLoad32(bytes, true);
   if (magic != kVrkMagic && ZLoad32(bytes, false) != kVrkMagic)
-    throw CFileException(CFileException::genericException);
+    throw CFileException(CFileException::genericException, -1, {}, "it is not a resource container");
   ZVrkHeader h;
   // The mark is tested raw: any non-zero byte means big-endian numbers.
   h.bigEndian = bytes[4] != 0 || bytes[5] != 0;
@@ -41,8 +43,16 @@ ZVrkHeader ZParseVrkHeader(const uint8_t* bytes) {
 }
 
 void ZCheckVrkDirectoryBounds(const ZVrkHeader& header, uint64_t fileLength) {
+  // The cause stays the one of a directory past the end, which callers know.
+  if (header.entryCount > kVrkMaxEntries)
+    throw CFileException(CFileException::endOfFile, -1, {},
+                         "its directory claims " + std::to_string(header.entryCount) +
+                             " entries, more than a container may hold");
   const uint64_t end = uint64_t(header.directoryOffset) + uint64_t(header.entryCount) * kVrkEntrySize;
-  if (end > fileLength) throw CFileException(CFileException::endOfFile);
+  if (end > fileLength)
+    throw CFileException(
+        CFileException::endOfFile, -1, {},
+        "its directory of " + std::to_string(header.entryCount) + " entries ends past the file");
 }
 
 std::vector<ZVrkEntry> ZParseVrkDirectory(const uint8_t* bytes, uint32_t count, bool bigEndian,
@@ -63,7 +73,17 @@ std::vector<ZVrkEntry> ZParseVrkDirectory(const uint8_t* bytes, uint32_t count, 
 }
 
 void ZCheckVrkEntry(const ZVrkEntry& entry) {
-  if (!entry.inFile) throw CFileException(CFileException::endOfFile);
+  if (!entry.inFile)
+    throw CFileException(CFileException::endOfFile, -1, {},
+                         "the resource '" + XResTypeChars(entry.type) + "' " + std::to_string(entry.id) +
+                             " ends past the file");
+}
+
+void ZCheckVrkWholeRead(const ZVrkEntry& entry) {
+  if (entry.size <= kVrkMaxWholeResource) return;
+  throw CResourceException("the resource '" + XResTypeChars(entry.type) + "' " + std::to_string(entry.id) +
+                           " claims " + std::to_string(entry.size) +
+                           " bytes, more than one resource may hold");
 }
 
 const ZVrkEntry* ZFindVrkEntry(const std::vector<ZVrkEntry>& directory, XResType type, XResId id) {

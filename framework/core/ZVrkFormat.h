@@ -14,6 +14,10 @@
 constexpr size_t kVrkHeaderSize = 92;
 constexpr size_t kVrkEntrySize = 20;
 constexpr uint32_t kVrkMagic = XMakeResType("VRK ");
+// Bounds far above any real container, so that a damaged or hostile one
+// cannot make the reader allocate what the machine may not have.
+constexpr uint32_t kVrkMaxEntries = 1u << 20;
+constexpr uint32_t kVrkMaxWholeResource = 256u << 20;
 
 struct ZVrkHeader {
   bool bigEndian = false;  // the order mark was not 0: every resource needs its numbers swapped
@@ -44,6 +48,7 @@ ZVrkHeader ZParseVrkHeader(const uint8_t* bytes);
 
 // Checks that the header's directory lies inside a file of `fileLength`
 // bytes before anything is allocated for it; throws CFileException endOfFile.
+// A directory of more than kVrkMaxEntries throws the same, whatever the file.
 void ZCheckVrkDirectoryBounds(const ZVrkHeader& header, uint64_t fileLength);
 
 // Decodes `count` entries (count x kVrkEntrySize bytes) into the reader's
@@ -55,6 +60,9 @@ std::vector<ZVrkEntry> ZParseVrkDirectory(const uint8_t* bytes, uint32_t count, 
 // A damaged entry (not inFile) throws CFileException endOfFile, as reading
 // its bytes would.
 void ZCheckVrkEntry(const ZVrkEntry& entry);
+// A resource read whole (not streamed) above kVrkMaxWholeResource throws
+// CResourceException.
+void ZCheckVrkWholeRead(const ZVrkEntry& entry);
 
 // Binary search of a directory sorted by XCompareResKeys. An unsorted
 // directory may miss entries that are present; it is never read out of bounds.

@@ -270,7 +270,7 @@ void CDibG::ThrowMemory() {
   throw CMemoryException();
 }
 void CDibG::ThrowResource() {
-  throw CResourceException();
+  throw CResourceException("the bitmap is damaged");
 }
 
 // Colour searches.

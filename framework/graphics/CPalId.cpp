@@ -128,7 +128,7 @@ void CPalId::CreatFromPcx(const XString& fileName) {
   try {
     // A file shorter than the palette block has no palette.
     if (file.GetLength() < static_cast<uint32_t>(kTripleBytes))
-      throw CFileException(CFileException::endOfFile);
+      throw CFileException(CFileException::endOfFile, -1, {}, "the file is shorter than a palette");
     file.Seek(XFile::fromEnd, -kTripleBytes);
     file.Read(rgb, kTripleBytes);
   } catch (const CFileException&) {
@@ -150,5 +150,5 @@ void CPalId::ThrowMemory() const {
   throw CMemoryException();
 }
 void CPalId::ThrowResource() const {
-  throw CResourceException();
+  throw CResourceException("the palette is damaged");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "framework/core/XResource.h"
 #include "framework/graphics/XColorTable.h"
@@ -61,7 +62,7 @@ bool IsColorsInitterRegistered(XResType type) {
 
 XColorsInitter* CreateColorsInitter(XResId id) {
   XColorsInitter* initter = Registry().Create(id);
-  if (!initter) throw CResourceException();
+  if (!initter) throw CResourceException("there is no palette " + std::to_string(id));
   return initter;
 }
 

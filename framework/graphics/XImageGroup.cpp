@@ -1,6 +1,7 @@
 #include "framework/graphics/XImageGroup.h"
 
 #include <memory>
+#include <string>
 
 #include "framework/graphics/XDrawer.h"
 #include "framework/graphics/XImageResource.h"
@@ -13,7 +14,7 @@ namespace {
 int32_t CheckedCount(int32_t cellCount) {
   if (cellCount >= 1) return cellCount;
   XTrace("XWarning", "XImageGroup() needs at least one cell, not %d\n", cellCount);
-  throw CResourceException();
+  throw CResourceException("the image group claims " + std::to_string(cellCount) + " cells");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ XUnpackTarget TargetOf(XPixelMap& map) {
 
 [[noreturn]] void Corrupt(const char* why) {
   XTrace("XWarning", "Corrupt image: %s\n", why);
-  throw CResourceException();
+  throw CResourceException(std::string("the image is damaged: ") + why);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr int32_t kMaxSide = 32767;
 
 [[noreturn]] void Corrupt(const char* why) {
   XTrace("XWarning", "Corrupt image: %s\n", why);
-  throw CResourceException();
+  throw CResourceException(std::string("the image is damaged: ") + why);
 }
 
 int16_t Le16(const uint8_t* p) {

@@ -209,7 +209,14 @@ TEST(XPcxDataTest, RefusesCorruptFiles) {
       noPlanes,
       negativePlanes,
   };
-  for (const Bytes& b : headers) EXPECT_THROW(XPcxData(b.data(), int32_t(b.size())), CResourceException);
+  for (const Bytes& b : headers) {
+    EXPECT_THROW(XPcxData(b.data(), int32_t(b.size())), CResourceException);
+    try {
+      XPcxData(b.data(), int32_t(b.size()));
+    } catch (const CResourceException& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("the image is damaged: ", 0), 0u) << e.what();
+    }
+  }
 }
 
 TEST(XPcxDataTest, DataThatEndsEarlyRaisesWithoutWritingOutside) {

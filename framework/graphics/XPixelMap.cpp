@@ -81,7 +81,8 @@ void XPixelMap::MakeFromImage(XImageResource* image) {
   if (!image) throw CResourceException();
   // Only 8-bit pictures unpack: a map for another would stay blank (-1:
   // an image that does not say).
-  if (image->GetDepth() != 8 && image->GetDepth() != -1) throw CResourceException();
+  if (image->GetDepth() != 8 && image->GetDepth() != -1)
+    throw CResourceException("the image is not of 8 bits a pixel");
   m_storage = NewSurface(image->GetSize(), false);
   image->UnpackAt(*this, XPoint(0, 0));
 }

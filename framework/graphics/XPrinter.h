@@ -20,12 +20,8 @@ class XPrinterDrawer;
 // A failure of the printer itself; its text says why.
 class XPrinterException : public CException {
  public:
-  explicit XPrinterException(std::string reason) : m_reason(std::move(reason)) {}
-  const char* what() const noexcept override { return "XPrinterException"; }
-  const std::string& GetReason() const { return m_reason; }
-
- private:
-  std::string m_reason;
+  explicit XPrinterException(std::string reason) : CException(std::move(reason)) {}
+  const char* Name() const noexcept override { return "XPrinterException"; }
 };
 
 class XPrinter {

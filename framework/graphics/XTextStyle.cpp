@@ -31,7 +31,7 @@ XTextStyle::XTextStyle(XResId id) : XTextStyle() {
 }
 
 XTextStyleRecord XTextStyle::ParseRecord(const void* data, int32_t length) {
-  if (!data || length < XTextStyleRecord::kSize) throw CResourceException();
+  if (!data || length < XTextStyleRecord::kSize) throw CResourceException("the text style is too short");
   const auto* bytes = static_cast<const uint8_t*>(data);
   XTextStyleRecord record;
   record.fontId = ReadInt16(bytes);

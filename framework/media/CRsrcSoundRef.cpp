@@ -66,7 +66,7 @@ void CRsrcSoundRef::CheckImage() {
   platform::RiffChunk data;
   const auto* image = static_cast<const uint8_t*>(m_data.GetData());
   if (!image || platform::ParseWave(image, size_t(m_data.GetSize()), m_format, data) != 0)
-    throw XRangeException();
+    throw XRangeException("the sound is not a wave this program reads");
   m_dataBytes = int32_t(data.size);
   m_durationMs = XSoundDurationMs(m_format, m_dataBytes);
 }

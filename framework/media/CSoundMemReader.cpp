@@ -16,7 +16,8 @@ CSoundMemReader::CSoundMemReader(const XMemHandle& handle, bool ownsData, void* 
 CSoundMemReader::CSoundMemReader(const std::string& resourceName, bool stripHeader, void* client)
     : CSoundReader(false, client) {
   const std::optional<XModuleWave> wave = XFindModuleWave(resourceName);
-  if (!wave || !wave->data || wave->size <= 0) throw CResourceException();
+  if (!wave || !wave->data || wave->size <= 0)
+    throw CResourceException("the module's wave is missing or empty");
   m_data = wave->data;
   m_size = wave->size;
   if (stripHeader) {

@@ -18,7 +18,7 @@ void TMediaGroup::InitFromStream(XInStream& stream, TMediaSeqResourceContext* co
   const int16_t sets = stream.ReadShort();
   if (sets < 0) {
     XTrace("MediaSeqFlow", "group: %d sets\n", sets);
-    throw XDomainException();
+    throw XDomainException("a media group claims " + std::to_string(sets) + " sets");
   }
   uint32_t largest = 0;
   for (int16_t i = 0; i < sets; ++i) {

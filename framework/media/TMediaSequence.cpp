@@ -40,7 +40,8 @@ void TMediaSequence::InitFromStream(XInStream& stream, TMediaSeqResourceContext*
   const int16_t groups = stream.ReadShort();
   if (groups < 0) {
     XTrace("MediaSeqFlow", "sequence %u: %d groups\n", m_id, groups);
-    throw XDomainException();
+    throw XDomainException("the media sequence " + std::to_string(m_id) + " claims " +
+                           std::to_string(groups) + " groups");
   }
   for (int16_t i = 0; i < groups; ++i) {
     auto group = std::make_unique<TMediaGroup>();

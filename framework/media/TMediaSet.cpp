@@ -108,7 +108,7 @@ void TMediaSet::InitFromStream(XInStream& stream, TMediaSeqResourceContext* cont
   const int16_t players = stream.ReadShort();
   if (players < 0) {
     XTrace("MediaSeqFlow", "set %08x: %d players\n", m_id, players);
-    throw XDomainException();
+    throw XDomainException("a media set claims " + std::to_string(players) + " players");
   }
   m_weighted = stream.ReadShort() > 0;
   m_startMode = uint16_t(stream.ReadShort());
@@ -122,7 +122,7 @@ void TMediaSet::InitFromStream(XInStream& stream, TMediaSeqResourceContext* cont
     // Its fields are unknown, so nothing after it can be found.
     if (!player) {
       XTrace("MediaSeqFlow", "set %08x: unknown player type %d\n", m_id, type);
-      throw XDomainException();
+      throw XDomainException("a media set names the unknown player type " + std::to_string(type));
     }
     const uint32_t weight = player->InitFromStream(stream, context, options);
     AddPlayer(player.release(), weight);

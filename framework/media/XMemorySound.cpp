@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/core/XInStream.h"
@@ -37,7 +38,8 @@ int32_t NextId() {
 }
 
 void CheckShape(int32_t samplesPerSecond, int32_t bits) {
-  if (samplesPerSecond <= 0 || (bits != 8 && bits != 16)) throw XRangeException();
+  if (samplesPerSecond <= 0 || (bits != 8 && bits != 16))
+    throw XRangeException("the sound's rate or sample size is not one this program plays");
 }
 
 // The bytes of the handle from `offset` on (XRangeException when the
@@ -67,15 +69,17 @@ XMemHandle ReadBytes(XInStream& s, uint32_t n) {
 XMemHandle ReadImage(XInStream& s) {
   uint8_t head[8];
   s.Read(head, 8);
-  if (std::memcmp(head, "RIFF", 4) != 0) throw XRangeException();
+  if (std::memcmp(head, "RIFF", 4) != 0) throw XRangeException("the sound is not a RIFF file");
   const uint32_t formSize = Get32(head + 4);
-  if (formSize < 4 || formSize > kMaxImageBytes) throw XRangeException();
+  if (formSize < 4 || formSize > kMaxImageBytes)
+    throw XRangeException("the sound's RIFF size is out of bounds");
   XMemHandle rest = ReadBytes(s, formSize);
   XMemHandle image(int32_t(formSize) + 8);
   XLockGuard lock(image), restLock(rest);
   std::memcpy(image.GetData(), head, 8);
   std::memcpy(static_cast<uint8_t*>(image.GetData()) + 8, rest.GetData(), formSize);
-  if (std::memcmp(static_cast<const uint8_t*>(image.GetData()) + 8, "WAVE", 4) != 0) throw XRangeException();
+  if (std::memcmp(static_cast<const uint8_t*>(image.GetData()) + 8, "WAVE", 4) != 0)
+    throw XRangeException("the sound's RIFF file holds no wave");
   return image;
 }
 
@@ -87,7 +91,8 @@ XMemHandle ReadRawSamples(XInStream& s, int32_t& samplesPerSecond, int32_t& bits
   bits = int32_t(s.ReadULong());
   const uint32_t byteCount = s.ReadULong();
   CheckShape(samplesPerSecond, bits);
-  if (uint64_t{sampleCount} * uint32_t(bits / 8) != byteCount) throw XRangeException();
+  if (uint64_t{sampleCount} * uint32_t(bits / 8) != byteCount)
+    throw XRangeException("the sound's sample count does not match its bytes");
   XMemHandle samples = ReadBytes(s, byteCount);
   if (bits == 16 && s.IsSwapped()) {
     XLockGuard lock(samples);
@@ -180,7 +185,8 @@ void XMemorySoundRef::Check() {
   platform::RiffChunk data;
   if (!image || platform::ParseWave(image, size_t(m_image.GetSize()), m_format, data) != 0 || data.truncated)
     throw XRangeException();
-  if (m_format.formatTag != platform::kWaveFormatPcm || m_format.channels < 1) throw XRangeException();
+  if (m_format.formatTag != platform::kWaveFormatPcm || m_format.channels < 1)
+    throw XRangeException("the sound is not PCM with at least one channel");
   CheckShape(int32_t(m_format.samplesPerSec), m_format.bitsPerSample);
   m_sampleCount = int32_t(data.size / (m_format.bitsPerSample / 8));
   m_durationMs = int32_t(int64_t{m_sampleCount} * 1000 / int64_t{m_format.samplesPerSec});
@@ -230,7 +236,8 @@ XMemorySoundRef* XMemorySound::ReadRef(XInStream& s, uint32_t& streamVersion) {
     s.ReadULong();  // the writer's length, not needed
     return new XMemorySoundRef(ReadImage(s));
   }
-  if (version != 1) throw XDomainException();
+  if (version != 1)
+    throw XDomainException("the memory sound's version " + std::to_string(version) + " is not 1");
   int32_t rate = 0, bits = 0;
   XMemHandle samples = ReadRawSamples(s, rate, bits);
   return new XMemorySoundRef(samples, rate, bits);

@@ -34,7 +34,7 @@ void SwapAt(uint8_t* p, size_t n) {
 
 [[noreturn]] void Refuse(int32_t id, const char* why) {
   XTrace("XException", "'ANIM' (%d) refused: %s\n", id, why);
-  throw CResourceException();
+  throw CResourceException("the animation " + std::to_string(id) + " is damaged: " + why);
 }
 
 // t + ms on the wrapping clock, never the unscheduled value.

@@ -77,6 +77,12 @@ TEST_F(XSequenceTest, DataThatDoesNotHoldItsHeaderIsRefused) {
     kit::Bytes bytes(good.begin(), good.begin() + ptrdiff_t(c.length));
     if (c.at) PutWord(bytes, c.at, c.value);
     EXPECT_THROW(XSequence(bytes.data(), int32_t(bytes.size()), 1, false), CResourceException) << c.what;
+    // The refusal says what was wrong.
+    try {
+      XSequence(bytes.data(), int32_t(bytes.size()), 1, false);
+    } catch (const CResourceException& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("the animation 1 is damaged: ", 0), 0u) << e.what();
+    }
     // Swapped, the same words are read backwards: still never beyond the data.
     try {
       XSequence(bytes.data(), int32_t(bytes.size()), 1, true);

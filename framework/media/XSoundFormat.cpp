@@ -26,16 +26,17 @@ int64_t AdpcmFrames(const platform::WaveFormat& format, int64_t bytes) {
 }  // namespace
 
 void XCheckSoundFormat(const platform::WaveFormat& format) {
-  if (format.samplesPerSec == 0 || format.channels == 0) throw XRangeException();
+  if (format.samplesPerSec == 0 || format.channels == 0)
+    throw XRangeException("the sound has no rate or no channels");
   switch (format.bitsPerSample) {
     case 8:
     case 16:
       return;
     case 4:
       if (format.blockAlign > kAdpcmHeaderBytesPerChannel * PlayedChannels(format)) return;
-      throw XRangeException();
+      throw XRangeException("the sound's coded blocks are too short");
     default:
-      throw XRangeException();
+      throw XRangeException("the sound's coding is not one this program plays");
   }
 }
 

@@ -176,6 +176,10 @@ bool CWApp::TakeInstanceLock() {
   return false;
 }
 
+std::unique_ptr<platform::SingleInstanceLock> CWApp::HandOverInstanceLock() {
+  return std::move(m_instanceLock);
+}
+
 bool CWApp::CheckVersion() const {
   const uint32_t version = platform::CurrentHostSystem().GetVersion();
   const uint32_t value = (version & 0xFF) * 256 + ((version >> 8) & 0xFF);
@@ -296,6 +300,17 @@ int CWApp::ExitInstance() {
 }
 
 bool CWApp::FindBundledDataFolder(const XString& fileName) {
+  // A backslash in a host name cannot be spelt in a program path, so the
+  // folder's program path names another place.
+  const std::string host = platform::ExecutableHostPath();
+  const std::string hostFolder = host.substr(0, host.rfind('/'));
+  if (hostFolder.find('\\') != std::string::npos) {
+    if (!m_toldProgramFolder)
+      XReportFailure("the program's folder \"%s\" cannot hold its data: its name holds a backslash.",
+                     hostFolder.c_str());
+    m_toldProgramFolder = true;
+    return false;
+  }
   const XString program = m_prefs->GetProgramFolder();
   if (program.length() == 0) return false;
   // Beside the program (the build tree), then the installed share folder.

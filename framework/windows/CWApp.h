@@ -58,6 +58,9 @@ class CWApp : public CWXApp {
   bool OnCommand(uint32_t id) override;
 
   CWPrefs* GetPrefs() const { return m_prefs.get(); }
+  // The single-instance lock, for the caller to hold until its last write
+  // (the preferences are saved after the shell is gone); null when none.
+  std::unique_ptr<platform::SingleInstanceLock> HandOverInstanceLock();
   CWMainFrame* GetShellFrame() const { return m_frame.get(); }
 
   // By default the splash dialog and the About dialog; null puts them back.
@@ -85,4 +88,5 @@ class CWApp : public CWXApp {
   std::unique_ptr<CWMainFrame> m_frame;
   CWProgramResources m_resources;
   XBitmapResources* m_previousResources = nullptr;
+  bool m_toldProgramFolder = false;
 };

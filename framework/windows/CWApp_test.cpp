@@ -69,6 +69,17 @@ TEST_F(CWAppTest, ASecondCopyGivesWayWithoutFailing) {
   EXPECT_TRUE(fs::exists(temp.HostPath() + "/~br12.TMP"));  // not ours to remove
 }
 
+TEST_F(CWAppTest, TheLockOutlivesTheShellInTheHandsOfItsCaller) {
+  MakeApp();
+  std::unique_ptr<platform::SingleInstanceLock> lock = app->HandOverInstanceLock();
+  app.reset();
+  // Still held: the preferences are written after the shell is gone.
+  ASSERT_TRUE(lock && lock->Acquired());
+  EXPECT_FALSE(platform::SingleInstanceLock(CWApp::kInstanceName).Acquired());
+  lock.reset();
+  EXPECT_TRUE(platform::SingleInstanceLock(CWApp::kInstanceName).Acquired());
+}
+
 TEST_F(CWAppTest, TheFirstCopyRemovesWhatInterruptedWorkLeft) {
   fs::create_directories(temp.HostPath() + "/Kid00001");
   fs::create_directories(temp.HostPath() + "/Temp");

@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessScript.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -216,6 +218,10 @@ void LoadHeadlessScript(HeadlessHost& host, const std::string& text) {
 }
 
 void LoadHeadlessScriptFile(HeadlessHost& host, const std::string& path) {
+  // A folder opens as a stream that reads nothing; it is no script.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) CFileException::ThrowErrno(errno, path);
+  if (S_ISDIR(st.st_mode)) CFileException::ThrowErrno(EISDIR, path);
   std::ifstream file(path, std::ios::binary);
   if (!file) CFileException::ThrowErrno(errno ? errno : ENOENT, path);
   std::ostringstream text;

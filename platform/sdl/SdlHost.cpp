@@ -292,6 +292,8 @@ struct SdlHost::Impl {
 SdlHost::SdlHost() : m_impl(std::make_unique<Impl>()) {
   // Only the program's own capture holds the mouse.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // SIGTERM and SIGINT are the program's own (QuitSignals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface stays the driver's own pixels: without this SDL probes
   // OpenGL and may back the surface with a renderer, which costs memory and
   // threads for nothing at this size. Over the environment's word too.
