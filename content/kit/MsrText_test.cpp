@@ -122,7 +122,8 @@ TEST_F(MsrTextTest, SetMembersComeFromOtherGenerators) {
     EXPECT_EQ(set->GetMemberId(2), -2);
   }
   DeleteUnusedSets();
-  for (const char* bad : {"'IMG#' 9 set", "'IMG#' 9 set 30", "'IMG#' 9 set 1 set 2 hex 00", "'IMG#' 9 set 1 paint"})
+  for (const char* bad : {"'IMG#' 9 set", "'IMG#' 9 set 30", "'IMG#' 9 set 1 set 2 hex 00", "'IMG#' 9 set 1 paint",
+                          "'IMG#' 9 set 1 hex 00 ; 2 hex 01 ; 1 hex 02"})
     EXPECT_THROW(Build(bad), kit::ManifestError) << bad;
 }
 
