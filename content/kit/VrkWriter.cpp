@@ -76,7 +76,12 @@ void WriteHostFile(const std::string& hostPath, const Bytes& bytes) {
 Bytes ReadHostFile(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + hostPath);
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Bytes bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {  // a folder opens, then fails its first read
+    throw std::runtime_error("cannot read " + hostPath + ": " + e.what());
+  }
   if (in.bad()) throw std::runtime_error("cannot read " + hostPath);
   return bytes;
 }
