@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -96,7 +97,10 @@ void RegisterEmojiGenerator() {
     std::string facePath = kEmojiFace;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "face" && i + 1 < args.size()) {
-        facePath = args[++i];
+        // Like every file a manifest names, from the manifest's folder.
+        std::filesystem::path path(args[++i]);
+        if (path.is_relative() && !context.baseDir.empty()) path = std::filesystem::path(context.baseDir) / path;
+        facePath = path.string();
       } else if (args[i] == "gcd" || args[i] == "pcx") {
         format = args[i];
       } else {

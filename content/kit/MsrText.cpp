@@ -122,6 +122,9 @@ Bytes SetGenerator(const std::vector<std::string>& args, const GeneratorContext&
     while (end < args.size() && args[end] != ";") ++end;
     if (end - i < 2) throw std::invalid_argument("usage: set ID GENERATOR ARGS... [; ID GENERATOR ARGS...]");
     const XResId id = XResId(ParseRecordNumber(args[i], kS32Min, kS32Max, "member id"));
+    // Members are found by id: a second one of an id could never be read.
+    for (const SetMember& m : members)
+      if (m.id == id) throw std::invalid_argument("member " + std::to_string(id) + " is given twice");
     if (args[i + 1] == "set") throw std::invalid_argument("a set holds no sets");
     const std::vector<std::string> memberArgs(args.begin() + long(i) + 2, args.begin() + long(end));
     members.push_back({id, MakeResourceBytes(args[i + 1], memberArgs, context)});

@@ -77,6 +77,40 @@ TEST_F(MsrTextTest, BadSequenceLinesNameTheirLine) {
   }
 }
 
+// Each list has an s16 count: one entry more must be refused, not wrapped.
+TEST_F(MsrTextTest, ListsLongerThanTheirCountsAreRefused) {
+  struct Case {
+    const char* head;
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {{"", "group\n", "more than 32767 groups"},
+                        {"group\n", "set 1\n", "more than 32767 sets in a group"},
+                        {"group\nset 1\n", "player pause 1\n", "more than 32767 players in a set"}};
+  for (const Case& c : cases) {
+    std::string text = c.head;
+    for (int i = 0; i < 32767; ++i) text += c.line;
+    WriteFile("fits.txt", text);
+    EXPECT_NO_THROW(Build("'MSR ' 1 msr fits.txt\n")) << c.message;
+    WriteFile("long.txt", text + c.line);
+    try {
+      Build("'MSR ' 2 msr long.txt\n");
+      ADD_FAILURE() << c.message << ": taken";
+    } catch (const kit::ManifestError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("m.txt:1: ") + c.message), std::string::npos) << e.what();
+    }
+    fetcher->Remove(XMakeResType("MSR "), 1);
+  }
+  std::string ids = "1";
+  for (int i = 0; i < 32767; ++i) ids += ",1";
+  kit::MsrSequence s;
+  s.groups.resize(1);
+  s.groups[0].sets.resize(1);
+  s.groups[0].sets[0].players.push_back(kit::ReadMsrText("group\nset 1\nplayer anim " + ids + "\n", "a.txt")
+                                            .groups[0].sets[0].players[0]);
+  EXPECT_THROW(kit::WriteMsr(s), std::invalid_argument);
+}
+
 TEST_F(MsrTextTest, SetMembersComeFromOtherGenerators) {
   Build("'IMG#' 8 set 30 hex 0102 ; 31 text \"abc\" ; -2 fill 3 7\n");
   {
@@ -88,7 +122,8 @@ TEST_F(MsrTextTest, SetMembersComeFromOtherGenerators) {
     EXPECT_EQ(set->GetMemberId(2), -2);
   }
   DeleteUnusedSets();
-  for (const char* bad : {"'IMG#' 9 set", "'IMG#' 9 set 30", "'IMG#' 9 set 1 set 2 hex 00", "'IMG#' 9 set 1 paint"})
+  for (const char* bad : {"'IMG#' 9 set", "'IMG#' 9 set 30", "'IMG#' 9 set 1 set 2 hex 00", "'IMG#' 9 set 1 paint",
+                          "'IMG#' 9 set 1 hex 00 ; 2 hex 01 ; 1 hex 02"})
     EXPECT_THROW(Build(bad), kit::ManifestError) << bad;
 }
 

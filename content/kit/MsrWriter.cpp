@@ -1,6 +1,8 @@
 #include "content/kit/MsrWriter.h"
 
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace kit {
 namespace {
@@ -25,6 +27,12 @@ class Out {
   bool m_big;
 };
 
+// The counts are s16: a longer list cannot be written.
+int16_t Count(size_t n, const char* what) {
+  if (n > size_t(INT16_MAX)) throw std::invalid_argument(std::string("more than 32767 ") + what);
+  return int16_t(n);
+}
+
 void WritePlayer(Out& out, const MsrPlayer& p) {
   out.S16(p.type);
   switch (p.type) {
@@ -38,7 +46,7 @@ void WritePlayer(Out& out, const MsrPlayer& p) {
       out.S32(p.stacking);
       out.S32(p.scale16);
       out.U32(p.weight);
-      out.S16(int16_t(p.animIds.size()));
+      out.S16(Count(p.animIds.size(), "animation ids in a player"));
       for (int32_t id : p.animIds) out.S32(id);
       break;
     case 1:
@@ -74,7 +82,7 @@ void WriteSet(Out& out, const MsrSet& s) {
   out.S32(0);
   out.S32(0);
   out.U32(s.id);
-  out.S16(int16_t(s.players.size()));
+  out.S16(Count(s.players.size(), "players in a set"));
   out.S16(s.weighted);
   out.S16(s.startMode);
   out.U32(s.triggerId);
@@ -93,9 +101,9 @@ Bytes WriteMsr(const MsrSequence& sequence, ByteOrder order) {
   out.S16(sequence.version);
   out.S32(0);
   out.S32(sequence.sequenceId);
-  out.S16(int16_t(sequence.groups.size()));
+  out.S16(Count(sequence.groups.size(), "groups"));
   for (const MsrGroup& g : sequence.groups) {
-    out.S16(int16_t(g.sets.size()));
+    out.S16(Count(g.sets.size(), "sets in a group"));
     for (const MsrSet& s : g.sets) WriteSet(out, s);
   }
   out.U32(sequence.trailer);

@@ -54,6 +54,7 @@ struct MsrSequence {
   uint32_t trailer = 0x4D535220;
 };
 
+// Throws std::invalid_argument for a list longer than its s16 count holds.
 Bytes WriteMsr(const MsrSequence& sequence, ByteOrder order = ByteOrder::little);
 
 }  // namespace kit

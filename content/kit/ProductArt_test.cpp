@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "content/kit/EmojiArt.h"
+#include "content/kit/VrkManifest.h"
 #include "platform/Palette.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -63,6 +65,16 @@ TEST(EmojiArt, RendersAColourGlyphInTheProductColours) {
   for (uint8_t v : cat.pixels) EXPECT_TRUE(v == 0 || (v >= 10 && v <= 245));
   EXPECT_THROW(kit::RenderEmoji(0x41, 64), std::runtime_error);  // no colour glyph for "A"
   EXPECT_THROW(kit::RenderEmoji(0x1F431, 64, "/nonexistent.ttf"), std::runtime_error);
+}
+
+TEST(EmojiArt, AFaceNamedInAManifestIsTakenFromTheManifestsFolder) {
+  if (!std::filesystem::exists(kit::kEmojiFace)) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+  kit::RegisterEmojiGenerator();
+  platform::TempFolder temp;
+  std::filesystem::create_symlink(kit::kEmojiFace, temp.HostPath() + "/face.ttf");
+  kit::GeneratorContext context;
+  context.baseDir = temp.HostPath();
+  EXPECT_EQ(kit::ParseManifest("'IMG ' 1 emoji U+1F431 16 face face.ttf\n", "m.txt", context).Count(), 1u);
 }
 
 }  // namespace

@@ -146,6 +146,8 @@ SoundSamples ReadPcmWave(const Bytes& image, const std::string& source) {
                    (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
                    (format.channels == 1 || format.channels == 2);
   if (!pcm) throw std::runtime_error(source + ": only 8- or 16-bit PCM of 1 or 2 channels is read");
+  // A cut copy would go into the container as a shorter sound without a word.
+  if (data.truncated) throw std::runtime_error(source + ": the data chunk runs past the end of the file");
   SoundSamples sound;
   sound.channels = format.channels;
   sound.rate = int(format.samplesPerSec);

@@ -27,7 +27,7 @@ struct SoundSamples {
 SoundSamples ToneSamples(const std::vector<int>& frequencies, int ms, int rate = 22050, int amplitude = 9000);
 
 // The samples of a PCM WAVE image (8 or 16 bits, 1 or 2 channels); throws
-// std::runtime_error naming `source` for anything else.
+// std::runtime_error naming `source` for anything else or a cut data chunk.
 SoundSamples ReadPcmWave(const Bytes& image, const std::string& source);
 
 // A WAVE image of the samples in the coding. IMA ADPCM blocks are 256 bytes

@@ -115,6 +115,15 @@ TEST(SoundWriter, ManifestLinesMakeTonesAndConvertWaveFiles) {
   }
   const kit::Bytes ima = kit::WriteWave(kit::ToneSamples({300}, 40), kit::SoundCoding::ima);
   EXPECT_THROW(kit::ReadPcmWave(ima, "ima.wav"), std::runtime_error);  // only PCM is converted
+  kit::Bytes cut = source;
+  cut.resize(cut.size() - 10);
+  try {
+    kit::ReadPcmWave(cut, "cut.wav");
+    ADD_FAILURE() << "a cut data chunk was taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("cut.wav: the data chunk runs past"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(kit::ReadPcmWave(source, "click.wav").samples.size(), size_t(11025 * 40 / 1000));
 }
 
 }  // namespace

@@ -58,12 +58,14 @@ void VrkWriter::WriteFile(const std::string& hostPath) const {
 void WriteHostFile(const std::string& hostPath, const Bytes& bytes) {
   const std::string temp = hostPath + ".tmp";
   {
+    errno = 0;
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
+    out.close();  // a full disk may only show when the last bytes go out
     if (!out) {
+      const int err = errno;
       std::remove(temp.c_str());
-      throw std::runtime_error("cannot write " + hostPath);
+      throw std::runtime_error("cannot write " + hostPath + (err ? std::string(": ") + std::strerror(err) : ""));
     }
   }
   if (std::rename(temp.c_str(), hostPath.c_str()) != 0) {
@@ -76,7 +78,12 @@ void WriteHostFile(const std::string& hostPath, const Bytes& bytes) {
 Bytes ReadHostFile(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + hostPath);
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Bytes bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {  // a folder opens, then fails its first read
+    throw std::runtime_error("cannot read " + hostPath + ": " + e.what());
+  }
   if (in.bad()) throw std::runtime_error("cannot read " + hostPath);
   return bytes;
 }
