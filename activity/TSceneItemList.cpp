@@ -12,8 +12,9 @@
 
 namespace {
 
-// A tag and the shortest item record.
-constexpr int64_t kMinEntryBytes = 4 + TSceneItem::kMinRecordBytes;
+// Each entry holds at least its tag (a record of another class, dropped,
+// may be shorter than an item's).
+constexpr int64_t kMinEntryBytes = 4;
 
 XReanimatorRegistrar g_registrar(TSceneItemList::kClassTag, new XClassCreator<TSceneItemList>);
 
