@@ -144,8 +144,10 @@ int32_t TRecordedSound::CopyBytes(XOutStream& s) const {
 
 void TRecordedSound::Write(XOutStream& s) {
   ReleaseRefs();
+  // A sound without bytes writes an empty block.
+  const int32_t length = HasData() ? m_length : 0;
   if (auto* work = dynamic_cast<TOutActFileStream*>(&s)) {
-    work->WriteULong(uint32_t(m_length));
+    work->WriteULong(uint32_t(length));
     // Taken after the first value, so the stream header is counted.
     const uint32_t offset = work->GetFile().GetPosition() + 4;
     work->WriteULong(offset);
@@ -155,10 +157,10 @@ void TRecordedSound::Write(XOutStream& s) {
     return;
   }
   if (!dynamic_cast<MDiskSpaceTestStream*>(&s)) throw std::bad_cast();
-  s.WriteULong(uint32_t(m_length));
+  s.WriteULong(uint32_t(length));
   s.WriteULong(uint32_t(m_offset));
-  s.Write(nullptr, m_length);
-  s.WriteULong(uint32_t(m_length));
+  s.Write(nullptr, length);
+  s.WriteULong(uint32_t(length));
 }
 
 void TRecordedSound::SetSourceFile(const XFilePath& path) {
