@@ -15,6 +15,18 @@ XFileResourceRef::XFileResourceRef(std::unique_ptr<ZResourceFile> file) : m_file
   m_size = int32_t(length);
 }
 
+XFileResourceRef::XFileResourceRef(const XFilePath& path, uint32_t offset, int32_t size)
+    : XFileResourceRef(std::make_unique<ZHostResourceFile>(path), offset, size) {}
+
+XFileResourceRef::XFileResourceRef(std::unique_ptr<ZResourceFile> file, uint32_t offset, int32_t size)
+    : m_file(std::move(file)), m_offset(offset) {
+  // The range comes from a saved work: it must lie inside the file.
+  const uint64_t length = m_file->GetLength();
+  if (size < 0 || uint64_t(offset) + uint64_t(size) > length)
+    throw CFileException(CFileException::endOfFile, -1, m_file->GetPath().c_str());
+  m_size = size;
+}
+
 XFileResourceRef::~XFileResourceRef() {
   // A background load writes into the block: let it end before the file goes.
   try {

@@ -16,6 +16,11 @@ class XFileResourceRef : public XMemHandleResourceRef {
   explicit XFileResourceRef(const XFilePath& path);
   // For tests: a ref over any resource file.
   explicit XFileResourceRef(std::unique_ptr<ZResourceFile> file);
+  // The range of `size` bytes at `offset` of the file (a recorded sound
+  // inside a saved work). A range that does not lie inside the file throws
+  // CFileException (end of file).
+  XFileResourceRef(const XFilePath& path, uint32_t offset, int32_t size);
+  XFileResourceRef(std::unique_ptr<ZResourceFile> file, uint32_t offset, int32_t size);
   ~XFileResourceRef() override;
 
   void PreventPurge() override;
@@ -26,6 +31,7 @@ class XFileResourceRef : public XMemHandleResourceRef {
                            void* userData) override;
 
   bool IsFileOpen() const { return m_file->IsOpen(); }
+  uint32_t GetOffset() const { return m_offset; }
 
  private:
   std::unique_ptr<ZResourceFile> m_file;

@@ -223,6 +223,40 @@ TEST_F(FileRef, PartialReadsStopAtTheResourcesEnd) {
   ref->RemoveReference();
 }
 
+TEST_F(FileRef, ARangeOfTheFileIsOpenExactlyWhileInUseAndReadsOnlyItsBytes) {
+  auto* ref = new XFileResourceRef(std::make_unique<TestResourceFile>(bytes, state), 1000, 300);
+  EXPECT_EQ(ref->GetSize(), 300);
+  EXPECT_FALSE(state->open);
+  {
+    XResource r(ref);
+    EXPECT_TRUE(state->open);
+    XLockGuard lock(r);
+    EXPECT_EQ(Bytes(r)[0], bytes[1000]);
+    EXPECT_EQ(Bytes(r)[299], bytes[1299]);
+    std::vector<uint8_t> buffer(400, 0xEE);
+    EXPECT_EQ(ReadPartial(r, buffer.data(), 290, 100), 10);
+    EXPECT_EQ(buffer[9], bytes[1299]);
+  }
+  EXPECT_FALSE(state->open);
+  ref->RemoveReference();
+}
+
+TEST_F(FileRef, ARangeOutsideTheFileIsRefused) {
+  struct Case {
+    uint32_t offset;
+    int32_t size;
+  };
+  for (const Case& c : {Case{kSize - 10, 11}, Case{kSize + 1, 0}, Case{0xFFFFFFF0u, 0x20}, Case{0, -1}}) {
+    const int cause = platform::FileCauseOf([&] {
+      XFileResourceRef(std::make_unique<TestResourceFile>(bytes, state), c.offset, c.size);
+    });
+    EXPECT_EQ(cause, CFileException::endOfFile) << c.offset << " + " << c.size;
+  }
+  auto* whole = new XFileResourceRef(std::make_unique<TestResourceFile>(bytes, state), kSize - 10, 10);
+  EXPECT_EQ(whole->GetSize(), 10);
+  whole->RemoveReference();
+}
+
 TEST_F(FileRef, MemoryManagerPurgesOnlyRefsThatNoHandleHolds) {
   XInstallMemoryManager(0);
   XFileResourceRef* idle = MakeRef();
