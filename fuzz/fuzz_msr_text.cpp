@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/kit/MsrText.h"
+#include "fuzz/FuzzRefusal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sequence = kit::ReadMsrText(text, "f.txt");
   } catch (const std::runtime_error& e) {
     if (std::string(e.what()).rfind("f.txt:", 0) != 0) __builtin_trap();
-    return 0;
+    return FuzzRefused();
   }
   const kit::Bytes bytes = kit::WriteMsr(sequence);
   if (bytes.size() < 24 || bytes[0] != 0 || bytes[1] != 1) __builtin_trap();

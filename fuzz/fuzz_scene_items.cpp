@@ -17,6 +17,7 @@
 #include "framework/panes/XReanimator.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
+#include "fuzz/FuzzRefusal.h"
 
 namespace {
 
@@ -51,15 +52,18 @@ void CheckSound(TSceneItem& item, uint32_t fileSize) {
   if (sound->CopyDataTo(counter) != sound->GetLength() || counter.total != sound->GetLength()) __builtin_trap();
 }
 
+// False when the reader refused the input.
 template <class Read>
-void Try(const XDirPath& folder, uint32_t fileSize, Read read) {
+bool Try(const XDirPath& folder, uint32_t fileSize, Read read) {
   try {
     TInActFileStream in(folder, "input.kso");
     read(in);
+    return true;
   } catch (const CFileException&) {
   } catch (const XRangeException&) {
   } catch (const XDomainException&) {
   }
+  return false;
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const uint32_t fileSize = uint32_t(size);
 
-  Try(dir, fileSize, [&](TInActFileStream& in) {
+  const bool asList = Try(dir, fileSize, [&](TInActFileStream& in) {
     TSceneItemList list(in);
     for (XPosition p = list.GetHeadPosition(); p;) CheckSound(*list.GetNext(p), fileSize);
     {
@@ -84,9 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TSceneItemList back(again);
     if (back.GetCount() != list.GetCount() || !again.AtEnd()) __builtin_trap();
   });
-  Try(dir, fileSize, [&](TInActFileStream& in) {
+  const bool asItem = Try(dir, fileSize, [&](TInActFileStream& in) {
     FuzzItem item(in);
     CheckSound(item, fileSize);
   });
+  if (!asList && !asItem) return FuzzRefused();
   return 0;
 }

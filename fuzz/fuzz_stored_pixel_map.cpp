@@ -15,19 +15,21 @@
 #include "framework/core/XStreamTesting.h"
 #include "framework/graphics/XColorTable.h"
 #include "framework/graphics/XPixelMap.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 namespace {
 
-void Try(const XMemHandle& bytes, bool noHeader) {
+// False when the reader refused the input.
+bool Try(const XMemHandle& bytes, bool noHeader) {
   std::unique_ptr<XPixelMap> map;
   XInHandleStream in(bytes, 0, noHeader);
   try {
     map.reset(ReadPixelMap(in));
   } catch (const CFileException&) {
-    return;
+    return false;
   } catch (const XRangeException&) {
-    return;
+    return false;
   }
   const XSize size = map->GetSize();
   if (size.width <= 0 || size.height <= 0 || size.width > kMaxStoredPixelMapSide ||
@@ -55,13 +57,15 @@ void Try(const XMemHandle& bytes, bool noHeader) {
                      inverse.data(), 5);
   ScaledCopyPixelMap(*map, thumbnail, XRect(-5, -5, size.width + 9, size.height + 3), XRect(-3, 10, 90, 40),
                      nullptr, kScaleFlip, table, inverse.data(), 5);
+  return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const XMemHandle bytes = HandleOf(StreamBytes(data, data + size));
-  Try(bytes, false);
-  Try(bytes, true);
+  const bool withHeader = Try(bytes, false);
+  const bool without = Try(bytes, true);
+  if (!withHeader && !without) return FuzzRefused();
   return 0;
 }
