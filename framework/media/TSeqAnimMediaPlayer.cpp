@@ -32,6 +32,9 @@ TSeqAnimMediaPlayer::TSeqAnimMediaPlayer(TSequenceAnimation* animation, bool own
 }
 
 TSeqAnimMediaPlayer::~TSeqAnimMediaPlayer() {
+  // Deleted after a preload without a halt: a shared animation keeps no
+  // 'ANIM' of this player for its next play.
+  WithdrawShown();
   DeletePreloaded();
   TSequenceAnimation* animation = m_animation.Get();
   if (!animation) return;

@@ -209,6 +209,21 @@ TEST_F(SeqAnimPlayerTest, AFlushBeforePlayLeavesTheLastAnimShown) {
   EXPECT_EQ(anim->GetCurrentSequence(), nullptr);
 }
 
+// A sequence deleted after its preload, never halted: the shared animation
+// must not open its next play with the 'ANIM' shown then.
+TEST_F(SeqAnimPlayerTest, ASequenceDeletedAfterItsPreloadLeavesNothingQueuedOnASharedAnimation) {
+  TSequenceAnimation shared(&layer, 1, 0, nullptr);
+  auto* player = new TSeqAnimMediaPlayer(&shared, false, true);
+  player->AddANIM(10);
+  AddGroup()->AppendPlayer(player);
+  sequence->Preload();
+  EXPECT_EQ(shared.GetTrack(0)->GetSpriteID(), 1);
+  sequence.reset();
+  DrainPostedCallbacks();
+  EXPECT_TRUE(shared.IsIdle());
+  EXPECT_EQ(shared.GetCurrentSequence(), nullptr);
+}
+
 TEST_F(SeqAnimPlayerTest, APlayerHearsItsSharedAnimationOnlyWhileItPlays) {
   TSequenceAnimation shared(&layer, 1, 0, nullptr);
   auto* player = new TSeqAnimMediaPlayer(&shared, false, false);

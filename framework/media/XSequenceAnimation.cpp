@@ -56,7 +56,9 @@ void XSequenceAnimation::Animate() {
     SetNextFrameTime(Schedulable(now));
     m_restartTiming = false;
   }
-  AdvanceTo(now);
+  // The reading INT_MAX stands for the finish: a step then plays to the
+  // millisecond before.
+  AdvanceTo(now == INT_MAX ? now - 1 : now);
 }
 
 void XSequenceAnimation::ClearQueue() {

@@ -106,6 +106,23 @@ TEST_F(XSequenceAnimationTest, FramesKeepTheirTimesAcrossTheClocksWrap) {
   EXPECT_TRUE(anim.IsIdle());
 }
 
+// The reading INT32_MAX is a moment like any other, not the finish.
+TEST_F(XSequenceAnimationTest, AStepAtTheReadingInt32MaxPlaysOnlyTheFramesDue) {
+  const int32_t s = INT32_MAX - 150;
+  clock.Set(uint32_t(s));
+  anim.QueueSequence(Make(Frames(3)), true);
+  anim.Start();
+  PassAt(XWrapAdd(s, 1));
+  EXPECT_EQ(Sprite(0), 1);
+  PassAt(INT32_MAX);
+  EXPECT_EQ(Sprite(0), 2);
+  EXPECT_EQ(anim.events, std::vector<int32_t>{XAnimation::kStarted});
+  EXPECT_FALSE(anim.IsIdle());
+  PassAt(XWrapAdd(s, 202));
+  EXPECT_EQ(Sprite(0), 3);
+  EXPECT_EQ(anim.events, (std::vector<int32_t>{XAnimation::kStarted, kEnded}));
+}
+
 TEST_F(XSequenceAnimationTest, ALateStepCatchesUpWithEveryCueInOrder) {
   // More cue frames than a step used to hold.
   kit::AnimSequence s = Frames(40);

@@ -124,6 +124,13 @@ class ControlDeletionTest : public ListBoxTest {
     Drag(root, XPoint(50, 5));
     Up(root, XPoint(60, 5));
   }
+  // A scroll bar's thumb pressed at its top, dragged down once and released
+  // further down.
+  void DragThumbDown(XBasicPane& slider) {
+    Down(slider, XPoint(5, 2));
+    Drag(root, XPoint(5, 50));
+    Up(root, XPoint(5, 70));
+  }
   void KeyTo(XBasicPane& pane, const XEvent& e) {
     pane.DispatchKeyDown(const_cast<XEvent*>(&e));
     DrainPostedCallbacks();
@@ -229,6 +236,14 @@ TEST_F(ControlDeletionTest, EachControlSurvivesBeingDeletedByWhatItNotifies) {
       {"Mac-look track page repeat", 2,
        [](Executioner& o) -> XBasicPane* { return MakeBar<XMacScrollBar>(o); },
        [](T& t, XBasicPane& v) { t.Hold(SliderOf(v), XPoint(5, 80)); }},
+      {"Mac-look arrow press", 1, [](Executioner& o) -> XBasicPane* { return MakeBar<XMacScrollBar>(o); },
+       [](T& t, XBasicPane& v) { t.Hold(DownButtonOf(v), XPoint(5, 5)); }},
+      {"Windows-look thumb drag", 1, [](Executioner& o) -> XBasicPane* { return MakeBar<XWinScrollBar>(o); },
+       [](T& t, XBasicPane& v) { t.DragThumbDown(SliderOf(v)); }},
+      {"Windows-look thumb release", 2, [](Executioner& o) -> XBasicPane* { return MakeBar<XWinScrollBar>(o); },
+       [](T& t, XBasicPane& v) { t.DragThumbDown(SliderOf(v)); }},
+      {"Mac-look thumb drag", 1, [](Executioner& o) -> XBasicPane* { return MakeBar<XMacScrollBar>(o); },
+       [](T& t, XBasicPane& v) { t.DragThumbDown(SliderOf(v)); }},
       {"slider change while dragged", 1,
        [](Executioner& o) -> XBasicPane* {
          auto* s = new XSlider(XMakeCode("Sldr"), &o, XPoint(), XSize(100, 16), 0u, XPoint(), true);
