@@ -226,4 +226,18 @@ TEST_F(RTextTest, HostileTextButtonDeletedByItsListenerOrDuringThePress) {
   EXPECT_EQ(after.Count(779), 0);
 }
 
+
+TEST_F(RTextTest, ATextButtonDisabledDuringAPressSendsNothing) {
+  MessageLog log;
+  auto* button = new RTextAnimActMsgButton(layer, "Go", XPoint(100, 100), new TActivityMessage(780), 3, style,
+                                           style, false, XColor(0, 0, 0), XPoint(0, 0));
+  const XRect r = button->GetBounds();
+  Down(r.left + 1, r.top + 1);
+  button->SetEnabled(false);  // a box came up over the tool bar
+  Move(r.left + 2, r.top + 2);
+  EXPECT_FALSE(button->IsHilited());
+  Up(r.left + 2, r.top + 2);
+  EXPECT_EQ(log.Count(780), 0);
+}
+
 }  // namespace
