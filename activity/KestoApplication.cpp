@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "activity/FPendingModule.h"
+#include "activity/TAnimationCursor.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/TAnimSFXActMsgButton.h"
 #include "framework/app/XKidTracker.h"
@@ -79,6 +80,8 @@ KestoApplication::KestoApplication() {
 }
 
 KestoApplication::~KestoApplication() {
+  // One made while no screen was open has no layer to go with.
+  delete FindAnimationCursor();
   DeleteActivityMsgDispatcher();
   if (gKestoApplication == this) gKestoApplication = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include "activity/ActivityTesting.h"
 #include "activity/FPendingModule.h"
+#include "activity/TAnimationCursor.h"
 #include "content/kit/VrkWriter.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/XColorTable.h"
@@ -157,6 +158,15 @@ TEST_F(KestoApplicationTest, AnEmptiedTemporaryFolderGoesAtTheClose) {
   std::ofstream(Host("TempRecSnds/-3.wav")) << "take";
   app.HandleClose();
   EXPECT_FALSE(fs::exists(Host("TempRecSnds")));
+}
+
+TEST(KestoApplicationEnd, TheSharedCursorGoesWithTheProgram) {
+  {
+    ProductFixture product;
+    GetAnimationCursor();  // made while no screen is open: no layer holds it
+    ASSERT_NE(FindAnimationCursor(), nullptr);
+  }
+  EXPECT_EQ(FindAnimationCursor(), nullptr);
 }
 
 TEST(KestoTempFiles, NamesOfOurOwn) {

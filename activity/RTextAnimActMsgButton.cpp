@@ -102,14 +102,15 @@ bool RTextAnimActMsgButton::Inside(XPoint p) const {
   return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
 }
 
+// Disabled during the press (a box came up), it no longer reacts.
 void RTextAnimActMsgButton::TrackInside(const XEvent& event) {
-  SetHilited(Inside(event.GetWhere()));
+  SetHilited(IsEnabled() && Inside(event.GetWhere()));
 }
 
 void RTextAnimActMsgButton::Release(const XEvent& event) {
   SetHilited(false);
   if (XLayerPane* pane = PaneOf(this)) pane->UpdateNow();
-  if (!Inside(event.GetWhere())) return;
+  if (!IsEnabled() || !Inside(event.GetWhere())) return;
   XSafePtr<XAnimation> self(this);
   BroadcastOwned(self, m_message, m_mask);
 }

@@ -188,3 +188,56 @@ TEST_F(LimitedBoxTest, TheBoxShowsATextBeamAndHomeGoesToTheLinesStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deletes the animation when it hears the id.
+class DeleteOn : public TActivityMsgListener {
+ public:
+  DeleteOn(uint32_t id, XAnimation*& victim) : TActivityMsgListener(0xFFFFFFFFu, 0), m_id(id), m_victim(victim) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (message.GetId() != m_id || !m_victim) return;
+    delete m_victim;
+    m_victim = nullptr;
+  }
+
+ private:
+  uint32_t m_id;
+  XAnimation*& m_victim;
+};
+
+TEST_F(RTextTest, HostileTextButtonDeletedByItsListenerOrDuringThePress) {
+  XAnimation* button = new RTextAnimActMsgButton(layer, "Go", XPoint(100, 100), new TActivityMessage(778), 3,
+                                                 style, style, false, XColor(0, 0, 0), XPoint(0, 0));
+  DeleteOn closer(778, button);
+  MessageLog after;
+  const XRect r = button->GetBounds();
+  Click(r.left + 1, r.top + 1);
+  EXPECT_EQ(button, nullptr);
+  EXPECT_EQ(after.Count(778), 1);
+  auto* again = new RTextAnimActMsgButton(layer, "Go", XPoint(100, 100), new TActivityMessage(779), 3, style,
+                                          style, false, XColor(0, 0, 0), XPoint(0, 0));
+  Down(r.left + 1, r.top + 1);
+  delete again;
+  Move(r.left + 2, r.top + 2);
+  Up(r.left + 2, r.top + 2);
+  EXPECT_EQ(after.Count(779), 0);
+}
+
+
+TEST_F(RTextTest, ATextButtonDisabledDuringAPressSendsNothing) {
+  MessageLog log;
+  auto* button = new RTextAnimActMsgButton(layer, "Go", XPoint(100, 100), new TActivityMessage(780), 3, style,
+                                           style, false, XColor(0, 0, 0), XPoint(0, 0));
+  const XRect r = button->GetBounds();
+  Down(r.left + 1, r.top + 1);
+  button->SetEnabled(false);  // a box came up over the tool bar
+  Move(r.left + 2, r.top + 2);
+  EXPECT_FALSE(button->IsHilited());
+  Up(r.left + 2, r.top + 2);
+  EXPECT_EQ(log.Count(780), 0);
+}
+
+}  // namespace

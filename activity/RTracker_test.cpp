@@ -147,3 +147,63 @@ TEST_F(RTrackerTest, ASpriteTellsEveryoneTheMomentItIsPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deletes the animation when it hears the id.
+class DeleteOn : public TActivityMsgListener {
+ public:
+  DeleteOn(uint32_t id, XAnimation*& victim) : TActivityMsgListener(0xFFFFFFFFu, 0), m_id(id), m_victim(victim) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (message.GetId() != m_id || !m_victim) return;
+    delete m_victim;
+    m_victim = nullptr;
+  }
+
+ private:
+  uint32_t m_id;
+  XAnimation*& m_victim;
+};
+
+// Drops itself in the trash at the end of the drag.
+class Dropped : public Draggable {
+ public:
+  using Draggable::Draggable;
+  void EndTrack(XPoint, XPoint, XPoint, bool) override { delete this; }
+};
+
+TEST_F(RTrackerTest, HostileDeletionsDuringPressesAndDrags) {
+  AddStrip(101, 20, 20, 1);
+  XAnimation* sprite = new RMouseDownActMsgSpriteAnim(layer, new TActivityMessage(4243), 0x8u, 101, 10, 10);
+  DeleteOn closer(4243, sprite);
+  MessageLog after;
+  Down(15, 15);
+  Up(15, 15);
+  EXPECT_EQ(sprite, nullptr);
+  EXPECT_EQ(after.Count(4243), 1);
+
+  AddStrip(100, 20, 20, 3);
+  auto target = std::make_unique<Target>();
+  auto* button = new RAnimButton(layer, 100, 3, XPoint(10, 10), target.get(), 78);
+  Down(15, 15);
+  delete button;
+  Up(15, 15);
+  Click(15, 15);
+  target.reset();  // gone before the idle loop
+  DrainPostedCallbacks();
+
+  auto* sticker = new Dropped(layer);
+  sticker->SetLayer(40);
+  {
+    RAnimTracker tracker(sticker, true, true);
+    tracker.Begin(At(1, 1));
+    tracker.Track(At(30, 30));
+    tracker.End(At(30, 30));
+  }
+  EXPECT_GE(CursorCount(), 0);
+  EXPECT_EQ(layer->GetAnimationCount(), 0);
+}
+
+}  // namespace

@@ -103,7 +103,8 @@ void TAnimationCursor::TrackTo(XPoint point) {
     if (GetSpriteID() != region.cursorSprite) {
       SetVisible(true);
       SetSpriteID(region.cursorSprite);
-      if (region.cursorSprite != 0)
+      // A picture that cannot be had leaves the system cursor showing.
+      if (GetSpriteID() != 0)
         XHideCursor();
       else
         ShowSystemCursorInstead();

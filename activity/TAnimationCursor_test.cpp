@@ -96,6 +96,23 @@ TEST_F(TAnimationCursorTest, ARegionWithoutASpriteShowsTheSystemCursorAndHidesTh
   EXPECT_EQ(CursorCount(), 0);
 }
 
+TEST_F(TAnimationCursorTest, ACursorPictureThatIsMissingLeavesTheSystemCursorShowing) {
+  cursor->AddRegion(&c, 999799, 0, 0);  // no such picture
+  cursor->AddRegion(&a, 999722, 0, 0);
+  cursor->TrackTo(XPoint(110, 10));
+  EXPECT_EQ(cursor->GetSpriteID(), 0);
+  EXPECT_FALSE(cursor->IsVisible());
+  EXPECT_EQ(CursorCount(), 0);
+  cursor->TrackTo(XPoint(400, 400));  // and out again
+  EXPECT_EQ(CursorCount(), 0);
+  cursor->TrackTo(XPoint(10, 10));  // a region whose picture is there
+  EXPECT_EQ(cursor->GetSpriteID(), 999722);
+  EXPECT_LT(CursorCount(), 0);
+  cursor->TrackTo(XPoint(111, 10));
+  EXPECT_EQ(CursorCount(), 0);
+  EXPECT_EQ(GetCurrentCursorID(), kDefaultCursorID);
+}
+
 TEST_F(TAnimationCursorTest, ALockedShapeOnlyFollowsTheMouse) {
   cursor->AddRegion(&a, 999722, -2, -2);
   cursor->TrackTo(XPoint(10, 10));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/ActivityTesting.h"
+#include "activity/TActMsgControls.h"
 #include "framework/app/AnimControlTesting.h"
 #include "framework/app/XAnimButton.h"
 
@@ -114,6 +115,24 @@ TEST_F(TToolBarTest, AMessageOfSeveralPairsIsAppliedInOrder) {
   EXPECT_EQ(bar->GetButtonCount(), 2);
   EXPECT_FALSE(buttons[1]->IsEnabled());
   EXPECT_TRUE(buttons[2]->IsEnabled());
+}
+
+
+TEST_F(TToolBarTest, AButtonWhoseOwnMessageTakesItOffTheBarGoesQuietly) {
+  for (uint32_t operation : {uint32_t(M::kDelete), uint32_t(M::kDeleteAll)}) {
+    bar->AddButton(9, new TActMsgAnimButton(layer, 100, 3, XPoint(300, 100), new TToolBarMessage(operation, 9),
+                                            M::kToolBarMask));
+    bar->AddButton(10, new TAnimSFXActMsgInteruptBtn(layer, 100, 3, 0, XPoint(400, 100),
+                                                     new TToolBarMessage(M::kDelete, 10), M::kToolBarMask, 0));
+    Click(405, 105);
+    while (DrainPostedCallbacks()) {
+    }
+    EXPECT_EQ(bar->GetButton(10), nullptr);
+    Click(305, 105);
+    EXPECT_EQ(bar->GetButton(9), nullptr);
+  }
+  EXPECT_EQ(bar->GetButtonCount(), 0);
+  buttons.clear();
 }
 
 }  // namespace
