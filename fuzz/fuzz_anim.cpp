@@ -14,7 +14,7 @@
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > (1u << 20)) return 0;
+  if (size < 1 || size > (1u << 20)) return FuzzRefused();
   const bool swap = data[0] & 1;
   std::vector<uint8_t> bytes(data + 1, data + size);
   std::unique_ptr<XSequence> sequence;

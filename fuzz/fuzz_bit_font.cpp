@@ -13,6 +13,7 @@
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/XImageResource.h"
 #include "framework/graphics/XPixelMap.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/headless/HeadlessSession.h"
 #include "toolkit/T_BitFontData.h"
 #include "toolkit/T_BitMapFont.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AddResourceFetcher(f);
     return f;
   }();
-  if (size < 2) return 0;
+  if (size < 2) return FuzzRefused();
   kit::Picture picture;
   picture.width = 1 + data[0] % kMaxSide;
   picture.height = 1 + data[1] % kMaxSide;

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
-  if (bytes.size() < size_t(XGcdPcxData::kHeaderCopySize)) return 0;
+  if (bytes.size() < size_t(XGcdPcxData::kHeaderCopySize)) return FuzzRefused();
   // One byte order at most reads; refused when neither does.
   bool read = false;
   for (bool swap : {false, true}) {

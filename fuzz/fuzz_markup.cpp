@@ -22,6 +22,7 @@
 #include "framework/graphics/XImageResource.h"
 #include "framework/media/XSprite.h"
 #include "framework/panes/XBasicPane.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "toolkit/T_BitMapFont.h"
@@ -129,7 +130,7 @@ void ShowInBox(const T_Text& text, bool fractionFonts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Parsing is quadratic in the number of commands by design; screen texts are short.
-  if (size == 0 || size > 8192) return 0;
+  if (size == 0 || size > 8192) return FuzzRefused();
   static platform::ManualClock clock(1000);
   static bool registered = [] {
     T_RegisterEmbedKinds();

@@ -32,7 +32,7 @@ std::unique_ptr<TMediaPlayer> MakePlayer(uint8_t kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  if (size == 0) return FuzzRefused();
   std::unique_ptr<TMediaPlayer> player = MakePlayer(data[0]);
   const XMemHandle handle = HandleOf(StreamBytes(data + 1, data + size));
   try {

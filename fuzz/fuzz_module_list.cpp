@@ -10,10 +10,11 @@
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XLockable.h"
 #include "framework/core/ZModuleListTagParser.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1 << 20) return 0;
+  if (size > 1 << 20) return FuzzRefused();
   const char* text = reinterpret_cast<const char*>(data);
   const void* newline = std::memchr(text, '\n', size);
   const size_t nameLength = newline ? static_cast<size_t>(static_cast<const char*>(newline) - text) : 0;

@@ -32,7 +32,7 @@ void WriteList(const std::string& host, const uint8_t* bytes, size_t n, bool hug
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > XFileCache::kMaxListFileBytes) return 0;
+  if (size == 0 || size > XFileCache::kMaxListFileBytes) return FuzzRefused();
   static platform::TempFolder folder;
   static const bool made = [] {
     ::mkdir((folder.HostPath() + "/src").c_str(), 0777);

@@ -14,7 +14,7 @@
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 16)) return 0;
+  if (size > (1u << 16)) return FuzzRefused();
   auto* fetcher = new kit::MemoryFetcher;
   AddResourceFetcher(fetcher);
   fetcher->Add(XMakeResType("MSR "), 1, kit::Bytes(data, data + size));

@@ -10,7 +10,7 @@
 #include "fuzz/FuzzRefusal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
+  if (size > 4096) return FuzzRefused();
   const std::string text(reinterpret_cast<const char*>(data), size);
   kit::MsrSequence sequence;
   try {

@@ -50,7 +50,7 @@ void CheckDouble(const XString& text, int16_t width) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
+  if (size > 4096) return FuzzRefused();
   const XString text(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size));
   CheckLong(text);
   CheckShort(text);

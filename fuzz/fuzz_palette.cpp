@@ -36,7 +36,7 @@ void CheckBitmap(const uint8_t* data, int32_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > (1 << 20)) return 0;
+  if (size < 1 || size > (1 << 20)) return FuzzRefused();
   const int32_t n = static_cast<int32_t>(size - 1);
   if (data[0] & 1)
     CheckBitmap(data + 1, n);

@@ -90,7 +90,7 @@ void Exercise() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 1 << 20) return 0;
+  if (size < 1 || size > 1 << 20) return FuzzRefused();
   AddResourceFetcher(new OneSetFetcher(data + 1, size - 1, data[0] & 1));
   try {
     Exercise();

@@ -22,6 +22,7 @@
 #include "framework/core/XResource.h"
 #include "framework/core/XResourceStream.h"
 #include "framework/core/ZResourceFile.h"
+#include "fuzz/FuzzRefusal.h"
 #include "platform/Exceptions.h"
 #include "platform/Threads.h"
 
@@ -123,7 +124,7 @@ void Drive(XResourceStream& stream, Checker& checker, const uint8_t* script, siz
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
+  if (size < 4) return FuzzRefused();
   const uint8_t flags = data[0];
   const bool loop = flags & 1;
   const bool prime = flags & 2;
@@ -132,14 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool typed = flags & 16;
   const int32_t count = ((flags >> 5) & 3) + 1;
   const size_t bufferSize = (size_t((data[1] << 8) | data[2]) + 1) * ((flags & 128) ? 16 : 1);
-  if (bufferSize * size_t(count) > kMaxBufferBytes) return 0;
+  if (bufferSize * size_t(count) > kMaxBufferBytes) return FuzzRefused();
   size_t k = std::min<size_t>(data[3], size - 4);
   const uint8_t* script = data + 4;
   const uint8_t* bytes = script + k;
   const size_t length = size - 4 - k;
   // The start and each step fill at most every buffer once.
   const size_t readsPerStep = bufferSize * size_t(count) / std::max<size_t>(length, 1) + 1;
-  if (readsPerStep > kMaxReads) return 0;
+  if (readsPerStep > kMaxReads) return FuzzRefused();
   k = std::min({k, kMaxReads / readsPerStep - 1, kMaxBytes / (bufferSize * size_t(count)) - 1});
 
   platform::ScopedNoThreads noThreads;

@@ -18,7 +18,7 @@
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  if (size == 0) return FuzzRefused();
   XAnimationLayer layer(XSize(64, 64), nullptr, nullptr);
   auto player = std::make_unique<TSeqAnimMediaPlayer>(&layer, 1, false, 0);
   TMediaSeqOptions options;

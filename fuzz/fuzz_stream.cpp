@@ -85,10 +85,10 @@ void Play(XInStream& s, const uint8_t* script, size_t k) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  if (size == 0) return FuzzRefused();
   const size_t k = data[0] & 0x0F;
   const bool noHeader = (data[0] & 0x10) != 0;
-  if (size < 1 + k) return 0;
+  if (size < 1 + k) return FuzzRefused();
   const uint8_t* script = data + 1;
   const uint8_t* body = data + 1 + k;
   const size_t n = size - 1 - k;

@@ -9,6 +9,7 @@
 #include "framework/core/XHTMLTagParser.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XLockable.h"
+#include "fuzz/FuzzRefusal.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class CheckingParser : public XHTMLTagParser {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1 << 20) return 0;
+  if (size > 1 << 20) return FuzzRefused();
   XMemHandle block(static_cast<int32_t>(size));
   {
     XLockGuard lock(block);

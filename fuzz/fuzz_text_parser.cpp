@@ -48,7 +48,7 @@ void ReadMixed(XParser& parser, uint8_t plan) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > (1 << 20)) return 0;
+  if (size == 0 || size > (1 << 20)) return FuzzRefused();
   Bytes source(data + 1, size - 1);
   XSizedHandleSource* previous = XSetSizedHandleSource(&source);
   XSizedHandle text(0x54455820, 1);

@@ -9,7 +9,7 @@
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
+  if (size > 4096) return FuzzRefused();
   const auto length = static_cast<int32_t>(size);
   try {
     XFontRecord font = XFont::ParseRecord(data, length);
