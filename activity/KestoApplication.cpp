@@ -24,6 +24,7 @@
 #include "framework/windows/CWPrefs.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFileSystem.h"
+#include "platform/PathContainment.h"
 #include "platform/Trace.h"
 #include "toolkit/T_Palette.h"
 #include "toolkit/T_TTFontData.h"
@@ -135,7 +136,8 @@ void KestoApplication::MakeTempFolder() {
   try {
     if (XFileSystem::DirectoryExists(m_tempFolder)) EmptyTempFolder(m_tempFolder);
     XFileSystem::CreateDirectory(m_tempFolder);
-    m_tempFolderMade = XFileSystem::DirectoryExists(m_tempFolder);
+    m_tempFolderMade =
+        XFileSystem::DirectoryExists(m_tempFolder) && !platform::IsSymbolicLink(m_tempFolder.c_str());
   } catch (const CException& e) {
     XReportFailure("the folder for recordings %s cannot be prepared (%s).", m_tempFolder.c_str(), e.what());
   }
@@ -168,6 +170,11 @@ bool KestoApplication::IsOwnTempFile(const XString& name) {
 }
 
 void KestoApplication::EmptyTempFolder(const XDirPath& folder) {
+  // Through a link the files would be somebody else's folder's.
+  if (platform::IsSymbolicLink(folder.c_str())) {
+    XReportFailure("the folder for recordings %s is a link; nothing in it is deleted.", folder.c_str());
+    return;
+  }
   std::vector<platform::HostDirEntry> entries;
   if (platform::ListDirectory(folder.c_str(), entries) != 0) return;
   for (const platform::HostDirEntry& entry : entries) {

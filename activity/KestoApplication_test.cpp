@@ -152,6 +152,18 @@ TEST_F(KestoApplicationTest, OnlyTheProgramsOwnTemporaryFilesAreDeleted) {
   EXPECT_TRUE(fs::exists(Host("TempRecSnds/notes.txt")));  // somebody else's: the folder stays
 }
 
+TEST_F(KestoApplicationTest, ATemporaryFolderThatIsALinkIsNotEmptiedThroughIt) {
+  fs::create_directories(Host("elsewhere"));
+  for (const char* name : {"1.wav", "7.csr", "tvlnTmpFile00"})
+    std::ofstream(Host(std::string("elsewhere/") + name)) << "keep";
+  fs::create_directory_symlink(Host("elsewhere"), Host("TempRecSnds"));
+  app.HandleOpen();
+  app.HandleClose();
+  for (const char* name : {"1.wav", "7.csr", "tvlnTmpFile00"})
+    EXPECT_TRUE(fs::exists(Host(std::string("elsewhere/") + name))) << name;
+  EXPECT_TRUE(fs::is_symlink(Host("TempRecSnds")));
+}
+
 TEST_F(KestoApplicationTest, AnEmptiedTemporaryFolderGoesAtTheClose) {
   app.HandleOpen();
   std::ofstream(Host("TempRecSnds/-3.wav")) << "take";
