@@ -138,6 +138,9 @@ void KestoApplication::MakeTempFolder() {
     XFileSystem::CreateDirectory(m_tempFolder);
     m_tempFolderMade =
         XFileSystem::DirectoryExists(m_tempFolder) && !platform::IsSymbolicLink(m_tempFolder.c_str());
+    if (!XFileSystem::DirectoryExists(m_tempFolder))
+      XReportFailure("the folder for recordings %s cannot be made; recordings cannot be kept.",
+                     m_tempFolder.c_str());
   } catch (const CException& e) {
     XReportFailure("the folder for recordings %s cannot be prepared (%s).", m_tempFolder.c_str(), e.what());
   }

@@ -17,6 +17,7 @@
 #include "framework/windows/WindowsTesting.h"
 #include "framework/app/XInstallSettings.h"
 #include "framework/graphics/XInverseColorMap.h"
+#include "platform/Trace.h"
 #include "toolkit/T_TTFontData.h"
 #include "toolkit/T_TrueTypeFont.h"
 
@@ -162,6 +163,18 @@ TEST_F(KestoApplicationTest, ATemporaryFolderThatIsALinkIsNotEmptiedThroughIt) {
   for (const char* name : {"1.wav", "7.csr", "tvlnTmpFile00"})
     EXPECT_TRUE(fs::exists(Host(std::string("elsewhere/") + name))) << name;
   EXPECT_TRUE(fs::is_symlink(Host("TempRecSnds")));
+}
+
+TEST_F(KestoApplicationTest, ATemporaryFolderInTheWayOfAFileIsSaidAndTheFileKept) {
+  std::ofstream(Host("TempRecSnds")) << "somebody's file";
+  platform::TraceCapture trace;
+  app.HandleOpen();
+  app.HandleClose();
+  EXPECT_TRUE(trace.Contains("recordings")) << "nothing said";
+  std::ifstream in(Host("TempRecSnds"));
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "somebody's file");
 }
 
 TEST_F(KestoApplicationTest, AnEmptiedTemporaryFolderGoesAtTheClose) {
