@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "activity/FPane.h"
 #include "activity/KestoApplication.h"
+#include "framework/app/XTopPane.h"
 #include "framework/graphics/XColorTable.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -54,8 +56,13 @@ XColorTable* FPendingModule::CreateColorTable() {
   return table.release();
 }
 
-XLayerPane* FPendingModule::CreateRootPane(XTopPane*) {
+XLayerPane* FPendingModule::CreateRootPane(XTopPane* topPane) {
   // Said whatever the trace setting, so nobody takes the quiet end for a crash.
   XReportFailure("the %s's screen is not built yet.", GetScreenName(GetID()));
+  // A failed open would end the program: with a screen to go back to, this
+  // one opens empty and the switch back is on its way.
+  const uint32_t previous = gKestoApplication ? gKestoApplication->GetPreviousScreen() : 0;
+  if (previous != 0 && previous != GetID() && gKestoApplication->PostModuleSwitch(previous))
+    return new FPane(topPane);
   throw CNotSupportedException();
 }

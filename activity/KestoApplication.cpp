@@ -194,6 +194,11 @@ XModule* KestoApplication::OnCreateModule(XWindow* window, uint32_t id) {
   return new FPendingModule(window, id);
 }
 
+void KestoApplication::DoSwitchModule(XModule* module, uint32_t previousId) {
+  m_previousScreen = previousId;
+  XApplication::DoSwitchModule(module, previousId);
+}
+
 bool KestoApplication::CanQuit() {
   if (m_closing) return false;
   m_closing = true;
