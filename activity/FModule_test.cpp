@@ -214,6 +214,7 @@ TEST_F(FModuleTest, AScreenNotBuiltYetSendsTheChildBackToTheOneBefore) {
   EXPECT_FALSE(app.IsQuitting());
   ASSERT_NE(XApplication::GetCurrentModule(), nullptr);
   EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kMainMenu);
+  EXPECT_TRUE(gAdultAreaAllowed);  // the chord works again on the screen it came back to
 }
 
 }  // namespace

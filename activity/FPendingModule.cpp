@@ -11,6 +11,10 @@
 
 FPendingModule::FPendingModule(XWindow* window, uint32_t id) : FModule(window, id) {}
 
+FPendingModule::~FPendingModule() {
+  if (GetID() == KestoApplication::kAdultArea) gAdultAreaAllowed = true;
+}
+
 const char* FPendingModule::GetContainerName(uint32_t id) {
   switch (id) {
     case KestoApplication::kMainMenu:

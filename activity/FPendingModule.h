@@ -11,6 +11,8 @@
 class FPendingModule : public FModule {
  public:
   FPendingModule(XWindow* window, uint32_t id);
+  // The adult area's lets the chord work again, as the area itself does.
+  ~FPendingModule() override;
 
   XString GetResourceFileName() override;
   XColorTable* CreateColorTable() override;
