@@ -218,3 +218,36 @@ TEST_F(FModuleTest, AScreenNotBuiltYetSendsTheChildBackToTheOneBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_menusMade = 0;
+
+// The menu, counted; the run is ended by force once it is clearly going round.
+XModule* MakeCountedMenu(XWindow* window, uint32_t id) {
+  if (++g_menusMade > 5) XApplication::GetApplication()->QuitNow();
+  return new TestScreen(window, id);
+}
+
+TEST_F(FModuleTest, AScreenThatFailsAfterAStandInDoesNotSendTheChildRoundAndRound) {
+  kit::VrkWriter writer;
+  writer.Add(XMakeResType("PAL "), 800001, kit::WritePaletteResource(std::vector<kit::Rgb>(256), 1));
+  writer.WriteFile(Host("Shared.vrk"));
+  g_menusMade = 0;
+  KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &MakeCountedMenu);
+  app.HandleOpen();
+  DrainPostedCallbacks();
+  auto* menu = dynamic_cast<TestScreen*>(XApplication::GetCurrentModule());
+  ASSERT_NE(menu, nullptr);
+  std::ofstream(Host("Own.vrk"), std::ios::binary) << "damaged since";  // the menu cannot open again
+  XEvent chord = Key('A', true, true, 'a');
+  menu->HandleKeyDown(&chord);
+  try {
+    DrainPostedCallbacks();
+  } catch (const CException&) {
+  }
+  EXPECT_LE(g_menusMade, 2);
+  EXPECT_TRUE(app.IsQuitting());
+}
+
+}  // namespace
