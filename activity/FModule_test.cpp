@@ -9,11 +9,13 @@
 #include "activity/FAnimationLayer.h"
 #include "activity/FPane.h"
 #include "activity/FSafePanePostedCmd.h"
+#include "content/kit/PaletteWriter.h"
 #include "content/kit/VrkWriter.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/core/XResourceText.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/panes/PaneTesting.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -187,6 +189,65 @@ TEST_F(FModuleTest, APaneThatGoesStopsTheScreensSequences) {
   delete new TestPane(screen->GetRootPane());
   ASSERT_EQ(log.ids.size(), 1u);
   EXPECT_EQ(log.ids[0], TMediaSeqStopMessage::kID);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FModuleTest, AScreenNotBuiltYetSendsTheChildBackToTheOneBefore) {
+  // The adult area's stand-in finds its palette, so it gets as far as its panes.
+  kit::VrkWriter writer;
+  writer.Add(XMakeResType("PAL "), 800001, kit::WritePaletteResource(std::vector<kit::Rgb>(256), 1));
+  writer.WriteFile(Host("Shared.vrk"));
+  TestScreen* menu = Open();
+  ASSERT_NE(menu, nullptr);
+  platform::TraceCapture trace;
+  XEvent chord = Key('A', true, true, 'a');
+  EXPECT_FALSE(menu->HandleKeyDown(&chord));
+  try {
+    DrainPostedCallbacks();
+  } catch (const CException&) {
+  }
+  DrainPostedCallbacks();
+  EXPECT_TRUE(trace.Contains("adult area's screen is not built yet"));
+  EXPECT_FALSE(app.IsQuitting());
+  ASSERT_NE(XApplication::GetCurrentModule(), nullptr);
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kMainMenu);
+  EXPECT_TRUE(gAdultAreaAllowed);  // the chord works again on the screen it came back to
+}
+
+}  // namespace
+
+namespace {
+
+int g_menusMade = 0;
+
+// The menu, counted; the run is ended by force once it is clearly going round.
+XModule* MakeCountedMenu(XWindow* window, uint32_t id) {
+  if (++g_menusMade > 5) XApplication::GetApplication()->QuitNow();
+  return new TestScreen(window, id);
+}
+
+TEST_F(FModuleTest, AScreenThatFailsAfterAStandInDoesNotSendTheChildRoundAndRound) {
+  kit::VrkWriter writer;
+  writer.Add(XMakeResType("PAL "), 800001, kit::WritePaletteResource(std::vector<kit::Rgb>(256), 1));
+  writer.WriteFile(Host("Shared.vrk"));
+  g_menusMade = 0;
+  KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &MakeCountedMenu);
+  app.HandleOpen();
+  DrainPostedCallbacks();
+  auto* menu = dynamic_cast<TestScreen*>(XApplication::GetCurrentModule());
+  ASSERT_NE(menu, nullptr);
+  std::ofstream(Host("Own.vrk"), std::ios::binary) << "damaged since";  // the menu cannot open again
+  XEvent chord = Key('A', true, true, 'a');
+  menu->HandleKeyDown(&chord);
+  try {
+    DrainPostedCallbacks();
+  } catch (const CException&) {
+  }
+  EXPECT_LE(g_menusMade, 2);
+  EXPECT_TRUE(app.IsQuitting());
 }
 
 }  // namespace

@@ -2,12 +2,18 @@
 
 #include <memory>
 
+#include "activity/FPane.h"
 #include "activity/KestoApplication.h"
+#include "framework/app/XTopPane.h"
 #include "framework/graphics/XColorTable.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
 FPendingModule::FPendingModule(XWindow* window, uint32_t id) : FModule(window, id) {}
+
+FPendingModule::~FPendingModule() {
+  if (GetID() == KestoApplication::kAdultArea) gAdultAreaAllowed = true;
+}
 
 const char* FPendingModule::GetContainerName(uint32_t id) {
   switch (id) {
@@ -54,8 +60,13 @@ XColorTable* FPendingModule::CreateColorTable() {
   return table.release();
 }
 
-XLayerPane* FPendingModule::CreateRootPane(XTopPane*) {
+XLayerPane* FPendingModule::CreateRootPane(XTopPane* topPane) {
   // Said whatever the trace setting, so nobody takes the quiet end for a crash.
   XReportFailure("the %s's screen is not built yet.", GetScreenName(GetID()));
+  // A failed open would end the program: with a screen to go back to, this
+  // one opens empty and the switch back is on its way.
+  const uint32_t previous = gKestoApplication ? gKestoApplication->GetPreviousScreen() : 0;
+  if (previous != 0 && previous != GetID() && gKestoApplication->PostModuleSwitch(previous))
+    return new FPane(topPane);
   throw CNotSupportedException();
 }

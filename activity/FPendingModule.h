@@ -1,7 +1,8 @@
 #pragma once
 // A screen whose panes are not built yet: it opens as the real one will
 // (its container, "Shared.vrk", its palette), says on standard error that
-// the screen is missing and fails to open, so the child goes back.
+// the screen is missing and sends the child back; the first screen fails
+// to open, which ends the program.
 
 #include <cstdint>
 
@@ -10,10 +11,14 @@
 class FPendingModule : public FModule {
  public:
   FPendingModule(XWindow* window, uint32_t id);
+  // The adult area's lets the chord work again, as the area itself does.
+  ~FPendingModule() override;
 
   XString GetResourceFileName() override;
   XColorTable* CreateColorTable() override;
-  // CNotSupportedException, after the line on standard error.
+  // After the line on standard error: an empty pane, with the switch back
+  // to the previous screen posted; CNotSupportedException when there is
+  // none to go back to.
   XLayerPane* CreateRootPane(XTopPane* topPane) override;
 
   // The container and palette of each screen.

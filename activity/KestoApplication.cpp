@@ -25,6 +25,7 @@
 #include "framework/windows/CWPrefs.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFileSystem.h"
+#include "platform/PathContainment.h"
 #include "platform/Trace.h"
 #include "toolkit/T_Palette.h"
 #include "toolkit/T_TTFontData.h"
@@ -138,7 +139,11 @@ void KestoApplication::MakeTempFolder() {
   try {
     if (XFileSystem::DirectoryExists(m_tempFolder)) EmptyTempFolder(m_tempFolder);
     XFileSystem::CreateDirectory(m_tempFolder);
-    m_tempFolderMade = XFileSystem::DirectoryExists(m_tempFolder);
+    m_tempFolderMade =
+        XFileSystem::DirectoryExists(m_tempFolder) && !platform::IsSymbolicLink(m_tempFolder.c_str());
+    if (!XFileSystem::DirectoryExists(m_tempFolder))
+      XReportFailure("the folder for recordings %s cannot be made; recordings cannot be kept.",
+                     m_tempFolder.c_str());
   } catch (const CException& e) {
     XReportFailure("the folder for recordings %s cannot be prepared (%s).", m_tempFolder.c_str(), e.what());
   }
@@ -171,6 +176,11 @@ bool KestoApplication::IsOwnTempFile(const XString& name) {
 }
 
 void KestoApplication::EmptyTempFolder(const XDirPath& folder) {
+  // Through a link the files would be somebody else's folder's.
+  if (platform::IsSymbolicLink(folder.c_str())) {
+    XReportFailure("the folder for recordings %s is a link; nothing in it is deleted.", folder.c_str());
+    return;
+  }
   std::vector<platform::HostDirEntry> entries;
   if (platform::ListDirectory(folder.c_str(), entries) != 0) return;
   for (const platform::HostDirEntry& entry : entries) {
@@ -185,6 +195,11 @@ XModule* KestoApplication::OnCreateModule(XWindow* window, uint32_t id) {
   if (!IsScreen(id)) return nullptr;
   if (ModuleMaker maker = g_makers[id - kMainMenu]) return maker(window, id);
   return new FPendingModule(window, id);
+}
+
+void KestoApplication::DoSwitchModule(XModule* module, uint32_t previousId) {
+  m_previousScreen = previousId;
+  XApplication::DoSwitchModule(module, previousId);
 }
 
 bool KestoApplication::CanQuit() {

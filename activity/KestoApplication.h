@@ -44,6 +44,11 @@ class KestoApplication : public XApplication {
   // Null for an id outside 700001..700004; a screen without a maker is a
   // stand-in that opens and goes back.
   XModule* OnCreateModule(XWindow* window, uint32_t id) override;
+  // Notes the screen the child comes from, for a stand-in to go back to.
+  void DoSwitchModule(XModule* module, uint32_t previousId) override;
+  // The screen that was current when the switch under way began; 0 at the
+  // first one.
+  uint32_t GetPreviousScreen() const { return m_previousScreen; }
   // The data folder the shell found.
   void SetApplicationFolder() override;
   XString GetSharedResourceFileName() override { return XString(); }
@@ -79,6 +84,7 @@ class KestoApplication : public XApplication {
   XMemHandle m_inverseColorMap;
   bool m_closing = false;
   bool m_tempFolderMade = false;
+  uint32_t m_previousScreen = 0;
 };
 
 // The one product application while it lives.

@@ -18,6 +18,7 @@
 #include "framework/windows/WindowsTesting.h"
 #include "framework/app/XInstallSettings.h"
 #include "framework/graphics/XInverseColorMap.h"
+#include "platform/Trace.h"
 #include "toolkit/T_TTFontData.h"
 #include "toolkit/T_TrueTypeFont.h"
 
@@ -151,6 +152,30 @@ TEST_F(KestoApplicationTest, OnlyTheProgramsOwnTemporaryFilesAreDeleted) {
   app.HandleClose();
   EXPECT_FALSE(fs::exists(Host("TempRecSnds/5.csr")));
   EXPECT_TRUE(fs::exists(Host("TempRecSnds/notes.txt")));  // somebody else's: the folder stays
+}
+
+TEST_F(KestoApplicationTest, ATemporaryFolderThatIsALinkIsNotEmptiedThroughIt) {
+  fs::create_directories(Host("elsewhere"));
+  for (const char* name : {"1.wav", "7.csr", "tvlnTmpFile00"})
+    std::ofstream(Host(std::string("elsewhere/") + name)) << "keep";
+  fs::create_directory_symlink(Host("elsewhere"), Host("TempRecSnds"));
+  app.HandleOpen();
+  app.HandleClose();
+  for (const char* name : {"1.wav", "7.csr", "tvlnTmpFile00"})
+    EXPECT_TRUE(fs::exists(Host(std::string("elsewhere/") + name))) << name;
+  EXPECT_TRUE(fs::is_symlink(Host("TempRecSnds")));
+}
+
+TEST_F(KestoApplicationTest, ATemporaryFolderInTheWayOfAFileIsSaidAndTheFileKept) {
+  std::ofstream(Host("TempRecSnds")) << "somebody's file";
+  platform::TraceCapture trace;
+  app.HandleOpen();
+  app.HandleClose();
+  EXPECT_TRUE(trace.Contains("recordings")) << "nothing said";
+  std::ifstream in(Host("TempRecSnds"));
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "somebody's file");
 }
 
 TEST_F(KestoApplicationTest, AnEmptiedTemporaryFolderGoesAtTheClose) {
