@@ -519,4 +519,39 @@ TEST(Brisko, ASignalEndsTheProgramUnderAMessageBoxOrTheVideoAsAQuitDoes) {
   EXPECT_FALSE(HasAChild(pid));  // the box went with it
 }
 
+// Whether the process holds the file open.
+bool HoldsOpen(pid_t pid, const fs::path& file) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+    if (fs::read_symlink(fd.path(), ec) == file) return true;
+  return false;
+}
+
+// A script given as a pipe (as a shell's process substitution gives it) that
+// never ends: the program waits for it, and a signal still ends it.
+TEST(Brisko, ASignalEndsTheProgramWhileItWaitsForItsScript) {
+  Home home;
+  const fs::path fifo = home / "script.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Held open for writing, so the program's read waits instead of ending.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const pid_t pid = StartProgram(kProgram, {"--headless", "--script", fifo.string()}, home);
+  ASSERT_GT(pid, 0);
+  bool reading = false;
+  for (int waited = 0; waited < 10000 && !reading; waited += 20) {
+    reading = HoldsOpen(pid, fifo);
+    if (!reading && EndsWithin(pid, 20)) break;
+  }
+  if (reading) ::kill(pid, SIGTERM);
+  const bool ended = reading && EndsWithin(pid, 3000);
+  if (!ended) ::kill(pid, SIGKILL);
+  const Result r = FinishProgram(pid, home);
+  ::close(writer);
+  ASSERT_TRUE(reading) << r.err;
+  EXPECT_TRUE(ended);
+  // Nothing had begun: the system's ending of it is the right one.
+  EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+}
+
 }  // namespace
