@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -552,6 +553,39 @@ TEST(Brisko, ASignalEndsTheProgramWhileItWaitsForItsScript) {
   EXPECT_TRUE(ended);
   // Nothing had begun: the system's ending of it is the right one.
   EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+}
+
+// A limit on the size of a file the program may write (ulimit -f) is met as
+// a full disk is: the save fails and says so, and the file stays whole.
+TEST(Brisko, AFileSizeLimitFailsTheSaveAsAFullDiskDoes) {
+  Home home;
+  const std::string prefs = "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n";
+  home.Write("Prefs.ini", prefs);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{200, saved.rlim_max};
+  const rlimit noCore{0, 0};
+  rlimit savedCore{};
+  ::getrlimit(RLIMIT_CORE, &savedCore);
+  // Standard error into a pipe, which the limit does not cut short.
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  // The child takes the limits; the test's own are given back at once.
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const pid_t pid = StartProgram(kProgram, {"--headless"}, home, {"BRISKO_TRACE="}, fds[1]);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::setrlimit(RLIMIT_CORE, &savedCore);
+  ::close(fds[1]);
+  std::string err;
+  ReadUntil(fds[0], "\x01", err, 20000);  // to its end
+  ::close(fds[0]);
+  const Result r = FinishProgram(pid, home);
+  EXPECT_EQ(r.status, 1) << err;
+  EXPECT_TRUE(Has(err, "Prefs.ini\" (File too large); the changes are kept in memory.")) << err;
+  EXPECT_EQ(ReadAll(home / "Prefs.ini"), prefs);
+  for (const auto& entry : fs::directory_iterator(home.Path()))
+    EXPECT_NE(entry.path().filename().string().rfind("~br", 0), 0u) << entry.path();
 }
 
 }  // namespace

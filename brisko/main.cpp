@@ -3,6 +3,7 @@
 // platform/headless/HeadlessScript.h) on the manual clock and the program
 // ends when the script is over.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,9 @@ int main(int argc, char** argv) {
   Options options;
   int status = 0;
   if (!ReadOptions(argc, argv, options, status)) return status;
+  // A file-size limit is a full disk to us: the write fails and says so,
+  // where the signal would end the process in the middle of a save.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return Run(options);
   } catch (const XParserException& e) {
