@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -517,6 +518,74 @@ TEST(Brisko, ASignalEndsTheProgramUnderAMessageBoxOrTheVideoAsAQuitDoes) {
   platform::SingleInstanceLock lock("Brsk", home.Path().string());
   EXPECT_TRUE(lock.Acquired());
   EXPECT_FALSE(HasAChild(pid));  // the box went with it
+}
+
+// Whether the process holds the file open.
+bool HoldsOpen(pid_t pid, const fs::path& file) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+    if (fs::read_symlink(fd.path(), ec) == file) return true;
+  return false;
+}
+
+// A script given as a pipe (as a shell's process substitution gives it) that
+// never ends: the program waits for it, and a signal still ends it.
+TEST(Brisko, ASignalEndsTheProgramWhileItWaitsForItsScript) {
+  Home home;
+  const fs::path fifo = home / "script.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Held open for writing, so the program's read waits instead of ending.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const pid_t pid = StartProgram(kProgram, {"--headless", "--script", fifo.string()}, home);
+  ASSERT_GT(pid, 0);
+  bool reading = false;
+  for (int waited = 0; waited < 10000 && !reading; waited += 20) {
+    reading = HoldsOpen(pid, fifo);
+    if (!reading && EndsWithin(pid, 20)) break;
+  }
+  if (reading) ::kill(pid, SIGTERM);
+  const bool ended = reading && EndsWithin(pid, 3000);
+  if (!ended) ::kill(pid, SIGKILL);
+  const Result r = FinishProgram(pid, home);
+  ::close(writer);
+  ASSERT_TRUE(reading) << r.err;
+  EXPECT_TRUE(ended);
+  // Nothing had begun: the system's ending of it is the right one.
+  EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+}
+
+// A limit on the size of a file the program may write (ulimit -f) is met as
+// a full disk is: the save fails and says so, and the file stays whole.
+TEST(Brisko, AFileSizeLimitFailsTheSaveAsAFullDiskDoes) {
+  Home home;
+  const std::string prefs = "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n";
+  home.Write("Prefs.ini", prefs);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{200, saved.rlim_max};
+  const rlimit noCore{0, 0};
+  rlimit savedCore{};
+  ::getrlimit(RLIMIT_CORE, &savedCore);
+  // Standard error into a pipe, which the limit does not cut short.
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  // The child takes the limits; the test's own are given back at once.
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const pid_t pid = StartProgram(kProgram, {"--headless"}, home, {"BRISKO_TRACE="}, fds[1]);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::setrlimit(RLIMIT_CORE, &savedCore);
+  ::close(fds[1]);
+  std::string err;
+  ReadUntil(fds[0], "\x01", err, 20000);  // to its end
+  ::close(fds[0]);
+  const Result r = FinishProgram(pid, home);
+  EXPECT_EQ(r.status, 1) << err;
+  EXPECT_TRUE(Has(err, "Prefs.ini\" (File too large); the changes are kept in memory.")) << err;
+  EXPECT_EQ(ReadAll(home / "Prefs.ini"), prefs);
+  for (const auto& entry : fs::directory_iterator(home.Path()))
+    EXPECT_NE(entry.path().filename().string().rfind("~br", 0), 0u) << entry.path();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // platform/headless/HeadlessScript.h) on the manual clock and the program
 // ends when the script is over.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,11 +105,12 @@ const char* AnswerText(int answer) {
 int Run(const Options& options) {
   std::unique_ptr<platform::Session> session;
   platform::HeadlessHost* headless = nullptr;
+  std::unique_ptr<platform::HeadlessHost> host;
   if (options.headless) {
     platform::HeadlessHost::Options o;
     o.desktop = options.screen;
     o.quitWhenScriptEnds = true;
-    auto host = std::make_unique<platform::HeadlessHost>(o);
+    host = std::make_unique<platform::HeadlessHost>(o);
     headless = host.get();
     if (!options.script.empty()) {
       try {
@@ -118,10 +120,12 @@ int Run(const Options& options) {
         return 1;
       }
     }
-    session = std::make_unique<platform::Session>(std::move(host));
-  } else {
-    session = platform::OpenSession();
   }
+  // Only now: a script read from a pipe may wait for ever, and until there
+  // is a loop to take a quit, the system's own ending of the process loses
+  // nothing.
+  platform::InstallQuitSignals();
+  session = host ? std::make_unique<platform::Session>(std::move(host)) : platform::OpenSession();
   // The start-up video plays through the movie library.
   platform::InstallMovieDecoders();
   int status = 0;
@@ -155,7 +159,9 @@ int main(int argc, char** argv) {
   Options options;
   int status = 0;
   if (!ReadOptions(argc, argv, options, status)) return status;
-  platform::InstallQuitSignals();
+  // A file-size limit is a full disk to us: the write fails and says so,
+  // where the signal would end the process in the middle of a save.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return Run(options);
   } catch (const XParserException& e) {
