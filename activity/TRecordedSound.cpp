@@ -170,6 +170,10 @@ void TRecordedSound::SetSourceFile(const XFilePath& path) {
     m_ownsFile = false;
     m_offset = m_pendingOffset;
     m_pendingSave = false;
+  } else if (m_ownsFile) {
+    // That save did not write it: its own file is still its only home, and
+    // owning the work's path would delete the work with the sound.
+    return;
   }
   m_filePath = path;
 }

@@ -50,6 +50,7 @@ class TRecordedSound {
   void Write(XOutStream& s);
   // The save that last wrote the sound was committed and its file now lies
   // at the path: the sound reads from there, and its temporary file goes.
+  // A recording that no save wrote keeps its temporary file.
   void SetSourceFile(const XFilePath& path);
   // Lets go of the file range held while a sound was being made.
   void ReleaseRefs();

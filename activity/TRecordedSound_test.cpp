@@ -167,6 +167,19 @@ TEST_F(RecordedSoundTest, WrittenIntoAWorkTheRecordingStaysUntilTheSaveIsCommitt
   EXPECT_EQ(DataOf(sound), bytes);
 }
 
+TEST_F(RecordedSoundTest, ARecordingTheCommittedSaveDidNotWriteKeepsItsFileAndLeavesTheWork) {
+  auto sound = std::make_unique<TRecordedSound>(Recording(900));
+  const Bytes bytes = DataOf(*sound);
+  const std::string tempFile = TempFile(sound->GetSoundId());
+  std::ofstream(Host("Work"), std::ios::binary) << std::string(2000, 'w');
+  sound->SetSourceFile(XFilePath((temp.Path() + "\\Work").c_str()));
+  EXPECT_TRUE(sound->OwnsFile());
+  EXPECT_EQ(DataOf(*sound), bytes);
+  sound.reset();
+  EXPECT_TRUE(fs::exists(Host("Work")));
+  EXPECT_FALSE(fs::exists(tempFile));
+}
+
 TEST_F(RecordedSoundTest, OnlyAWorkOrTheDiskSpaceTestTakesTheBlock) {
   TRecordedSound sound(Recording(700));
   XOutFileStream plain(Folder(), "plain", kTest, kPref);
