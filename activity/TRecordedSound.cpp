@@ -163,13 +163,32 @@ void TRecordedSound::Write(XOutStream& s) {
   s.WriteULong(uint32_t(length));
 }
 
+bool TRecordedSound::FileHoldsPendingBytes(const XFilePath& path) const {
+  try {
+    return XFileSystem::FileExists(path) &&
+           uint64_t(m_pendingOffset) + uint64_t(m_length) <= XFile(path).GetLength();
+  } catch (const CFileException&) {
+    return false;
+  }
+}
+
 void TRecordedSound::SetSourceFile(const XFilePath& path) {
   ReleaseRefs();
   if (m_pendingSave) {
+    m_pendingSave = false;
+    // A save whose write failed left no such file: the sound stays where
+    // its bytes are.
+    if (!FileHoldsPendingBytes(path)) {
+      XTrace("XWarning", "The saved work %s does not hold the recording %s.\n", path.c_str(), m_filePath.c_str());
+      return;
+    }
     DeleteOwnFile();
     m_ownsFile = false;
     m_offset = m_pendingOffset;
-    m_pendingSave = false;
+  } else if (m_ownsFile) {
+    // That save did not write it: its own file is still its only home, and
+    // owning the work's path would delete the work with the sound.
+    return;
   }
   m_filePath = path;
 }

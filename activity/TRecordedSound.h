@@ -50,6 +50,8 @@ class TRecordedSound {
   void Write(XOutStream& s);
   // The save that last wrote the sound was committed and its file now lies
   // at the path: the sound reads from there, and its temporary file goes.
+  // A recording that no save wrote, or that the file at the path does not
+  // hold (its save failed), keeps its temporary file.
   void SetSourceFile(const XFilePath& path);
   // Lets go of the file range held while a sound was being made.
   void ReleaseRefs();
@@ -73,6 +75,8 @@ class TRecordedSound {
   template <class Fill>
   void MakeOwnFile(Fill fill);
   void DeleteOwnFile();
+  // Whether the file is long enough to hold the bytes of the last write.
+  bool FileHoldsPendingBytes(const XFilePath& path) const;
 
   XFilePath m_filePath;
   bool m_ownsFile = false;

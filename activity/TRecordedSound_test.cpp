@@ -167,6 +167,50 @@ TEST_F(RecordedSoundTest, WrittenIntoAWorkTheRecordingStaysUntilTheSaveIsCommitt
   EXPECT_EQ(DataOf(sound), bytes);
 }
 
+TEST_F(RecordedSoundTest, ARecordingTheCommittedSaveDidNotWriteKeepsItsFileAndLeavesTheWork) {
+  auto sound = std::make_unique<TRecordedSound>(Recording(900));
+  const Bytes bytes = DataOf(*sound);
+  const std::string tempFile = TempFile(sound->GetSoundId());
+  std::ofstream(Host("Work"), std::ios::binary) << std::string(2000, 'w');
+  sound->SetSourceFile(XFilePath((temp.Path() + "\\Work").c_str()));
+  EXPECT_TRUE(sound->OwnsFile());
+  EXPECT_EQ(DataOf(*sound), bytes);
+  sound.reset();
+  EXPECT_TRUE(fs::exists(Host("Work")));
+  EXPECT_FALSE(fs::exists(tempFile));
+}
+
+TEST_F(RecordedSoundTest, ACommitAfterAFailedSaveKeepsTheRecording) {
+  struct Case {
+    const char* what;
+    bool diskFull;          // the write itself fails
+    int64_t leftOfTheFile;  // bytes of the written file still at the path, -1: none
+  };
+  for (const Case& c : {Case{"full disk", true, -1}, Case{"partial file deleted", false, -1},
+                        Case{"shorter file at the path", false, 100}}) {
+    TRecordedSound sound(Recording(5000));
+    const Bytes bytes = DataOf(sound);
+    const std::string tempFile = TempFile(sound.GetSoundId());
+    try {
+      std::unique_ptr<platform::ScopedWriteFailure> full;
+      if (c.diskFull) full = std::make_unique<platform::ScopedWriteFailure>(1000);
+      TOutActFileStream out(Folder(), "work.tmp", kTest, kPref);
+      out.WriteULong(0x4B534F53u);
+      sound.Write(out);
+    } catch (const CFileException&) {
+    }
+    if (c.leftOfTheFile < 0) fs::remove(Host("work.tmp"));
+    else fs::resize_file(Host("work.tmp"), uint64_t(c.leftOfTheFile));
+    sound.SetSourceFile(XFilePath((temp.Path() + "\\work.tmp").c_str()));
+    EXPECT_TRUE(fs::exists(tempFile)) << c.what;
+    EXPECT_TRUE(sound.OwnsFile()) << c.what;
+    EXPECT_FALSE(sound.HasPendingSave()) << c.what;
+    EXPECT_EQ(sound.GetOffset(), 0) << c.what;
+    EXPECT_EQ(DataOf(sound), bytes) << c.what;
+    fs::remove(Host("work.tmp"));
+  }
+}
+
 TEST_F(RecordedSoundTest, OnlyAWorkOrTheDiskSpaceTestTakesTheBlock) {
   TRecordedSound sound(Recording(700));
   XOutFileStream plain(Folder(), "plain", kTest, kPref);

@@ -8,6 +8,7 @@
 #include "framework/core/XOutStream.h"
 #include "framework/core/XStringUtils.h"
 #include "framework/panes/XReanimator.h"
+#include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -17,6 +18,24 @@ namespace {
 constexpr int64_t kMinEntryBytes = 4;
 
 XReanimatorRegistrar g_registrar(TSceneItemList::kClassTag, new XClassCreator<TSceneItemList>);
+
+// How deep the list being read lies inside other lists: a damaged work can
+// nest them without end, ten bytes a level.
+thread_local int32_t t_readDepth = 0;
+
+class ReadDepthScope {
+ public:
+  ReadDepthScope() {
+    if (t_readDepth >= TSceneItemList::kMaxReadDepth) {
+      XTrace("XWarning", "Item lists of the work are nested too deeply.\n");
+      throw XRangeException();
+    }
+    ++t_readDepth;
+  }
+  ~ReadDepthScope() { --t_readDepth; }
+  ReadDepthScope(const ReadDepthScope&) = delete;
+  ReadDepthScope& operator=(const ReadDepthScope&) = delete;
+};
 
 }  // namespace
 
@@ -29,6 +48,7 @@ TSceneItemList::~TSceneItemList() {
 }
 
 void TSceneItemList::Read(XInStream& s) {
+  ReadDepthScope depth;
   if (s.ReadUShort() != kRecordVersion) TInActFileStream::ReportBadRecord(s);
   const uint32_t count = s.ReadULong();
   s.RequireRemaining(int64_t(count) * kMinEntryBytes);

@@ -20,6 +20,8 @@ class TSceneItemList : public XPtrList<TSceneItem*>, public XStreamable {
  public:
   static constexpr uint32_t kClassTag = 0x7453494Cu;  // 'tSIL'
   static constexpr uint16_t kRecordVersion = 1;
+  // Lists nested deeper inside each other's records are refused.
+  static constexpr int32_t kMaxReadDepth = 64;
 
   TSceneItemList() = default;
   explicit TSceneItemList(XInStream& s);
@@ -27,6 +29,7 @@ class TSceneItemList : public XPtrList<TSceneItem*>, public XStreamable {
   ~TSceneItemList() override;
 
   // Appends the record's items at the tail; on a failure none of them stays.
+  // Lists nested too deeply throw XRangeException.
   void Read(XInStream& s) override;
   void Write(XOutStream& s) const override;
   uint32_t GetClassTag() const override { return kClassTag; }

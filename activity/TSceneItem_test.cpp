@@ -388,6 +388,25 @@ TEST_F(SceneItemTest, ABrokenListLeavesNothingHalfRead) {
   }
 }
 
+TEST_F(SceneItemTest, ListsNestedInsideListsWithoutEndAreRefused) {
+  // Each list holds the next as its one entry; nested lists are dropped.
+  auto nested = [](int32_t lists) {
+    Record r(kit::ByteOrder::little);
+    r.U16(1).U32(1);
+    for (int32_t i = 1; i < lists; ++i) r.U32(TSceneItemList::kClassTag).U16(1).U32(1);
+    r.U32(kItemTag).Item(1, XPoint(1, 1)).U32(1);
+    return r.bytes;
+  };
+  for (int round = 0; round < 2; ++round) {  // a refusal leaves no depth behind
+    XInHandleStream deepest(HandleOf(nested(TSceneItemList::kMaxReadDepth)));
+    TSceneItemList list(deepest);
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_TRUE(deepest.AtEnd());
+    XInHandleStream deeper(HandleOf(nested(TSceneItemList::kMaxReadDepth + 1)));
+    EXPECT_THROW(TSceneItemList{deeper}, XRangeException);
+  }
+}
+
 TEST_F(SceneItemTest, ListOperationsWalkInStackingOrder) {
   TSceneItemList list;
   EXPECT_EQ(list.GetSelectedItem(), nullptr);
