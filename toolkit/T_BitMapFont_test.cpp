@@ -407,6 +407,20 @@ TEST_F(BitMapFontTest, MeasuringTakesTheTrailingSpacingOffOnce) {
   EXPECT_EQ(font.GetWidestLine(empty, nullptr), 0);
 }
 
+TEST_F(BitMapFontTest, LongRunsOfWideGlyphsOrPicturesMeasureWideAndAreHeldAtTheLargestWidth) {
+  // A sheet may be 65535 wide: 800000 glyphs of 3000 pass 32 bits, as do
+  // 3000 pictures a million wide.
+  AddFont(kFont, kit::BuildBitFontSheet({Solid('W', 3000, 2, 0)}));
+  T_BitMapFont font(kFont, std::nullopt, 1);
+  T_Text glyphs(std::string(800000, 'W').c_str());
+  EXPECT_EQ(font.GetTextWidth(glyphs, nullptr), T_Font::kMaxRunWidth);
+  T_Text pictures(std::string(3000, 'x').c_str());
+  for (int32_t i = 0; i < pictures.GetLength(); ++i) Embed(pictures, i, new BoxObj(1000000, 2));
+  EXPECT_EQ(font.GetTextWidth(pictures, nullptr), T_Font::kMaxRunWidth);
+  T_Text few("WW");
+  EXPECT_EQ(font.GetTextWidth(few, nullptr), 3000 + 1 + 3000) << "short runs keep their width";
+}
+
 TEST_F(BitMapFontTest, FindCharAtXPicksTheNearestBoundary) {
   AddSimpleFont();
   T_BitMapFont font(kFont, std::nullopt, 1);

@@ -83,6 +83,11 @@ void T_EditableBox::Recompose(int32_t ignored, bool updatePane) {
   if (updatePane) UpdatePane();
 }
 
+void T_EditableBox::RedrawPicture() {
+  T_TextBox::Recompose(0, false);
+  m_selection->RepaintHighlight();
+}
+
 void T_EditableBox::LayoutLines(int16_t height, int16_t width) {
   T_TextBox::LayoutLines(height, width);
   if (m_selection) SetCaret(m_selection->GetCaret());

@@ -49,6 +49,8 @@ class T_EditableBox : public T_TextBox, public XCmdTarget {
   bool HandleMouseDown(const XEvent& event) override;
   void Compose() override;
   void Recompose(int32_t ignored, bool updatePane) override;
+  // Keeps the selection and its highlight: nothing was edited.
+  void RedrawPicture() override;
   void LayoutLines(int16_t height, int16_t width) override;
   void DrawLines(bool clipToText, const XRect* clip, bool draw) override;
   // The box's re-sort, then the caret to the front.

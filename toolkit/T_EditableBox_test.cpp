@@ -11,7 +11,11 @@
 #include "framework/appbase/XEvent.h"
 #include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XClock.h"
+#include "framework/core/XLockable.h"
+#include "framework/core/XMemoryManager.h"
 #include "framework/graphics/XAnimationLayer.h"
+#include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/media/MediaTesting.h"
 #include "platform/headless/HeadlessSession.h"
 #include "toolkit/T_BitMapFont.h"
@@ -20,6 +24,7 @@
 #include "toolkit/T_EmbedRef.h"
 #include "toolkit/T_FontData.h"
 #include "toolkit/T_LayerPane.h"
+#include "toolkit/T_SpriteData.h"
 #include "toolkit/T_TextBoxTracker.h"
 #include "toolkit/T_TextSelection.h"
 
@@ -468,3 +473,34 @@ TEST_F(EditableBoxTest, ACaretBeyondAReplacedTextIsDrawnWhereItIsRepaired) {
 }
 
 }  // namespace
+
+TEST_F(EditableBoxTest, APurgedPictureComesBackWithItsScrollSelectionAndHighlight) {
+  XInstallMemoryManager(0);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "ab cd\r";
+  T_EditableBox* box = Make(text.c_str(), XRect(0, 0, 100, 40));
+  ASSERT_TRUE(box->SetTopLine(10, true));
+  auto drawn = [&] {
+    XPixelMap target(XSize(100, 40));
+    XPixelMapDrawer drawer(target);
+    box->Draw(drawer, XRect(0, 0, 100, 40));
+    XLockGuard lock(target);
+    std::vector<uint8_t> pixels;
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 100; ++x) pixels.push_back(*target.GetPixelAddress(x, y));
+    return pixels;
+  };
+  // A word selection from a point inside "cd" of line 10, and none.
+  for (const int32_t extent : {6 * 10 + 4, 0}) {
+    box->GetSelection().Select(6 * 10 + 1, extent ? extent : 6 * 10 + 1, extent ? 2 : 1);
+    const int32_t start = box->GetSelection().GetStart(), end = box->GetSelection().GetEnd();
+    const std::vector<uint8_t> before = drawn();
+    XPurgeAll();
+    ASSERT_EQ(box->GetSpriteData()->GetPixelMap(), nullptr);
+    EXPECT_EQ(drawn(), before) << extent;
+    EXPECT_EQ(box->GetTopLine(), 10);
+    EXPECT_EQ(box->GetSelection().GetStart(), start) << "the selection stays";
+    EXPECT_EQ(box->GetSelection().GetEnd(), end);
+    EXPECT_EQ(box->GetSelection().GetExtent(), extent ? extent : 6 * 10 + 1);
+  }
+}

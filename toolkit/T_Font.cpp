@@ -180,28 +180,38 @@ void T_Font::MeasureRun(T_Text& text, int32_t start, int32_t count, T_FontMetric
   int32_t tabIndex = 0;
   int32_t trailing = 0;
   uint8_t previous = 0;
+  // Long runs of wide glyphs or pictures pass 32 bits: summed wide,
+  // clamped at the end.
+  int64_t width = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t index = start + i;
     const uint8_t ch = text.GetChar(index);
     if (ch == kTab) {
-      if (tabs && tabIndex < tabs->GetCount()) metrics.width += (*tabs)[tabIndex++].advance;
+      if (tabs && tabIndex < tabs->GetCount()) width += (*tabs)[tabIndex++].advance;
       trailing = 0;
     } else if (ch == T_Text::kObjectMark) {
       T_EmbedRef* ref = text.FindObjectRef(index);
-      if (ref && ref->GetObject()) MeasureObject(*ref->GetObject(), text, metrics, trailing);
+      if (ref && ref->GetObject()) {
+        T_FontMetrics object;
+        MeasureObject(*ref->GetObject(), text, object, trailing);
+        width += object.width;
+        metrics.ascent = std::max(metrics.ascent, object.ascent);
+        metrics.descent = std::max(metrics.descent, object.descent);
+      }
     } else {
       T_FontMetrics item;
       MeasureChar(ch, previous, item);
       metrics.ascent = std::max(metrics.ascent, item.ascent);
       metrics.descent = std::max(metrics.descent, item.descent);
-      metrics.width += item.width;
+      width += item.width;
       // A character without width gains no spacing, so it leaves the
       // trailing spacing of the one before it.
       if (item.width != 0) trailing = m_charSpacing;
     }
     previous = ch;
   }
-  if (metrics.width != 0) metrics.width -= trailing;
+  if (width != 0) width -= trailing;
+  metrics.width = int32_t(std::clamp<int64_t>(width, -kMaxRunWidth, kMaxRunWidth));
   metrics.height = RunHeight(metrics);
 }
 

@@ -32,6 +32,8 @@ class T_Font {
  public:
   static constexpr uint8_t kTab = 9;
   static constexpr int16_t kUnderlineOffset = 2;
+  // Run widths are held within this, so a caller may add a position to one.
+  static constexpr int32_t kMaxRunWidth = INT32_MAX / 4;
 
   virtual ~T_Font();
   T_Font(const T_Font&) = delete;

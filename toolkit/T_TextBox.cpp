@@ -32,7 +32,7 @@ XPixelMap* T_BoxPixMapCreator::CreatePixMap() {
 }
 
 void T_BoxPixMapCreator::Fill(XPixelMap& map) {
-  if (m_box) m_box->Recompose(0, false);
+  if (m_box) m_box->RedrawPicture();
 }
 
 // What the line breaker keeps for the line it is filling and carries over

@@ -102,6 +102,9 @@ class T_TextBox : public T_SpriteAnimation, public T_TextOwner {
   virtual void Compose();
   virtual bool AcceptsChar(uint8_t ch) { return true; }
   virtual void Recompose(int32_t ignored, bool updatePane);
+  // Draws the picture again after the memory manager dropped it; the text
+  // is as it was.
+  virtual void RedrawPicture() { Recompose(0, false); }
   virtual void SetFrame(XRect rect);
   virtual T_Text& GetText() { return m_text; }
   virtual bool IsWordBreak(uint8_t ch) const;

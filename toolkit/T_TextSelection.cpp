@@ -86,6 +86,18 @@ void T_TextSelection::ClearHighlight(bool keep) {
   if (!keep) Collapse();
 }
 
+void T_TextSelection::RepaintHighlight() {
+  if (m_highlight.IsEmpty()) return;
+  // Highlighting by characters from the ends as they stand, which words
+  // or lines may have widened: the moving end is kept.
+  const int32_t caret = m_caret, extent = m_extent;
+  m_caret = m_start;
+  m_extent = m_end;
+  Highlight(1);
+  m_caret = caret;
+  m_extent = extent;
+}
+
 void T_TextSelection::Highlight(int32_t mode) {
   T_EditableBox& box = *m_box;
   T_Text& text = box.GetText();

@@ -25,6 +25,8 @@ class T_TextSelection {
   void DeleteSelection(bool updatePane);
   void Highlight(int32_t mode);
   void ClearHighlight(bool keep);
+  // The highlight shown drawn again over the selection as it stands.
+  void RepaintHighlight();
   // The moving end follows a point in layer coordinates.
   void TrackTo(const XEvent& event, int32_t mode);
   void NotifyChanged();

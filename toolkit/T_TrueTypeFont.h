@@ -15,8 +15,6 @@ struct T_GlyphMetrics;
 class T_TrueTypeFont : public T_Font {
  public:
   static constexpr int16_t kPlainTabAdvance = 20;
-  // Run widths are held within this, so a caller may add a position to one.
-  static constexpr int32_t kMaxRunWidth = INT32_MAX / 4;
 
   // Shares the data of the face name, opening the face when there is none;
   // T_FontOpenException when it cannot be opened (no font is made). A size
