@@ -11,6 +11,18 @@
 #include "platform/MovieWindow.h"
 #include "platform/WinApp.h"
 
+
+// The movie libraries, mapped and unmapped again by a test, leave entries of
+// thread-local storage that the leak checker cannot walk once they are gone:
+// it leaves such storage out, and the loader's and GLib's own blocks that it
+// then sees as unreferenced are not this program's leaks.
+extern "C" __attribute__((used)) const char* __lsan_default_options() {
+  return "use_tls=0";
+}
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:_dl_resize_dtv\nleak:_dl_map_object_deps\nleak:libglib-2.0.so\n";
+}
+
 namespace {
 
 using namespace windows_testing;
