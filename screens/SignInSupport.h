@@ -18,6 +18,10 @@ constexpr uint32_t kSelectPrevious = 210007;
 // The listener mask of the screen's media sequences.
 constexpr uint32_t kSequenceMask = 0x80000100u;
 constexpr uint32_t kEnterKey = 13;
+constexpr int32_t kUpKey = 38;
+constexpr int32_t kDownKey = 40;
+// The characters a typed name may hold.
+constexpr int32_t kAllowedCharactersText = 8000100;
 // At this many logical pixels per inch or more the face is made smaller.
 constexpr int32_t kLargeFontDpi = 120;
 }  // namespace SignIn
