@@ -198,4 +198,30 @@ TEST_F(SignInDialogTest, EscapeCancelsAndLeavesTheUserAsTheyWere) {
   dialog = nullptr;
 }
 
+// A panel that closes as soon as the child types.
+class ClosingOnTyping : public FSignInDialog {
+ public:
+  using FSignInDialog::FSignInDialog;
+  bool HandleCommand(uint32_t id, XCmdTarget* source) override {
+    if (id == XTextBox::kTextChanged && IsOpen()) Close();
+    return FSignInDialog::HandleCommand(id, source);
+  }
+};
+
+TEST_F(SignInDialogTest, ThePanelClosingFromItsNameBoxsHandlerLeavesTheBoxToFinish) {
+  dialog = new ClosingOnTyping(GetMenuPane());
+  dialog->Open();
+  DrainPostedCallbacks();
+  XSafePtr<FSignInUserEdit> entry(dialog->GetNameEntry());
+  ASSERT_TRUE(entry);
+  Type("a");
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_TRUE(entry);  // goes later, from the queue
+  EXPECT_EQ(entry->GetText(), XString("a"));
+  dialog = nullptr;
+  DrainPostedCallbacks();
+  EXPECT_FALSE(entry);
+  EXPECT_EQ(GetMenuPane()->Count(SignIn::kDialogClosed), 1);
+}
+
 }  // namespace

@@ -57,6 +57,13 @@ void FSignInUserEdit::SetText(const XString& s, bool redraw) {
   if (kept.length() != text.length()) XTextBox::SetText(kept, redraw);
 }
 
+void FSignInUserEdit::NotifyChanged() {
+  XSafePtr<XBasicPane> self(this);
+  XTextBox::NotifyChanged();
+  if (!self) return;
+  if (XCmdTarget* owner = m_owner.Get()) owner->DoCommand(kTextChanged, this);
+}
+
 void FSignInUserEdit::Paste() {
   m_beepOnRefusal = false;
   XSafePtr<XBasicPane> self(this);
@@ -68,11 +75,12 @@ bool FSignInUserEdit::HandleKeyDown(XEvent* event) {
   if (IsSoundButtonBusy()) return true;
   const int32_t key = event->GetKeyCode();
   if (key == int32_t(SignIn::kEnterKey)) {
-    if (m_owner) PostCommand(m_owner, SignIn::kEnterPressed);
+    if (XCmdTarget* owner = m_owner.Get()) PostCommand(owner, SignIn::kEnterPressed);
     return true;
   }
   if (key == SignIn::kUpKey || key == SignIn::kDownKey) {
-    if (m_owner) PostCommand(m_owner, key == SignIn::kUpKey ? SignIn::kSelectPrevious : SignIn::kSelectNext);
+    if (XCmdTarget* owner = m_owner.Get())
+      PostCommand(owner, key == SignIn::kUpKey ? SignIn::kSelectPrevious : SignIn::kSelectNext);
     return true;
   }
   return XTextBox::HandleKeyDown(event);

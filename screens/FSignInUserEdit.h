@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/core/XString.h"
+#include "framework/appbase/XCmdTarget.h"
 #include "framework/panes/XTextBox.h"
 
 class FSignInUserEdit : public XTextBox {
@@ -21,6 +22,8 @@ class FSignInUserEdit : public XTextBox {
   bool IsAcceptableChar(char c) override;
   void SetText(const XString& s, bool redraw) override;
   void Paste() override;
+  // Tells the owner too, which may close the panel from there.
+  void NotifyChanged() override;
   bool HandleKeyDown(XEvent* event) override;
   bool OnMouseDown(const XEvent& e) override;
   bool OnMouseLeave() override;
@@ -30,7 +33,7 @@ class FSignInUserEdit : public XTextBox {
   void SetAllowedCharacters(const XString& allowed) { m_allowed = allowed; }
 
  private:
-  XCmdTarget* m_owner;
+  XCmdTargetWatch m_owner;
   XString m_allowed;
   bool m_beepOnRefusal = true;
 };

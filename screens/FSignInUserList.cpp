@@ -147,23 +147,24 @@ void FSignInUserList::TypeAhead(const XString& typed) {
 void FSignInUserList::OnSelectionChanged() {
   XSafePtr<XBasicPane> self(this);
   SendCommand(kSelectionChanged);
-  if (self && m_owner) m_owner->DoCommand(kSelectionChanged, this);
+  if (!self) return;
+  if (XCmdTarget* owner = m_owner.Get()) owner->DoCommand(kSelectionChanged, this);
 }
 
 void FSignInUserList::OnDoubleClick() {
   if (IsSoundButtonBusy()) return;
-  if (m_owner) PostCommand(m_owner, SignIn::kDoubleClicked);
+  if (XCmdTarget* owner = m_owner.Get()) PostCommand(owner, SignIn::kDoubleClicked);
 }
 
 void FSignInUserList::OnTakeFocus(XCmdTarget* previous) {
   XStringListBox::OnTakeFocus(previous);
-  if (m_owner) PostCommand(m_owner, SignIn::kListTookFocus);
+  if (XCmdTarget* owner = m_owner.Get()) PostCommand(owner, SignIn::kListTookFocus);
 }
 
 bool FSignInUserList::HandleKeyDown(XEvent* event) {
   if (IsSoundButtonBusy()) return false;
   if (event->GetKeyCode() == int32_t(SignIn::kEnterKey)) {
-    if (m_owner) PostCommand(m_owner, SignIn::kEnterPressed);
+    if (XCmdTarget* owner = m_owner.Get()) PostCommand(owner, SignIn::kEnterPressed);
     return true;
   }
   return XStringListBox::HandleKeyDown(event);

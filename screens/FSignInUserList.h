@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/appbase/XCmdTarget.h"
 #include "framework/core/XString.h"
 #include "framework/panes/XStringListBox.h"
 
@@ -47,13 +48,13 @@ class FSignInUserList : public XStringListBox {
   void DrawContent(XDrawer& d, const XRect* update) override;
   void DrawItem(XDrawer& d, const XRect& row, const SListItem& item, bool selected) override;
 
-  XCmdTarget* GetOwner() const { return m_owner; }
+  XCmdTarget* GetOwner() const { return m_owner.Get(); }
 
  private:
   // The row under the local point, counted as the sign-in counts it.
   int32_t RowAt(XPoint p) const;
 
-  XCmdTarget* m_owner;
+  XCmdTargetWatch m_owner;
   bool m_showAllUsers;
   bool m_showTeacher;
 };
