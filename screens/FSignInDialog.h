@@ -10,11 +10,11 @@
 #include "framework/activitymsg/TActivityMsgListener.h"
 #include "framework/app/XAnimDialog.h"
 #include "framework/core/XSafePtr.h"
+#include "screens/FSignInSlider.h"
+#include "screens/FSignInUserEdit.h"
+#include "screens/FSignInUserList.h"
 
 class FPane;
-class FSignInSlider;
-class FSignInUserEdit;
-class FSignInUserList;
 class TAnimSFXActMsgButton;
 class TAnimSFXActMsgInteruptBtn;
 class XSpriteAnimation;
