@@ -16,6 +16,8 @@
 #include "screens/FSignInUserList.h"
 #include "screens/SignInNames.h"
 #include "screens/SignInSupport.h"
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
 #include "toolkit/T_LayerPane.h"
 
 using namespace KestoPrefs;
@@ -91,7 +93,13 @@ void FSignInDialog::AddTeacher() {
   if (!tracker || IsTeacherRemoved()) return;
   const XString teacher = GetTeacherName();
   if (!tracker->IsNewUserName(teacher)) return;
-  tracker->AddUser(teacher);
+  // Without the teacher's folder the children still sign in.
+  try {
+    tracker->AddUser(teacher);
+  } catch (const CFileException& e) {
+    XReportFailure("the teacher's folder cannot be made (cause %d)", e.m_cause);
+    return;
+  }
   // The teacher may save into and throw away from every folder.
   RPrefs::RUserPrefs prefs(FindUserIndex(teacher));
   prefs.GetStore().SetBool(kUserInfo, kAllFolders, true);
@@ -258,6 +266,16 @@ void FSignInDialog::HandleActivityMessage(TActivityMessage& message, uint32_t ma
 }
 
 void FSignInDialog::CommitUser() {
+  // A new user whose folder cannot be made stays out; whoever was signed in
+  // stays signed in.
+  try {
+    ChooseUser();
+  } catch (const CFileException& e) {
+    XReportFailure("the new user's folder cannot be made (cause %d)", e.m_cause);
+  }
+}
+
+void FSignInDialog::ChooseUser() {
   XKidTracker* tracker = GetKidTracker();
   if (!tracker) return;
   XString choice = tracker->GetDefaultUserName();

@@ -67,6 +67,7 @@ class FSignInDialog : public XAnimDialog, public TActivityMsgListener {
 
  private:
   void AddTeacher();
+  void ChooseUser();
   void BuildControls();
   void FillList();
   void ShowScrollControls(bool shown);

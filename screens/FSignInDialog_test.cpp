@@ -198,6 +198,17 @@ TEST_F(SignInDialogTest, EscapeCancelsAndLeavesTheUserAsTheyWere) {
   dialog = nullptr;
 }
 
+TEST_F(SignInDialogTest, WhenNoFolderCanBeMadeTheChildStaysWhoTheyWere) {
+  Tracker().SetCurrentUser("Ann");
+  XKidTracker::SetFolderNumberLimit(0);
+  SignInAs("Zed");  // the teacher cannot be added either
+  XKidTracker::SetFolderNumberLimit(XKidTracker::kMaxFolderNumber);
+  EXPECT_EQ(Current(), "Ann");
+  EXPECT_EQ(FindUserIndex("Zed"), -1);
+  EXPECT_EQ(FindUserIndex("Teacher"), -1);
+  EXPECT_EQ(GetMenuPane()->Count(SignIn::kDialogClosed), 1);
+}
+
 // A panel that closes as soon as the child types.
 class ClosingOnTyping : public FSignInDialog {
  public:
