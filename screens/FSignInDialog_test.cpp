@@ -149,6 +149,18 @@ TEST_F(SignInDialogTest, WithoutATypedNameTheSelectedEntryIsChosen) {
   dialog = nullptr;
 }
 
+TEST_F(SignInDialogTest, ADoubleClickOnTheSelectedNameSignsIn) {
+  Tracker().AddUser("Ann");
+  Open();
+  FSignInUserList* list = dialog->GetList();
+  list->SelectOnly(2, false);  // as the press before it does
+  const XPoint onAnn(20, FSignInUserList::kInset + 2 * list->GetItemHeight() + list->GetItemHeight() / 2);
+  EXPECT_TRUE(list->OnMouseDown(panes_testing::MouseEvent(onAnn, 0, 2)));
+  DrainPostedCallbacks();
+  EXPECT_EQ(Current(), "Ann");
+  EXPECT_FALSE(dialog);
+}
+
 TEST_F(SignInDialogTest, RefusedKeysBeepAndPastedOnesGoQuietly) {
   fetcher->Add(XMakeResType("TEX "), SignIn::kAllowedCharactersText, kit::TextResource("abc"));
   Open();
