@@ -205,7 +205,30 @@ Picture ScenePicture(int32_t width, int32_t height, Rgb sky, Rgb ground, int32_t
   return p;
 }
 
+Picture PanelPicture(int32_t width, int32_t height, Rgb fill) {
+  if (width < 6 || height < 6 || width > 4096 || height > 4096) throw std::invalid_argument("a panel is 6 to 4096 pixels a side");
+  const uint8_t inside = NearestProductIndex(fill.red, fill.green, fill.blue);
+  Picture p{width, height, Bytes(size_t(width) * size_t(height), inside)};
+  const int32_t corner = 3;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t dx = std::min(x, width - 1 - x), dy = std::min(y, height - 1 - y);
+      uint8_t& v = p.pixels[size_t(y) * size_t(width) + size_t(x)];
+      if (dx + dy < corner) v = 0;
+      else if (dx < 2 || dy < 2 || dx + dy < corner + 2) v = kArtBlack;
+    }
+  }
+  return p;
+}
+
 void RegisterProductArtGenerators() {
+  RegisterGenerator("panel", [](const std::vector<std::string>& args, const GeneratorContext& context) {
+    if (args.size() < 5 || args.size() > 6) throw std::invalid_argument("usage: panel WIDTH HEIGHT R G B [gcd|pcx]");
+    auto n = [&](size_t i, int64_t most, const char* what) { return ParseRecordNumber(args[i], 0, most, what); };
+    const Rgb fill{uint8_t(n(2, 255, "red")), uint8_t(n(3, 255, "green")), uint8_t(n(4, 255, "blue"))};
+    const Picture p = PanelPicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), fill);
+    return WriteArt(p, args.size() > 5 ? args[5] : "gcd", context);
+  });
   RegisterGenerator("scene", [](const std::vector<std::string>& args, const GeneratorContext& context) {
     if (args.size() < 9 || args.size() > 10)
       throw std::invalid_argument("usage: scene WIDTH HEIGHT SKY-R G B GROUND-R G B HORIZON [gcd|pcx]");

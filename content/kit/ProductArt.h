@@ -42,8 +42,13 @@ Picture ButtonStrip(const Picture& face, int32_t cells = 3);
 // outlined in black.
 Picture ScenePicture(int32_t width, int32_t height, Rgb sky, Rgb ground, int32_t horizon);
 
+// A flat panel of one colour with a black outline two pixels wide and its
+// corners cut clear (index 0), for panels, fields and tracks.
+Picture PanelPicture(int32_t width, int32_t height, Rgb fill);
+
 // Registers the manifest generators
 //   productpalette                           the 'PAL ' resource of the layout
+//   panel WIDTH HEIGHT R G B [gcd|pcx]       a flat outlined panel
 //   cursor KIND [gcd|pcx]                    a cursor sprite
 //   strip CELLS gcd|pcx text FILE            a button strip from a text picture
 //   scene W H SKY-R G B GROUND-R G B HORIZON [gcd|pcx]   a flat scene picture

@@ -55,6 +55,16 @@ TEST(ProductArt, CursorsAreOutlinedAndClearOutside) {
   EXPECT_THROW(kit::CursorPicture("wand"), std::invalid_argument);
 }
 
+TEST(ProductArt, PanelsAreOutlinedWithClearCorners) {
+  const kit::Picture p = kit::PanelPicture(20, 10, kit::Rgb{232, 208, 152});
+  EXPECT_EQ(p.At(0, 0), 0);
+  EXPECT_EQ(p.At(19, 9), 0);
+  EXPECT_EQ(p.At(10, 0), kit::kArtBlack);
+  EXPECT_EQ(p.At(0, 5), kit::kArtBlack);
+  EXPECT_EQ(p.At(10, 5), kit::NearestProductIndex(232, 208, 152));
+  EXPECT_THROW(kit::PanelPicture(5, 10, kit::Rgb{}), std::invalid_argument);
+}
+
 TEST(EmojiArt, RendersAColourGlyphInTheProductColours) {
   if (!std::filesystem::exists(kit::kEmojiFace)) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
   const kit::Picture cat = kit::RenderEmoji(0x1F431, 64);
