@@ -100,56 +100,6 @@ bool TSFXActMsgSender::RestartSound(XAnimation* control) {
   return true;
 }
 
-// The press steps every sound-effect kind takes around its base's.
-#define BRISKO_SFX_PRESS_STEPS(Class, Base)                      \
-  void Class::OnPressBegin(const XEvent& e, bool inside) {      \
-    XSafePtr<XAnimation> self(this);                            \
-    Base::OnPressBegin(e, inside);                              \
-    if (self) StartSound();                                     \
-  }                                                             \
-  void Class::OnPressMove(const XEvent& e, bool inside) {       \
-    const bool was = IsHighlighted();                           \
-    XSafePtr<XAnimation> self(this);                            \
-    Base::OnPressMove(e, inside);                               \
-    if (self && !was && IsHighlighted()) RestartSound(this);    \
-  }                                                             \
-  void Class::OnPressEnd(const XEvent& e, bool inside) {        \
-    XSafePtr<XAnimation> self(this);                            \
-    Base::OnPressEnd(e, inside);                                \
-    if (self && inside) PostSend();                             \
-  }
-
-BRISKO_SFX_PRESS_STEPS(TAnimSFXActMsgInteruptBtn, XAnimButton)
-BRISKO_SFX_PRESS_STEPS(TAnimSFXActMsgCheckbox, XAnimCheckbox)
-BRISKO_SFX_PRESS_STEPS(TAnimSFXActMsgRadioButton, XAnimRadioButton)
-
-#undef BRISKO_SFX_PRESS_STEPS
-
-TAnimSFXActMsgInteruptBtn::TAnimSFXActMsgInteruptBtn(XAnimationLayer* layer, int32_t imageId, int32_t cellCount,
-                                                     int32_t soundID, XPoint position, TActivityMessage* message,
-                                                     uint32_t mask, uint32_t stopMask, int32_t)
-    : XAnimButton(imageId, cellCount, position, layer),
-      TSFXActMsgSender(soundID, message, mask, stopMask, kSendCommand) {
-  MoveTo(position);
-}
-
-TAnimSFXActMsgCheckbox::TAnimSFXActMsgCheckbox(XAnimationLayer* layer, int32_t imageId, int32_t cellCount,
-                                               int32_t soundID, XPoint position, TActivityMessage* message,
-                                               uint32_t mask, uint32_t stopMask, int32_t)
-    : XAnimCheckbox(imageId, cellCount, position, layer),
-      TSFXActMsgSender(soundID, message, mask, stopMask, kSendCommand) {
-  MoveTo(position);
-}
-
-TAnimSFXActMsgRadioButton::TAnimSFXActMsgRadioButton(XAnimationLayer* layer, int32_t imageId, int32_t cellCount,
-                                                     int32_t soundID, XPoint position, int32_t group,
-                                                     TActivityMessage* message, uint32_t mask, uint32_t stopMask,
-                                                     int32_t)
-    : XAnimRadioButton(imageId, cellCount, position, group, layer),
-      TSFXActMsgSender(soundID, message, mask, stopMask, kSendCommand) {
-  MoveTo(position);
-}
-
 void TAnimSFXActMsgRadioButton::SetValue(int32_t value) {
   XAnimRadioButton::SetValue(value);
   ResortWhenChecked(*this);

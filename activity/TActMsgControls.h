@@ -11,6 +11,7 @@
 #include "framework/activitymsg/TActivityMessage.h"
 #include "framework/app/XAnimButton.h"
 #include "framework/appbase/XCmdTarget.h"
+#include "framework/core/XSafePtr.h"
 
 class TActMsgAnimButton : public XAnimButton {
  public:
@@ -79,36 +80,63 @@ class TSFXActMsgSender : public XCmdTarget {
   uint32_t m_command;
 };
 
-class TAnimSFXActMsgInteruptBtn : public XAnimButton, public TSFXActMsgSender {
+// A picture control of the kind Control that plays its click sound while
+// pressed (again from the start when the pointer comes back in) and sends
+// its message from the idle loop when released inside.
+template <class Control>
+class TSFXControl : public Control, public TSFXActMsgSender {
+ public:
+  template <class... ControlArgs>
+  TSFXControl(int32_t soundID, TActivityMessage* message, uint32_t mask, uint32_t stopMask, uint32_t command,
+              XPoint position, ControlArgs... controlArgs)
+      : Control(controlArgs...), TSFXActMsgSender(soundID, message, mask, stopMask, command) {
+    this->MoveTo(position);
+  }
+
+  void OnPressBegin(const XEvent& e, bool inside) override {
+    XSafePtr<XAnimation> self(this);
+    Control::OnPressBegin(e, inside);
+    if (self) StartSound();
+  }
+  void OnPressMove(const XEvent& e, bool inside) override {
+    const bool was = this->IsHighlighted();
+    XSafePtr<XAnimation> self(this);
+    Control::OnPressMove(e, inside);
+    if (self && !was && this->IsHighlighted()) RestartSound(this);
+  }
+  void OnPressEnd(const XEvent& e, bool inside) override {
+    XSafePtr<XAnimation> self(this);
+    Control::OnPressEnd(e, inside);
+    if (self && inside) PostSend();
+  }
+};
+
+class TAnimSFXActMsgInteruptBtn : public TSFXControl<XAnimButton> {
  public:
   static constexpr uint32_t kSendCommand = 700003;
   TAnimSFXActMsgInteruptBtn(XAnimationLayer* layer, int32_t imageId, int32_t cellCount, int32_t soundID,
                             XPoint position, TActivityMessage* message, uint32_t mask, uint32_t stopMask,
-                            int32_t unused = 0);
-  void OnPressBegin(const XEvent& e, bool inside) override;
-  void OnPressMove(const XEvent& e, bool inside) override;
-  void OnPressEnd(const XEvent& e, bool inside) override;
+                            int32_t unused = 0)
+      : TSFXControl(soundID, message, mask, stopMask, kSendCommand, position, imageId, cellCount, position, layer) {}
 };
 
-class TAnimSFXActMsgCheckbox : public XAnimCheckbox, public TSFXActMsgSender {
+class TAnimSFXActMsgCheckbox : public TSFXControl<XAnimCheckbox> {
  public:
   static constexpr uint32_t kSendCommand = 700005;
   TAnimSFXActMsgCheckbox(XAnimationLayer* layer, int32_t imageId, int32_t cellCount, int32_t soundID,
                          XPoint position, TActivityMessage* message, uint32_t mask, uint32_t stopMask,
-                         int32_t unused = 0);
-  void OnPressBegin(const XEvent& e, bool inside) override;
-  void OnPressMove(const XEvent& e, bool inside) override;
-  void OnPressEnd(const XEvent& e, bool inside) override;
+                         int32_t unused = 0)
+      : TSFXControl(soundID, message, mask, stopMask, kSendCommand, position, imageId, cellCount, position, layer) {}
 };
 
-class TAnimSFXActMsgRadioButton : public XAnimRadioButton, public TSFXActMsgSender {
+class TAnimSFXActMsgRadioButton : public TSFXControl<XAnimRadioButton> {
  public:
   static constexpr uint32_t kSendCommand = 700005;
   TAnimSFXActMsgRadioButton(XAnimationLayer* layer, int32_t imageId, int32_t cellCount, int32_t soundID,
                             XPoint position, int32_t group, TActivityMessage* message, uint32_t mask,
-                            uint32_t stopMask, int32_t unused = 0);
-  void OnPressBegin(const XEvent& e, bool inside) override;
-  void OnPressMove(const XEvent& e, bool inside) override;
-  void OnPressEnd(const XEvent& e, bool inside) override;
+                            uint32_t stopMask, int32_t unused = 0)
+      : TSFXControl(soundID, message, mask, stopMask, kSendCommand, position, imageId, cellCount, position, group,
+                    layer) {}
+  // Checked: brought in front of its equals in the layer.
   void SetValue(int32_t value) override;
 };
