@@ -6,6 +6,7 @@
 #include "activity/TSceneItem.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
+#include "framework/core/XReadDepthScope.h"
 #include "framework/core/XStringUtils.h"
 #include "framework/panes/XReanimator.h"
 #include "platform/Exceptions.h"
@@ -23,19 +24,6 @@ XReanimatorRegistrar g_registrar(TSceneItemList::kClassTag, new XClassCreator<TS
 // nest them without end, ten bytes a level.
 thread_local int32_t t_readDepth = 0;
 
-class ReadDepthScope {
- public:
-  ReadDepthScope() {
-    if (t_readDepth >= TSceneItemList::kMaxReadDepth) {
-      XTrace("XWarning", "Item lists of the work are nested too deeply.\n");
-      throw XRangeException();
-    }
-    ++t_readDepth;
-  }
-  ~ReadDepthScope() { --t_readDepth; }
-  ReadDepthScope(const ReadDepthScope&) = delete;
-  ReadDepthScope& operator=(const ReadDepthScope&) = delete;
-};
 
 }  // namespace
 
@@ -48,7 +36,7 @@ TSceneItemList::~TSceneItemList() {
 }
 
 void TSceneItemList::Read(XInStream& s) {
-  ReadDepthScope depth;
+  XReadDepthScope depth(t_readDepth, TSceneItemList::kMaxReadDepth, "Item lists of the work are");
   if (s.ReadUShort() != kRecordVersion) TInActFileStream::ReportBadRecord(s);
   const uint32_t count = s.ReadULong();
   s.RequireRemaining(int64_t(count) * kMinEntryBytes);

@@ -4,6 +4,7 @@
 
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
+#include "framework/core/XReadDepthScope.h"
 #include "framework/core/XStringUtils.h"
 #include "framework/graphics/XDrawer.h"
 #include "platform/Exceptions.h"
@@ -18,19 +19,6 @@ constexpr int64_t kMinChildEntryBytes = 4 + 4 + 4 + 16 + 2 + 2;
 // How deep the record being read is nested.
 thread_local int32_t t_readDepth = 0;
 
-class ReadDepthScope {
- public:
-  ReadDepthScope() {
-    if (t_readDepth >= XPane::kMaxReadDepth) {
-      XTrace("XWarning", "A pane record is nested too deeply.\n");
-      throw XRangeException();
-    }
-    ++t_readDepth;
-  }
-  ~ReadDepthScope() { --t_readDepth; }
-  ReadDepthScope(const ReadDepthScope&) = delete;
-  ReadDepthScope& operator=(const ReadDepthScope&) = delete;
-};
 
 }  // namespace
 
@@ -50,7 +38,7 @@ void XPane::Read(XInStream& s) {
 }
 
 void XPane::ReadChildren(XInStream& s) {
-  ReadDepthScope depth;
+  XReadDepthScope depth(t_readDepth, XPane::kMaxReadDepth, "Pane records are");
   const uint32_t n = s.ReadULong();
   s.RequireRemaining(static_cast<int64_t>(n) * kMinChildEntryBytes);
   const int32_t first = GetChildCount();
