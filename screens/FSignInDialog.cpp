@@ -304,6 +304,10 @@ void FSignInDialog::ChooseUser() {
   } else if (current.length() > 0) {
     choice = current;
   }
+  // The list shows names trimmed of periods: the user is signed in under
+  // the name the tracker keeps, or a new user of the shown name is made.
+  const int32_t listed = FindUserIndex(choice);
+  if (listed >= 0) choice = tracker->GetUserName(listed);
   if (choice == current) return;
   tracker->SetCurrentUser(choice);
   RPrefs prefs;

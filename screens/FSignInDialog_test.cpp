@@ -221,6 +221,31 @@ TEST_F(SignInDialogTest, WhenNoFolderCanBeMadeTheChildStaysWhoTheyWere) {
   EXPECT_EQ(GetMenuPane()->Count(SignIn::kDialogClosed), 1);
 }
 
+// A user named with periods at its end (as the adult area may name one) is
+// listed without them; picking or typing it signs that user in, never a
+// new one of the shown name.
+TEST_F(SignInDialogTest, AUserListedWithoutItsPeriodsIsTheOneSignedIn) {
+  Tracker().AddUser("BOB.");
+  Open();  // adds the teacher
+  dialog->Close();
+  dialog = nullptr;
+  DrainPostedCallbacks();
+  const int32_t users = Tracker().GetUserCount();
+  Open();
+  int32_t shown = -1;
+  ASSERT_TRUE(dialog->GetList()->FindItem("BOB", shown));
+  dialog->GetList()->SelectOnly(shown, false);
+  TActivityMessage ok(FSignInDialog::kOKMessage);
+  TActivityMsgDispatcher::Instance().Broadcast(ok, 0xFFFFFFFFu);
+  DrainPostedCallbacks();
+  dialog = nullptr;
+  EXPECT_EQ(Current(), "BOB.");
+  Tracker().SetCurrentUser("Guest");
+  SignInAs("bob");
+  EXPECT_EQ(Current(), "BOB.");
+  EXPECT_EQ(Tracker().GetUserCount(), users);
+}
+
 // A panel that closes as soon as the child types.
 class ClosingOnTyping : public FSignInDialog {
  public:
