@@ -290,6 +290,10 @@ void FSignInDialog::ChooseUser() {
       if (list && list->GetCount() > 0) choice = list->GetItem(0).text;
     } else if (found >= 0) {
       choice = list->GetItem(found).text;
+    } else if (!tracker->IsValidUserName(name)) {
+      // No user may have that name: nobody else is signed in.
+      XReportFailure("the typed name cannot be a user's name");
+      choice = current;
     } else {
       choice = name;
       if (choice == GetTeacherName()) {

@@ -246,6 +246,15 @@ TEST_F(SignInDialogTest, AUserListedWithoutItsPeriodsIsTheOneSignedIn) {
   EXPECT_EQ(Tracker().GetUserCount(), users);
 }
 
+// Without an allowed-characters text any printable key goes in, a double
+// quote too, which no user's name may hold.
+TEST_F(SignInDialogTest, ATypedNameNoUserMayHaveLeavesTheChildWhoTheyWere) {
+  Tracker().SetCurrentUser("Ann");
+  SignInAs("Jo\"e");
+  EXPECT_EQ(Current(), "Ann");
+  EXPECT_EQ(GetMenuPane()->Count(SignIn::kDialogClosed), 1);
+}
+
 // A panel that closes as soon as the child types.
 class ClosingOnTyping : public FSignInDialog {
  public:
