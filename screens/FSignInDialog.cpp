@@ -290,6 +290,10 @@ void FSignInDialog::ChooseUser() {
       if (list && list->GetCount() > 0) choice = list->GetItem(0).text;
     } else if (found >= 0) {
       choice = list->GetItem(found).text;
+    } else if (!tracker->IsValidUserName(name)) {
+      // No user may have that name: nobody else is signed in.
+      XReportFailure("the typed name cannot be a user's name");
+      choice = current;
     } else {
       choice = name;
       if (choice == GetTeacherName()) {
@@ -304,6 +308,10 @@ void FSignInDialog::ChooseUser() {
   } else if (current.length() > 0) {
     choice = current;
   }
+  // The list shows names trimmed of periods: the user is signed in under
+  // the name the tracker keeps, or a new user of the shown name is made.
+  const int32_t listed = FindUserIndex(choice);
+  if (listed >= 0) choice = tracker->GetUserName(listed);
   if (choice == current) return;
   tracker->SetCurrentUser(choice);
   RPrefs prefs;

@@ -7,6 +7,7 @@
 #include "framework/app/TAnimSFXActMsgButton.h"
 #include "framework/core/XStringTable.h"
 #include "platform/Beep.h"
+#include "platform/HostFile.h"
 #include "screens/FSignInSlider.h"
 #include "screens/FSignInUserEdit.h"
 #include "screens/FSignInUserList.h"
@@ -221,6 +222,61 @@ TEST_F(SignInDialogTest, WhenNoFolderCanBeMadeTheChildStaysWhoTheyWere) {
   EXPECT_EQ(GetMenuPane()->Count(SignIn::kDialogClosed), 1);
 }
 
+// A user named with periods at its end (as the adult area may name one) is
+// listed without them; picking or typing it signs that user in, never a
+// new one of the shown name.
+TEST_F(SignInDialogTest, AUserListedWithoutItsPeriodsIsTheOneSignedIn) {
+  Tracker().AddUser("BOB.");
+  Open();  // adds the teacher
+  dialog->Close();
+  dialog = nullptr;
+  DrainPostedCallbacks();
+  const int32_t users = Tracker().GetUserCount();
+  Open();
+  int32_t shown = -1;
+  ASSERT_TRUE(dialog->GetList()->FindItem("BOB", shown));
+  dialog->GetList()->SelectOnly(shown, false);
+  TActivityMessage ok(FSignInDialog::kOKMessage);
+  TActivityMsgDispatcher::Instance().Broadcast(ok, 0xFFFFFFFFu);
+  DrainPostedCallbacks();
+  dialog = nullptr;
+  EXPECT_EQ(Current(), "BOB.");
+  Tracker().SetCurrentUser("Guest");
+  SignInAs("bob");
+  EXPECT_EQ(Current(), "BOB.");
+  EXPECT_EQ(Tracker().GetUserCount(), users);
+}
+
+// Without an allowed-characters text any printable key goes in, a double
+// quote too, which no user's name may hold.
+TEST_F(SignInDialogTest, ATypedNameNoUserMayHaveLeavesTheChildWhoTheyWere) {
+  Tracker().SetCurrentUser("Ann");
+  SignInAs("Jo\"e");
+  EXPECT_EQ(Current(), "Ann");
+  EXPECT_EQ(GetMenuPane()->Count(SignIn::kDialogClosed), 1);
+}
+
+TEST_F(SignInDialogTest, OnAFullDiskANewNameLeavesNoUserBehind) {
+  Tracker().SetCurrentUser("Ann");
+  Open();  // adds the teacher
+  dialog->Close();
+  dialog = nullptr;
+  DrainPostedCallbacks();
+  const int32_t users = Tracker().GetUserCount();
+  Open();
+  Type("Zed");
+  {
+    platform::ScopedWriteFailure full;
+    Key(SignIn::kEnterKey);
+  }
+  EXPECT_FALSE(dialog);
+  dialog = nullptr;
+  DrainPostedCallbacks();
+  EXPECT_EQ(Current(), "Ann");
+  Tracker().LoadUsers();
+  EXPECT_EQ(Tracker().GetUserCount(), users);
+}
+
 // A panel that closes as soon as the child types.
 class ClosingOnTyping : public FSignInDialog {
  public:
@@ -245,6 +301,45 @@ TEST_F(SignInDialogTest, ThePanelClosingFromItsNameBoxsHandlerLeavesTheBoxToFini
   DrainPostedCallbacks();
   EXPECT_FALSE(entry);
   EXPECT_EQ(GetMenuPane()->Count(SignIn::kDialogClosed), 1);
+}
+
+// A panel that closes from whichever of its handlers is told.
+class ClosingOn : public FSignInDialog {
+ public:
+  ClosingOn(FPane* pane, uint32_t id) : FSignInDialog(pane), closeOn(id) {}
+  bool HandleCommand(uint32_t id, XCmdTarget* source) override {
+    if (id == closeOn && IsOpen()) Close();
+    return FSignInDialog::HandleCommand(id, source);
+  }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t mask) override {
+    if (message.GetId() == closeOn && IsOpen()) Close();
+    FSignInDialog::HandleActivityMessage(message, mask);
+  }
+  uint32_t closeOn;
+};
+
+TEST_F(SignInDialogTest, ThePanelClosedFromEachOfItsHandlersGoesQuietly) {
+  for (int i = 0; i < 30; ++i) Tracker().AddUser(("Child" + std::to_string(10 + i)).c_str());
+  for (uint32_t id : {SignIn::kDoubleClicked, SignIn::kEnterPressed, SignIn::kListTookFocus, SignIn::kFillList,
+                      FSignInDialog::kSliderID, SignIn::kSelectNext, SignIn::kSelectPrevious,
+                      XListBox::kSelectionChanged, XTextBox::kTextChanged}) {
+    XSafePtr<FSignInDialog> closing(new ClosingOn(GetMenuPane(), id));
+    closing->Open();
+    DrainPostedCallbacks();  // the filling may close it already
+    if (closing) closing->HandleCommand(id, closing->GetList());
+    DrainPostedCallbacks();
+    EXPECT_FALSE(closing) << id;
+  }
+  for (uint32_t id : {FSignInDialog::kUpMessage, FSignInDialog::kDownMessage, FSignInDialog::kOKMessage}) {
+    XSafePtr<FSignInDialog> closing(new ClosingOn(GetMenuPane(), id));
+    closing->Open();
+    DrainPostedCallbacks();
+    TActivityMessage message(id);
+    TActivityMsgDispatcher::Instance().Broadcast(message, 0xFFFFFFFFu);
+    DrainPostedCallbacks();
+    EXPECT_FALSE(closing) << id;
+  }
+  EXPECT_EQ(GetMenuPane()->Count(SignIn::kDialogClosed), 12);
 }
 
 }  // namespace
