@@ -143,7 +143,7 @@ TEST(Brisko, StartsOnTheSampleContentAtTheMainMenuAndSignsAChildIn) {
   Home home;
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
   // The first showing asks for a name; Enter signs in the one chosen.
-  const Result r = RunHeadless(home, "wait 500\ncapture " + (home / "start.png").string() +
+  const Result r = RunHeadless(home, "wait 1500\ncapture " + (home / "start.png").string() +
                                          "\nkey return\nwait 1500\ncapture " + (home / "menu.png").string() + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;  // no message box
@@ -163,10 +163,13 @@ TEST(Brisko, StartsOnTheSampleContentAtTheMainMenuAndSignsAChildIn) {
   constexpr uint32_t kSky = 0x85D9FF, kGround = 0x51D951, kPanel = 0xFFD985;
   EXPECT_EQ(at(start, 50, 200), kSky);
   EXPECT_EQ(at(start, 50, 400), kGround);
+  constexpr uint32_t kPlate = 0xD9D985;
   EXPECT_EQ(at(start, 300, 100), kPanel);  // the sign-in panel
-  // Signed in: the panel has gone.
+  EXPECT_EQ(at(start, 460, 470), kGround);  // no name plate yet
+  // Signed in: the panel has slid away and the name plate shows.
   const platform::RgbImage menu = platform::ReadPng((home / "menu.png").string());
   EXPECT_EQ(at(menu, 300, 100), kSky);
+  EXPECT_EQ(at(menu, 460, 470), kPlate);
   const std::string prefs = ReadAll(home / "Prefs.ini");
   EXPECT_TRUE(Has(prefs, "ResourceDirectory")) << prefs;
   EXPECT_TRUE(Has(prefs, "Sound Idle Interval = 50")) << prefs;

@@ -14,7 +14,11 @@
 #include "framework/core/XPrefs.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/core/XResourceText.h"
+#include "framework/media/TClAnimMediaPlayer.h"
+#include "framework/media/TInstPreloadQueue.h"
 #include "framework/media/TMediaCenter.h"
+#include "framework/media/TMediaSeqController.h"
+#include "framework/media/XInstruction.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "platform/Exceptions.h"
 #include "screens/FNamePlate.h"
@@ -30,7 +34,6 @@ constexpr uint32_t kSequenceMask = 0x80000100u;
 constexpr uint32_t kWaitCursor = 32514;
 constexpr int32_t kSavedWorkRoot = 8000000;
 constexpr int32_t kSavedWorkInbox = 8000025;
-constexpr uint32_t kMediaSequenceEnd = 77777;
 
 XDirPath AppFolder() {
   XApplication* app = XApplication::GetApplication();
@@ -152,7 +155,42 @@ void FMenuPane::OpenSignIn() {
     m_namePlate->SetEnabled(false);
   }
   m_mayClose = false;
-  CreateSignInDialog();
+  SlideSignInPanel(false);
+}
+
+std::vector<int32_t> FMenuPane::GetSlideSteps(bool closing) {
+  const int32_t from = closing ? 47 : 480;
+  const int32_t to = closing ? 431 : 47;
+  const int32_t direction = closing ? 1 : -1;
+  std::vector<int32_t> steps;
+  for (int32_t n = (to - from) * direction / kSlideStep, y = from; n > 0; --n) {
+    y += direction * kSlideStep;
+    steps.push_back(y);
+  }
+  steps.push_back(to);
+  return steps;
+}
+
+void FMenuPane::SlideSignInPanel(bool closing) {
+  XSafePtr<FMenuPane> self(this);
+  StopScreenSequences();
+  XAnimationLayer* layer = GetAnimationLayer();
+  if (!self || !layer) return;
+  const std::vector<int32_t> steps = GetSlideSteps(closing);
+  auto* queue = new TInstPreloadQueue;
+  queue->AddInstruction(new XIPlaySound(closing ? kSlideOutSound : kSlideInSound));
+  int32_t y = closing ? 47 : 480;
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    queue->AddInstruction(new XIMove(0, steps[i] - y));
+    queue->AddInstruction(new XIPause(kSlidePause));
+    y = steps[i];
+  }
+  queue->AddInstruction(new XIMoveTo(kPanelX, steps.back()));
+  auto* panel = new TClassicAnimation(layer, kPanelX, closing ? 47 : 480, FSignInDialog::kPicture, 0);
+  panel->SetLayer(kPanelLayer);
+  StartClassicAnimMediaSeq(queue, closing ? kSlidOutEnd : kSlidInEnd,
+                           new TMediaSeqActMsgListener(kSequenceMask, kSequenceMask, kSequenceMask), true, nullptr,
+                           panel, FSignInDialog::kPicture);
 }
 
 void FMenuPane::CreateSignInDialog() {
@@ -164,6 +202,9 @@ void FMenuPane::CreateSignInDialog() {
 }
 
 void FMenuPane::ShowSignedInUser() {
+  // Now, not from the queue: its controls silence the screen's sequences as
+  // they go, which would cut the panel's slide-out short.
+  if (FSignInDialog* dialog = m_signInDialog.Get()) delete dialog;
   m_signInDialog = nullptr;
   m_mayClose = true;
   XCmdTarget::SetFocus(this);
@@ -204,6 +245,19 @@ void FMenuPane::StopMusicOnClick() {
   m_cdOpen = false;
 }
 
+void FMenuPane::OnSequenceEnded(uint32_t id) {
+  switch (id) {
+    case kSlidInEnd:
+      CreateSignInDialog();
+      return;
+    case kSlidOutEnd:
+      OnSignInPanelClosed();
+      return;
+    default:
+      return;
+  }
+}
+
 bool FMenuPane::OnMouseDown(const XEvent& e) {
   StopMusicOnClick();
   return FPane::OnMouseDown(e);
@@ -239,7 +293,7 @@ bool FMenuPane::HandleCommand(uint32_t id, XCmdTarget* source) {
   switch (id) {
     case SignIn::kDialogClosed:
       ShowSignedInUser();
-      OnSignInPanelClosed();
+      SlideSignInPanel(true);
       return true;
     case kNamePlateClicked:
       OpenSignIn();
@@ -256,6 +310,10 @@ bool FMenuPane::HandleCommand(uint32_t id, XCmdTarget* source) {
 }
 
 void FMenuPane::HandleActivityMessage(TActivityMessage& message, uint32_t mask) {
+  if (auto* ended = dynamic_cast<TMediaSeqActMessage*>(&message)) {
+    OnSequenceEnded(ended->GetMessage().id);
+    return;
+  }
   switch (message.GetId()) {
     case kExit:
     case kNewActivity:

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "activity/FPane.h"
 #include "framework/core/XDirPath.h"
@@ -42,6 +43,15 @@ class FMenuPane : public FPane {
   static constexpr uint32_t kButtonMask = 1;
   static constexpr uint32_t kButtonStopMask = 0xc0000000u;
   static constexpr uint32_t kButtonOwnMask = 0x40000000u;
+  // The sign-in panel slides in from below and back down to the plate.
+  static constexpr int32_t kPanelX = 171;
+  static constexpr int32_t kPanelLayer = 990;
+  static constexpr int32_t kSlideStep = 60;
+  static constexpr int32_t kSlidePause = 75;
+  static constexpr int32_t kSlideInSound = 210050;
+  static constexpr int32_t kSlideOutSound = 210051;
+  static constexpr uint32_t kSlidInEnd = 200011;
+  static constexpr uint32_t kSlidOutEnd = 200012;
 
   explicit FMenuPane(XPane* parent);
   ~FMenuPane() override;
@@ -70,12 +80,16 @@ class FMenuPane : public FPane {
   // Whether a file can be made in the folder; the test file has a name of
   // its own, so no file of the folder is touched.
   static bool CanWriteFolder(const XDirPath& folder);
+  // The panel's heights on its way in or out, the last one its rest.
+  static std::vector<int32_t> GetSlideSteps(bool closing);
 
  private:
   void MakeSavedWorkFolders();
   void BuildButtons();
   void EnableControls(bool on);
+  void SlideSignInPanel(bool closing);
   void CreateSignInDialog();
+  void OnSequenceEnded(uint32_t id);
   void OnSignInPanelClosed();
   void OnGreetingDone();
   void StartMusic();

@@ -11,6 +11,7 @@
 #include "activity/RAnimButton.h"
 #include "framework/app/TAnimSFXActMsgButton.h"
 #include "framework/core/XVrkFetcher.h"
+#include "framework/graphics/XAnimationLayer.h"
 #include "platform/HostPaths.h"
 #include "screens/FMenuModule.h"
 #include "screens/FNamePlate.h"
@@ -38,9 +39,13 @@ class MenuTest : public ::testing::Test, public activity_testing::ProductFixture
     Settle();
   }
   void TearDown() override { gFirstMenuShowing = true; }
+  // Five seconds on the manual clock, with the animations and timers run.
   void Settle() {
-    for (int i = 0; i < 50; ++i) {
-      session.Clock().Advance(100);
+    for (int i = 0; i < 200; ++i) {
+      session.Clock().Advance(25);
+      if (FMenuPane* pane = Pane())
+        if (XAnimationLayer* layer = pane->GetAnimationLayer()) layer->RunAnimations();
+      app.Idle();
       DrainPostedCallbacks();
     }
   }
@@ -142,6 +147,11 @@ TEST_F(MenuTest, WithoutExitAndAdultAreaOnlyTheTwoActivityButtonsExist) {
   EXPECT_EQ(Pane()->GetExitButton(), nullptr);
   EXPECT_EQ(Pane()->GetAdultButton(), nullptr);
   EXPECT_EQ(Buttons().size(), 2u);
+}
+
+TEST(MenuSlide, ThePanelMovesInWholeStepsAndEndsAtItsRest) {
+  EXPECT_EQ(FMenuPane::GetSlideSteps(false), (std::vector<int32_t>{420, 360, 300, 240, 180, 120, 60, 47}));
+  EXPECT_EQ(FMenuPane::GetSlideSteps(true), (std::vector<int32_t>{107, 167, 227, 287, 347, 407, 431}));
 }
 
 // The write test leaves a file of the folder called "temp" as it was.
