@@ -319,10 +319,14 @@ void FMenuPane::HandleActivityMessage(TActivityMessage& message, uint32_t mask) 
     case kNewActivity:
     case kOpenWork:
     case kAdultArea:
-      // Whatever plays stops before the screen goes.
+    {
+      // Whatever plays stops before the screen goes; a listener of the stop
+      // may take the screen down with it.
+      XSafePtr<FMenuPane> self(this);
       StopScreenSequences();
-      PostSafePaneCommand(this, message.GetId());
+      if (self) PostSafePaneCommand(this, message.GetId());
       return;
+    }
     case kTitleClicked:
       if (ResourceExists(XMakeResType("IMA "), kTitleSound))
         StartSoundAnimMediaSeq(XMakeResType("IMA "), kTitleSound, kTitleSoundSequence,
