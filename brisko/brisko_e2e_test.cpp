@@ -139,32 +139,42 @@ Result RunHeadless(const Home& home, const std::string& script, const std::strin
                     {"--headless", "--screen", "800x600", "--script", (home / "script.txt").string()}, home);
 }
 
-TEST(Brisko, StartsOnTheSampleContentAndEndsAtTheMissingMainMenu) {
+TEST(Brisko, StartsOnTheSampleContentAtTheMainMenuAndSignsAChildIn) {
   Home home;
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
-  const Result r = RunHeadless(home, "capture " + (home / "start.png").string() + "\n");
+  // The first showing asks for a name; Enter signs in the one chosen.
+  const Result r = RunHeadless(home, "wait 1500\ncapture " + (home / "start.png").string() +
+                                         "\nkey return\nwait 1500\ncapture " + (home / "menu.png").string() + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;  // no message box
   EXPECT_TRUE(Has(r.err, "XApplication::HandleOpen()")) << r.err;
-  EXPECT_TRUE(Has(r.err, "the main menu's screen is not built yet")) << r.err;
-  EXPECT_TRUE(Has(r.err, "XApplication::DoSwitchModule(700001) threw an exception!")) << r.err;
+  EXPECT_FALSE(Has(r.err, "not built yet")) << r.err;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  EXPECT_TRUE(Has(r.err, "XModule::OnPostAppearance()")) << r.err;
   EXPECT_TRUE(Has(r.err, "XApplication::HandleClose()")) << r.err;
 
-  // The window as the display showed it: the backdrop's sky blue around a
-  // black view. The capture takes the whole frame, 2 pixels beyond the screen.
-  const platform::RgbImage shot = platform::ReadPng((home / "start.png").string());
-  ASSERT_EQ(shot.width, 804);
-  ASSERT_EQ(shot.height, 604);
-  auto screen = [&](int x, int y) { return shot.At(x + 2, y + 2); };
-  EXPECT_EQ(screen(4, 0), 0xA6CAF0u);
-  EXPECT_EQ(screen(36, 32), 0xA6CAF0u);  // the same place of the next tile
-  EXPECT_EQ(screen(400, 300), 0x000000u);
-  EXPECT_EQ(screen(80, 60), 0x000000u);
-  EXPECT_EQ(screen(79, 60), screen(79 + 32, 60 + 32 * 16));
-
+  // The backdrop's sky blue around the 640x480 view at (80, 60); the
+  // capture takes the whole frame, 2 pixels beyond the screen.
+  const platform::RgbImage start = platform::ReadPng((home / "start.png").string());
+  ASSERT_EQ(start.width, 804);
+  ASSERT_EQ(start.height, 604);
+  auto at = [](const platform::RgbImage& shot, int x, int y) { return shot.At(x + 82, y + 62); };
+  EXPECT_EQ(start.At(4 + 2, 2), 0xA6CAF0u);
+  constexpr uint32_t kSky = 0x85D9FF, kGround = 0x51D951, kPanel = 0xFFD985;
+  EXPECT_EQ(at(start, 50, 200), kSky);
+  EXPECT_EQ(at(start, 50, 400), kGround);
+  constexpr uint32_t kPlate = 0xD9D985;
+  EXPECT_EQ(at(start, 300, 100), kPanel);  // the sign-in panel
+  EXPECT_EQ(at(start, 460, 470), kGround);  // no name plate yet
+  // Signed in: the panel has slid away and the name plate shows.
+  const platform::RgbImage menu = platform::ReadPng((home / "menu.png").string());
+  EXPECT_EQ(at(menu, 300, 100), kSky);
+  EXPECT_EQ(at(menu, 460, 470), kPlate);
   const std::string prefs = ReadAll(home / "Prefs.ini");
   EXPECT_TRUE(Has(prefs, "ResourceDirectory")) << prefs;
   EXPECT_TRUE(Has(prefs, "Sound Idle Interval = 50")) << prefs;
+  EXPECT_TRUE(Has(prefs, "Current User = \"Guest\"")) << prefs;
+  EXPECT_TRUE(fs::is_directory(home / "Saved Works"));
 }
 
 TEST(Brisko, PlaysTheStartupVideoFirst) {
@@ -173,7 +183,7 @@ TEST(Brisko, PlaysTheStartupVideoFirst) {
   // Half-way through the three seconds of video, then long enough for it to end.
   const Result r = RunHeadless(home, "wait 1500\ncapture " + (home / "video.png").string() + "\nwait 6000\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(r.err, "XApplication::DoSwitchModule(700001) threw an exception!")) << r.err;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
   const platform::RgbImage shot = platform::ReadPng((home / "video.png").string());
   ASSERT_EQ(shot.width, 804);
   // The 320 x 240 video in the middle of the screen, over the black view.
@@ -427,20 +437,6 @@ class XvfbServer {
   std::string m_display;
 };
 
-TEST(Brisko, StartsOnTheRealBackEndUnderXvfb) {
-  XvfbServer x;
-  if (x.Display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
-  Home home;
-  home.Write("Prefs.ini", "[Special]\r\nSkip Splash Screen=true\r\n");  // the video would take 3 s
-  const Result r = RunProgram(kProgram, {}, home,
-                              {"BRISKO_PLATFORM=", "DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
-                               "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY="});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(r.err, "XApplication::HandleOpen()")) << r.err;
-  EXPECT_TRUE(Has(r.err, "XApplication::DoSwitchModule(700001) threw an exception!")) << r.err;
-  EXPECT_TRUE(Has(r.err, "XApplication::HandleClose()")) << r.err;
-}
-
 // Reads the pipe until the text came (true) or nothing came for the time.
 bool ReadUntil(int fd, const std::string& text, std::string& read, int timeoutMs) {
   pollfd p{fd, POLLIN, 0};
@@ -482,6 +478,36 @@ bool EndsWithin(pid_t pid, int timeoutMs) {
   const bool ended = ::poll(&p, 1, timeoutMs) == 1;
   ::close(fd);
   return ended;
+}
+
+TEST(Brisko, StartsOnTheRealBackEndUnderXvfb) {
+  XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nSkip Splash Screen=true\r\n");  // the video would take 3 s
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = StartProgram(kProgram, {}, home,
+                                 {"BRISKO_PLATFORM=", "DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
+                                  "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY="},
+                                 fds[1]);
+  ::close(fds[1]);
+  ASSERT_GT(pid, 0);
+  std::string err;
+  // The main menu waits for a name: the end comes as the desktop's log-out.
+  const bool shown = ReadUntil(fds[0], "XModule::OnPostAppearance()", err, 20000);
+  ::kill(pid, SIGTERM);
+  const bool ended = EndsWithin(pid, 5000);
+  if (!ended) ::kill(pid, SIGKILL);
+  ReadUntil(fds[0], "\x01", err, 2000);  // the rest, to its end
+  ::close(fds[0]);
+  const Result r = FinishProgram(pid, home);
+  ASSERT_TRUE(shown) << err;
+  EXPECT_TRUE(ended) << err;
+  EXPECT_EQ(r.status, 0) << err;
+  EXPECT_TRUE(Has(err, "XApplication::HandleOpen()")) << err;
+  EXPECT_FALSE(Has(err, "threw an exception")) << err;
+  EXPECT_TRUE(Has(err, "XApplication::HandleClose()")) << err;
 }
 
 // The desktop's log-out while the box about the missing sound device is up

@@ -25,6 +25,7 @@
 #include "platform/WinApp.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/HeadlessScript.h"
+#include "screens/FMenuModule.h"
 
 // libdbus, which SDL's X11 driver starts, keeps a buffer for the life of the
 // process; the leak checker of the sanitizer build is told to expect it.
@@ -134,6 +135,7 @@ int Run(const Options& options) {
   std::unique_ptr<platform::SingleInstanceLock> lock;
   {
     // The framework application first, then the shell's, which keeps it.
+    KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &FMenuModule::Make);
     KestoApplication framework;
     CWApp shell(&framework);
     status = platform::RunApplication(shell);

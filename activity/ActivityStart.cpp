@@ -1,0 +1,3 @@
+#include "activity/ActivityStart.h"
+
+bool gStartNewActivity = true;
