@@ -15,6 +15,7 @@
 #include "framework/core/XCommandHistory.h"
 #include "framework/core/XPrefs.h"
 #include "framework/core/XResourceMgr.h"
+#include "framework/media/XAnimation.h"
 
 namespace activity_testing {
 
@@ -35,6 +36,24 @@ class MessageLog : public TActivityMsgListener {
   }
   std::vector<uint32_t> ids;
   std::vector<uint32_t> masks;
+};
+
+// Deletes the animation when it hears the id (a listener that closes the
+// screen the animation is on).
+class DeleteOn : public TActivityMsgListener {
+ public:
+  DeleteOn(uint32_t id, XAnimation*& victim) : TActivityMsgListener(0xFFFFFFFFu, 0), m_id(id), m_victim(victim) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (message.GetId() != m_id || !m_victim) return;
+    delete m_victim;
+    m_victim = nullptr;
+  }
+
+ private:
+  uint32_t m_id;
+  XAnimation*& m_victim;
 };
 
 class ProductFixture {

@@ -191,22 +191,7 @@ TEST_F(LimitedBoxTest, TheBoxShowsATextBeamAndHomeGoesToTheLinesStart) {
 
 namespace {
 
-// Deletes the animation when it hears the id.
-class DeleteOn : public TActivityMsgListener {
- public:
-  DeleteOn(uint32_t id, XAnimation*& victim) : TActivityMsgListener(0xFFFFFFFFu, 0), m_id(id), m_victim(victim) {
-    TActivityMsgDispatcher::Instance().AddListener(this);
-  }
-  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
-    if (message.GetId() != m_id || !m_victim) return;
-    delete m_victim;
-    m_victim = nullptr;
-  }
-
- private:
-  uint32_t m_id;
-  XAnimation*& m_victim;
-};
+using activity_testing::DeleteOn;
 
 TEST_F(RTextTest, HostileTextButtonDeletedByItsListenerOrDuringThePress) {
   XAnimation* button = new RTextAnimActMsgButton(layer, "Go", XPoint(100, 100), new TActivityMessage(778), 3,

@@ -150,22 +150,7 @@ TEST_F(RTrackerTest, ASpriteTellsEveryoneTheMomentItIsPressed) {
 
 namespace {
 
-// Deletes the animation when it hears the id.
-class DeleteOn : public TActivityMsgListener {
- public:
-  DeleteOn(uint32_t id, XAnimation*& victim) : TActivityMsgListener(0xFFFFFFFFu, 0), m_id(id), m_victim(victim) {
-    TActivityMsgDispatcher::Instance().AddListener(this);
-  }
-  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
-    if (message.GetId() != m_id || !m_victim) return;
-    delete m_victim;
-    m_victim = nullptr;
-  }
-
- private:
-  uint32_t m_id;
-  XAnimation*& m_victim;
-};
+using activity_testing::DeleteOn;
 
 // Drops itself in the trash at the end of the drag.
 class Dropped : public Draggable {

@@ -34,21 +34,6 @@ TEST_F(TActMsgControlsTest, AButtonTellsEveryoneOnlyWhenReleasedInside) {
   EXPECT_EQ(log.masks.back(), 0x1000u);
 }
 
-// A listener that closes the screen the control is on.
-class Closer : public TActivityMsgListener {
- public:
-  explicit Closer(XAnimation*& victim) : TActivityMsgListener(0xFFFFFFFFu, 0), m_victim(victim) {
-    TActivityMsgDispatcher::Instance().AddListener(this);
-  }
-  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
-    if (message.GetId() != kClicked || !m_victim) return;
-    delete m_victim;
-    m_victim = nullptr;
-  }
-
- private:
-  XAnimation*& m_victim;
-};
 
 TEST_F(TActMsgControlsTest, EachKindSurvivesAListenerThatDeletesIt) {
   using Make = XAnimation* (*)(XAnimationLayer*);
@@ -72,7 +57,7 @@ TEST_F(TActMsgControlsTest, EachKindSurvivesAListenerThatDeletesIt) {
   };
   for (Make make : makers) {
     XAnimation* control = make(layer);
-    Closer closer(control);
+    activity_testing::DeleteOn closer(kClicked, control);
     MessageLog after;  // still reads the message once its control is gone
     Click(15, 15);
     while (DrainPostedCallbacks()) {
