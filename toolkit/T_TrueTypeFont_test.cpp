@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/kit/FaceFiles.h"
 #include "framework/graphics/XPixelMap.h"
 #include "platform/TempFolder.h"
 #include "toolkit/T_FontColorMap.h"
@@ -335,16 +336,7 @@ TEST_F(TrueTypeFontTest, AHugePointSizeIsHeldAtTheLargestSize) {
 // A face file whose header gives 16 units per em makes the glyphs of the
 // familiar outlines 128 ems large: a 200 pt "W" took 888 MB.
 TEST_F(TrueTypeFontTest, AGlyphFarLargerThanItsEmIsNotRendered) {
-  std::ifstream in(kDejaVu, std::ios::binary);
-  std::string face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u16 = [&](size_t at) { return size_t(uint8_t(face[at]) << 8 | uint8_t(face[at + 1])); };
-  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
-  for (size_t t = 0; t < u16(4); ++t) {
-    const size_t entry = 12 + 16 * t;
-    if (face.compare(entry, 4, "head") != 0) continue;
-    face[u32(entry + 8) + 18] = 0;
-    face[u32(entry + 8) + 19] = 16;
-  }
+  const std::string face = kit::FaceWithUnitsPerEm(kDejaVu, 16);
   m_folder.Put("TrueType Fonts/Tiny Em.TTF", face);
   T_TrueTypeFont font("Tiny Em", 36, XColor::kBlack);
   XPixelMap map(XSize(64, 64));

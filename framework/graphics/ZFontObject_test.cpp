@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/kit/FaceFiles.h"
 #include "framework/graphics/XFontFaces.h"
 #include "platform/TempFolder.h"
 
@@ -38,16 +39,7 @@ class FontObjectTest : public ::testing::Test {
 // A face whose header gives 16 units per em makes its familiar outlines
 // 128 ems large: each glyph took megabytes even at 20 pixels.
 TEST_F(FontObjectTest, AGlyphFarLargerThanTheEmIsNotRendered) {
-  std::ifstream in(kDejaVu, std::ios::binary);
-  std::string face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u16 = [&](size_t at) { return size_t(uint8_t(face[at]) << 8 | uint8_t(face[at + 1])); };
-  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
-  for (size_t t = 0; t < u16(4); ++t) {
-    const size_t entry = 12 + 16 * t;
-    if (face.compare(entry, 4, "head") != 0) continue;
-    face[u32(entry + 8) + 18] = 0;
-    face[u32(entry + 8) + 19] = 16;
-  }
+  const std::string face = kit::FaceWithUnitsPerEm(kDejaVu, 16);
   m_folder.Put("tiny.ttf", face);
   XFontFaces::Register("Tiny Em", {m_folder.HostPath() + "/tiny.ttf", {}});
   for (int32_t height : {-12, -20}) {
