@@ -50,6 +50,13 @@ class SignInDialogTest : public ::testing::Test, public SignedInFixture {
     DrainPostedCallbacks();
     ASSERT_NE(dialog->GetList(), nullptr);
   }
+  // Opens and closes the panel once, which adds the teacher.
+  void AddTheTeacher() {
+    Open();
+    dialog->Close();
+    dialog = nullptr;
+    DrainPostedCallbacks();
+  }
   void Type(const char* text) {
     for (const char* c = text; *c; ++c) {
       XEvent key = panes_testing::KeyEvent(0, static_cast<unsigned char>(*c));
@@ -127,10 +134,7 @@ TEST_F(SignInDialogTest, ATypedNameIsMatchedAddedOrFallsToTheFirstEntry) {
 }
 
 TEST_F(SignInDialogTest, TypingTheRemovedTeachersNameBringsTheTeacherBack) {
-  Open();  // adds the teacher
-  dialog->Close();
-  dialog = nullptr;
-  DrainPostedCallbacks();
+  AddTheTeacher();
   SetAppFlag(kVersion, kTeacherNameRemoved, true);
   SignInAs("Teacher");
   EXPECT_EQ(Current(), "Teacher");
@@ -227,10 +231,7 @@ TEST_F(SignInDialogTest, WhenNoFolderCanBeMadeTheChildStaysWhoTheyWere) {
 // new one of the shown name.
 TEST_F(SignInDialogTest, AUserListedWithoutItsPeriodsIsTheOneSignedIn) {
   Tracker().AddUser("BOB.");
-  Open();  // adds the teacher
-  dialog->Close();
-  dialog = nullptr;
-  DrainPostedCallbacks();
+  AddTheTeacher();
   const int32_t users = Tracker().GetUserCount();
   Open();
   int32_t shown = -1;
@@ -258,10 +259,7 @@ TEST_F(SignInDialogTest, ATypedNameNoUserMayHaveLeavesTheChildWhoTheyWere) {
 
 TEST_F(SignInDialogTest, OnAFullDiskANewNameLeavesNoUserBehind) {
   Tracker().SetCurrentUser("Ann");
-  Open();  // adds the teacher
-  dialog->Close();
-  dialog = nullptr;
-  DrainPostedCallbacks();
+  AddTheTeacher();
   const int32_t users = Tracker().GetUserCount();
   Open();
   Type("Zed");
