@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "activity/FPendingModule.h"
+#include "activity/FToolBar.h"
 #include "activity/TAnimationCursor.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/TAnimSFXActMsgButton.h"
@@ -81,6 +82,7 @@ KestoApplication::KestoApplication() {
 }
 
 KestoApplication::~KestoApplication() {
+  DeleteGlobalToolBar();
   // One made while no screen was open has no layer to go with.
   delete FindAnimationCursor();
   DeleteActivityMsgDispatcher();

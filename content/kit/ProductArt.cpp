@@ -221,6 +221,15 @@ Picture PanelPicture(int32_t width, int32_t height, Rgb fill) {
   return p;
 }
 
+Picture VeilPicture(int32_t width, int32_t height, Rgb color) {
+  if (width < 1 || height < 1 || width > 4096 || height > 4096) throw std::invalid_argument("a veil is 1 to 4096 pixels a side");
+  const uint8_t ink = NearestProductIndex(color.red, color.green, color.blue);
+  Picture p{width, height, Bytes(size_t(width) * size_t(height), 0)};
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = (y & 1); x < width; x += 2) p.pixels[size_t(y) * size_t(width) + size_t(x)] = ink;
+  return p;
+}
+
 void RegisterProductArtGenerators() {
   RegisterGenerator("panel", [](const std::vector<std::string>& args, const GeneratorContext& context) {
     if (args.size() < 5 || args.size() > 6) throw std::invalid_argument("usage: panel WIDTH HEIGHT R G B [gcd|pcx]");
@@ -238,6 +247,13 @@ void RegisterProductArtGenerators() {
     const Picture p = ScenePicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), sky, ground,
                                    int32_t(n(8, 4096, "horizon")));
     return WriteArt(p, args.size() > 9 ? args[9] : "gcd", context);
+  });
+  RegisterGenerator("veil", [](const std::vector<std::string>& args, const GeneratorContext& context) {
+    if (args.size() < 5 || args.size() > 6) throw std::invalid_argument("usage: veil WIDTH HEIGHT R G B [gcd|pcx]");
+    auto n = [&](size_t i, int64_t most, const char* what) { return ParseRecordNumber(args[i], 0, most, what); };
+    const Rgb color{uint8_t(n(2, 255, "red")), uint8_t(n(3, 255, "green")), uint8_t(n(4, 255, "blue"))};
+    const Picture p = VeilPicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), color);
+    return WriteArt(p, args.size() > 5 ? args[5] : "gcd", context);
   });
   RegisterGenerator("productpalette", [](const std::vector<std::string>& args, const GeneratorContext&) {
     if (!args.empty()) throw std::invalid_argument("usage: productpalette");

@@ -46,12 +46,17 @@ Picture ScenePicture(int32_t width, int32_t height, Rgb sky, Rgb ground, int32_t
 // corners cut clear (index 0), for panels, fields and tracks.
 Picture PanelPicture(int32_t width, int32_t height, Rgb fill);
 
+// Every other pixel of one colour, the rest clear: laid over a screen it
+// dims what lies behind a dialog and still lets it show.
+Picture VeilPicture(int32_t width, int32_t height, Rgb color);
+
 // Registers the manifest generators
 //   productpalette                           the 'PAL ' resource of the layout
 //   panel WIDTH HEIGHT R G B [gcd|pcx]       a flat outlined panel
 //   cursor KIND [gcd|pcx]                    a cursor sprite
 //   strip CELLS gcd|pcx text FILE            a button strip from a text picture
 //   scene W H SKY-R G B GROUND-R G B HORIZON [gcd|pcx]   a flat scene picture
+//   veil WIDTH HEIGHT R G B [gcd|pcx]        a veil of every other pixel
 void RegisterProductArtGenerators();
 
 }  // namespace kit

@@ -76,6 +76,22 @@ const std::vector<Screen>& Screens() {
            {kSound, 450090, 450090, "picker slides out"},
            {kSound, 450029, 450029, "thumbnail click"},
            {kSound, 450081, 450081, "background's fallback sound"},
+           {kPicture, 411001, 411006, "tool-bar button pictures"},
+           {kPicture, 329700, 329700, "message dialog"},
+           {kPicture, 8888888, 8888888, "veil behind a dialog"},
+           {kPicture, 1200004, 1200004, "message dialog's OK"},
+           {kPicture, 500011, 500011, "message dialog's Cancel"},
+           {{"TEX "}, 8001000, 8001003, "messages of recording and copying"},
+           {{"TEX "}, 8001005, 8001006, "messages of a full disk"},
+       }},
+      {"adult area (700002)",
+       "Adult.vrk",
+       false,
+       {
+           {{"PAL "}, 800001, 800001, "palette"},
+           {kPicture, 320700, 320702, "message box, its OK and Cancel"},
+           {{"PCX "}, 900118, 900118, "message font"},
+           {{"PCX "}, 900012, 900012, "font of long messages"},
        }},
   };
   return screens;

@@ -23,6 +23,7 @@
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/CPalId.h"
 #include "framework/graphics/XColorTable.h"
+#include "framework/graphics/XPixelMap.h"
 #include "framework/layerpane/XLayerPane.h"
 #include "platform/Exceptions.h"
 #include "platform/Palette.h"
@@ -40,6 +41,8 @@ class TestBackEnd : public XAppBackEnd {
   explicit TestBackEnd(Log* log = nullptr) : m_log(log) { Install(this); }
   ~TestBackEnd() override {
     if (Get() == this) Install(nullptr);
+    // A module opened on this back end made its palette the pictures'.
+    if (XPixelMap::GetStaticPalette() == &palette) XPixelMap::SetStaticPalette(nullptr);
   }
 
   // As the back-end does it: entries 10 to 245 from the colours, the
