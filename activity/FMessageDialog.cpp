@@ -82,7 +82,9 @@ FMessageDialog::~FMessageDialog() {
     SetActivityCanClose(true);
   }
   m_backdrop.reset();
-  GetAnimationCursor()->Resume();
+  // Not made anew here: this may run while the screen's layers are taken
+  // down, and a cursor made now would join a layer that is going.
+  if (TAnimationCursor* cursor = FindAnimationCursor()) cursor->Resume();
 }
 
 void FMessageDialog::OnOpen() {

@@ -36,7 +36,7 @@ class FMessageDialog : public XAnimDialog {
   // a backdrop that cannot be made is left out.
   FMessageDialog(XAnimationLayer* layer, int32_t textId, bool twoButtons, int32_t number);
   // Lets the adult area and the screen's closing go when it held them, and
-  // brings the shared cursor back.
+  // brings the shared cursor back when there is one.
   ~FMessageDialog() override;
 
   void OnOpen() override;
