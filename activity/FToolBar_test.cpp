@@ -254,6 +254,24 @@ TEST_F(FToolBarTest, AListenerThatDeletesTheBarOnTheCloseEndsTheSwitch) {
   EXPECT_EQ(bar, nullptr);
 }
 
+TEST_F(FToolBarTest, AButtonWhoseMessageReplacesItsOwnSetGoesCleanly) {
+  // A picture button and a text button, each leaving the page manager.
+  const std::vector<kit::ToolbarButton> kinds[] = {{Button(430001, 0, 400101)},
+                                                   {Button(430001, 0, 400101, 0, 0, "Back")}};
+  for (const auto& buttons : kinds) {
+    AddBar(400002, buttons);
+    Say(400103);
+    XSafePtr<XAnimation> button(bar->GetButton(430001));
+    ASSERT_TRUE(button);
+    const XRect r = button->GetBounds();
+    Click(r.left + 2, r.top + 2);
+    while (DrainPostedCallbacks()) {
+    }
+    EXPECT_FALSE(button);
+    EXPECT_EQ(bar->GetButtonSet(), 400000u);
+  }
+}
+
 TEST_F(FToolBarTest, ToolBarMessagesStillReachTheButtons) {
   Say(400101);
   BroadcastToolBarMessage(TToolBarMessage::kHide, 410013);
