@@ -23,8 +23,8 @@ constexpr XPoint kOKAlone(283, 276);
 
 // The buttons at their places on the screen, posting their codes to the
 // dialog, which holds them as its controls.
-void MakeButtons(XAnimDialog& dialog, int32_t okPicture, int32_t cancelPicture, bool twoButtons, RAnimButton*& ok,
-                 RAnimButton*& cancel) {
+void MakeButtons(XAnimDialog& dialog, int32_t okPicture, int32_t cancelPicture, bool twoButtons,
+                 RAnimButton*& ok, RAnimButton*& cancel) {
   XAnimationLayer* layer = dialog.GetContainer();
   const XPoint origin = dialog.GetPosition();
   const XPoint okAt = twoButtons ? kOKBesideCancel : kOKAlone;
@@ -129,7 +129,8 @@ void FMessageBox::OnOpen() {
   MakeButtons(*this, kOKPicture, kCancelPicture, m_twoButtons, m_okButton, m_cancelButton);
   T_Text text{XResId(m_textId)};
   if (m_argument) text = T_Text(FormatMessageString(text.ToXString(), *m_argument));
-  m_textBox = MakeTextBox(GetContainer(), m_textRect, text, T_BitMapFont(kFont, XColor::kBlack, 0), kControlLayer);
+  m_textBox =
+      MakeTextBox(GetContainer(), m_textRect, text, T_BitMapFont(kFont, XColor::kBlack, 0), kControlLayer);
   if (m_textBox->GetLineCount() <= kMostLinesInFont) return;
   const T_BitMapFont smaller(kLongTextFont, XColor::kBlack, 0);
   m_textBox->SetFont(&smaller, true);

@@ -69,7 +69,8 @@ class MessageDialogTest : public anim_testing::AnimControlTest {
     AddBitFont(FMessageBox::kLongTextFont, 6);
     fetcher->Add(kit::kTexType, kPagesText, kit::TextResource("Your work has %d pages."));
     fetcher->Add(kit::kTexType, kShortText, kit::TextResource("Hello."));
-    fetcher->Add(kit::kTexType, kLongText, kit::TextResource("one two three four five six seven eight nine ten"));
+    fetcher->Add(kit::kTexType, kLongText,
+                 kit::TextResource("one two three four five six seven eight nine ten"));
     fetcher->Add(kit::kTexType, kNameText, kit::TextResource("Rename %s?"));
     g_canClose.clear();
     SetActivityCanCloseSwitch([](bool on) { g_canClose.push_back(on); });
@@ -214,10 +215,11 @@ TEST_F(MessageDialogTest, ALongTextTakesTheSmallerFont) {
   // 240 pixels hold five of these words a line in the large font, ten
   // words make more than four lines only when each line holds two.
   fetcher->Remove(kit::kTexType, kLongText);
-  fetcher->Add(kit::kTexType, kLongText,
-               kit::TextResource("aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa "
-                                 "aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa "
-                                 "aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa"));
+  fetcher->Add(
+      kit::kTexType, kLongText,
+      kit::TextResource("aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa "
+                        "aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa "
+                        "aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa"));
   auto* longBox = new FMessageBox(layer, &target, kLongText, 0, false, nullptr);
   longBox->Open();
   EXPECT_EQ(longBox->GetTextBox()->GetFont()->GetFontData()->GetResourceID(), FMessageBox::kLongTextFont);

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string S(const XString& s) { return std::string(s.c_str(), s.length()); }
+std::string S(const XString& s) {
+  return std::string(s.c_str(), s.length());
+}
 
 TEST(FMessageFormatTest, OnlyTheFirstMarkOfTheKindTakesTheValue) {
   struct Case {

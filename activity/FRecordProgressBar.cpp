@@ -18,7 +18,9 @@ FRecordProgressBar::FRecordProgressBar(XAnimationLayer* layer, int32_t left, int
   SetProgress(initialValue);
 }
 
-FRecordProgressBar::~FRecordProgressBar() { Invalidate(false); }
+FRecordProgressBar::~FRecordProgressBar() {
+  Invalidate(false);
+}
 
 double FRecordProgressBar::Fraction(double value) const {
   if (m_duration <= 0) return 1.0;

@@ -45,7 +45,9 @@ void Broadcast(uint32_t id) {
 
 }  // namespace
 
-FToolBar::FToolBar() { m_toolButtonIds.reserve(4); }
+FToolBar::FToolBar() {
+  m_toolButtonIds.reserve(4);
+}
 
 XAnimationLayer* FToolBar::GetButtonLayer() const {
   XModule* module = XApplication::GetCurrentModule();
@@ -54,15 +56,23 @@ XAnimationLayer* FToolBar::GetButtonLayer() const {
 
 void FToolBar::HandleActivityMessage(TActivityMessage& message, uint32_t mask) {
   const uint32_t id = message.GetId();
-  if (id >= kSelectFirstSet && id < kSelectFirstSet + 5) return SelectButtonSet(kNewActivitySet + (id - kSelectFirstSet));
+  if (id >= kSelectFirstSet && id < kSelectFirstSet + 5)
+    return SelectButtonSet(kNewActivitySet + (id - kSelectFirstSet));
   switch (id) {
-    case kSelectNoSet: return SelectButtonSet(0);
-    case kStickerToolChosen: return SelectToolButtons(kStickerTool);
-    case kTextToolChosen: return SelectToolButtons(kTextTool);
-    case kShapesToolChosen: return SelectToolButtons(kShapesTool);
-    case kBackgroundToolChosen: return SelectToolButtons(kBackgroundTool);
-    case kNoToolChosen: return SelectToolButtons(0);
-    default: return TActMsgToolBar::HandleActivityMessage(message, mask);
+    case kSelectNoSet:
+      return SelectButtonSet(0);
+    case kStickerToolChosen:
+      return SelectToolButtons(kStickerTool);
+    case kTextToolChosen:
+      return SelectToolButtons(kTextTool);
+    case kShapesToolChosen:
+      return SelectToolButtons(kShapesTool);
+    case kBackgroundToolChosen:
+      return SelectToolButtons(kBackgroundTool);
+    case kNoToolChosen:
+      return SelectToolButtons(0);
+    default:
+      return TActMsgToolBar::HandleActivityMessage(message, mask);
   }
 }
 
@@ -185,25 +195,27 @@ XAnimation* FToolBar::MakeButton(XAnimationLayer* layer, const FToolBarRecord& r
   switch (r.kind) {
     case FToolBarRecord::kPush:
       if (sound)
-        return new TAnimSFXActMsgInteruptBtn(layer, r.pictureID, r.pictureCount, r.soundID, at, message.release(),
-                                             kEveryone, kStopMask);
-      return new FToolbarActMsgAnimButton(layer, r.pictureID, r.pictureCount, at, message.release(), kEveryone);
+        return new TAnimSFXActMsgInteruptBtn(layer, r.pictureID, r.pictureCount, r.soundID, at,
+                                             message.release(), kEveryone, kStopMask);
+      return new FToolbarActMsgAnimButton(layer, r.pictureID, r.pictureCount, at, message.release(),
+                                          kEveryone);
     case FToolBarRecord::kCheckbox:
       if (sound)
-        return new TAnimSFXActMsgCheckbox(layer, r.pictureID, r.pictureCount, r.soundID, at, message.release(),
-                                          kEveryone, kStopMask);
+        return new TAnimSFXActMsgCheckbox(layer, r.pictureID, r.pictureCount, r.soundID, at,
+                                          message.release(), kEveryone, kStopMask);
       return new TActMsgAnimCheckbox(layer, r.pictureID, r.pictureCount, at, message.release(), kEveryone);
     case FToolBarRecord::kRadio:
       if (sound)
         return new TAnimSFXActMsgRadioButton(layer, r.pictureID, r.pictureCount, r.soundID, at, r.radioGroup,
                                              message.release(), kEveryone, kStopMask);
-      return new TActMsgAnimRadioButton(layer, r.pictureID, r.pictureCount, at, r.radioGroup, message.release(),
-                                        kEveryone);
+      return new TActMsgAnimRadioButton(layer, r.pictureID, r.pictureCount, at, r.radioGroup,
+                                        message.release(), kEveryone);
     case FToolBarRecord::kPushWithSound:
       if (sound)
         return new FToolbarAnimSFXActMsgButton(layer, r.pictureID, r.pictureCount, r.soundID, at,
                                                message.release(), kEveryone, kSoundMask, kSoundButtonMask);
-      return new FToolbarActMsgAnimButton(layer, r.pictureID, r.pictureCount, at, message.release(), kEveryone);
+      return new FToolbarActMsgAnimButton(layer, r.pictureID, r.pictureCount, at, message.release(),
+                                          kEveryone);
     default:
       return nullptr;
   }
@@ -214,7 +226,9 @@ FToolBar* MakeGlobalToolBar() {
   return g_toolBar;
 }
 
-FToolBar* FindGlobalToolBar() { return g_toolBar; }
+FToolBar* FindGlobalToolBar() {
+  return g_toolBar;
+}
 
 void DeleteGlobalToolBar() {
   FToolBar* bar = g_toolBar;

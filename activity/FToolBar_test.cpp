@@ -28,8 +28,8 @@ class TestToolBar : public FToolBar {
   XAnimationLayer* m_layer;
 };
 
-kit::ToolbarButton Button(uint32_t id, uint16_t kind, uint32_t message, int32_t sound = 0, int32_t picture = kPicture,
-                          const char* label = "") {
+kit::ToolbarButton Button(uint32_t id, uint16_t kind, uint32_t message, int32_t sound = 0,
+                          int32_t picture = kPicture, const char* label = "") {
   kit::ToolbarButton b;
   b.buttonId = id;
   b.pictureId = picture;
@@ -81,8 +81,8 @@ class FToolBarTest : public anim_testing::AnimControlTest {
   }
   std::vector<XAnimation*> Buttons() const {
     std::vector<XAnimation*> out;
-    for (uint32_t id : {410013u, 410023u, 410022u, 410024u, 410019u, 430001u, 450101u, 450102u, 450201u,
-                        450301u, 450001u})
+    for (uint32_t id :
+         {410013u, 410023u, 410022u, 410024u, 410019u, 430001u, 450101u, 450102u, 450201u, 450301u, 450001u})
       if (XAnimation* b = bar->GetButton(id)) out.push_back(b);
     return out;
   }
@@ -168,8 +168,8 @@ TEST_F(FToolBarTest, SwitchingToolsReplacesExactlyTheToolsButtons) {
 
 TEST_F(FToolBarTest, EachKindOfRecordMakesItsButton) {
   AddBar(400004, {Button(1, 0, 11), Button(2, 0, 12, 99), Button(3, 1, 13), Button(4, 1, 14, 99),
-                  Button(5, 2, 15), Button(6, 2, 16, 99), Button(7, 5, 17), Button(8, 5, 18, 99), Button(9, 3, 19),
-                  Button(10, 0, 20, 0, 0, "New page")});
+                  Button(5, 2, 15), Button(6, 2, 16, 99), Button(7, 5, 17), Button(8, 5, 18, 99),
+                  Button(9, 3, 19), Button(10, 0, 20, 0, 0, "New page")});
   Say(400105);
   EXPECT_NE(dynamic_cast<FToolbarActMsgAnimButton*>(bar->GetButton(1)), nullptr);
   EXPECT_NE(dynamic_cast<TAnimSFXActMsgInteruptBtn*>(bar->GetButton(2)), nullptr);

@@ -20,7 +20,9 @@ FToolSet::~FToolSet() {
   m_pane = nullptr;
 }
 
-void FToolSet::Open() { Broadcast(kOpened, kPaneMask); }
+void FToolSet::Open() {
+  Broadcast(kOpened, kPaneMask);
+}
 
 void FToolSet::Close() {
   Broadcast(kCloseToolSet, 0xFFFFFFFFu);

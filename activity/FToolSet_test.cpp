@@ -31,7 +31,8 @@ TEST(FToolSetTest, OpeningAndClosingAreToldToThePanesAndEveryone) {
   tools.Open();
   EXPECT_EQ(panes.ids, std::vector<uint32_t>{FToolSet::kOpened});
   tools.Close();
-  EXPECT_EQ(panes.ids, (std::vector<uint32_t>{FToolSet::kOpened, FToolSet::kCloseToolSet, FToolSet::kClosed}));
+  EXPECT_EQ(panes.ids,
+            (std::vector<uint32_t>{FToolSet::kOpened, FToolSet::kCloseToolSet, FToolSet::kClosed}));
   EXPECT_EQ(everyone.Count(FToolSet::kCloseToolSet), 1);
   EXPECT_EQ(everyone.masks[1], 0xFFFFFFFFu);
   // It hears the tool sets' mask, not the panes'.

@@ -92,7 +92,8 @@ TEST_F(ToolBarContentTest, BothDialogsShowTheirMessages) {
   auto* dialog = new FMessageDialog(layer, 8001005, true, 0);
   dialog->Open();
   EXPECT_NE(dialog->GetBackdrop(), nullptr);
-  EXPECT_EQ(dialog->GetTextBox()->GetText().ToXString(), XString("There is no room on the disk to save your work."));
+  EXPECT_EQ(dialog->GetTextBox()->GetText().ToXString(),
+            XString("There is no room on the disk to save your work."));
   EXPECT_GT(dialog->GetTextBox()->GetLineCount(), 0);
   dialog->Close();
   const XString name("Mia");

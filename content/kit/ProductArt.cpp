@@ -222,7 +222,8 @@ Picture PanelPicture(int32_t width, int32_t height, Rgb fill) {
 }
 
 Picture VeilPicture(int32_t width, int32_t height, Rgb color) {
-  if (width < 1 || height < 1 || width > 4096 || height > 4096) throw std::invalid_argument("a veil is 1 to 4096 pixels a side");
+  if (width < 1 || height < 1 || width > 4096 || height > 4096)
+    throw std::invalid_argument("a veil is 1 to 4096 pixels a side");
   const uint8_t ink = NearestProductIndex(color.red, color.green, color.blue);
   Picture p{width, height, Bytes(size_t(width) * size_t(height), 0)};
   for (int32_t y = 0; y < height; ++y)
