@@ -183,6 +183,8 @@ TEST_F(FToolBarTest, EachKindOfRecordMakesItsButton) {
   auto* text = dynamic_cast<RTextAnimActMsgButton*>(bar->GetButton(10));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetText(), XString("New page"));
+  EXPECT_EQ(text->GetStyle().GetFont().GetFaceName(), XString("Swiss"));
+  EXPECT_EQ(text->GetStyle().GetFont().GetSize(), 10);
   EXPECT_FALSE(text->GetNormalTextRect().IsEmpty());
   EXPECT_EQ(bar->GetButtonCount(), 9);
   EXPECT_EQ(log.Count(400114), 1);  // the fifth set selects no tool
