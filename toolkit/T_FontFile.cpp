@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -79,6 +80,9 @@ unsigned long T_FontStream::Read(FT_Stream stream, unsigned long offset, unsigne
   try {
     return self->ReadCached(offset, buffer, count);
   } catch (const CFileException&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
+    // A frame made on the engine's behalf: nothing may unwind through it.
     return 0;
   }
 }

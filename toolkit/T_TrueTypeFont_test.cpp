@@ -257,12 +257,13 @@ std::vector<uint8_t> EngineGlyph(const char* path, int16_t size, bool smoothed, 
           const int32_t sx = x - slot->bitmap_left, sy = y - (top - slot->bitmap_top);
           if (sx < 0 || sy < 0 || sx >= int32_t(slot->bitmap.width) || sy >= int32_t(slot->bitmap.rows)) continue;
           const uint8_t* row = slot->bitmap.buffer + ptrdiff_t(sy) * slot->bitmap.pitch;
-          const int32_t quarters = (row[sx] * 4 + 127) / 255;
           uint8_t& level = image[size_t(y) * box.width + x];
-          if (smoothed)
-            level = quarters == 0 ? 0 : uint8_t(5 - quarters);
-          else
+          if (!smoothed) {
             level = (row[sx >> 3] >> (7 - (sx & 7))) & 1;
+            continue;
+          }
+          const int32_t quarters = (row[sx] * 4 + 127) / 255;
+          level = quarters == 0 ? 0 : uint8_t(5 - quarters);
         }
       }
     }
