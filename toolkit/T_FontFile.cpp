@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -50,7 +51,6 @@ int32_t T_FontFileTable::GetEntryCount() {
 
 T_FontStream::T_FontStream(const XString& path) : m_path(path) {
   m_file = &T_FontFileTable::Acquire(path);
-  for (Frame& frame : m_frames) frame.bytes = std::make_unique<uint8_t[]>(kFrameSize);
   m_stream.size = static_cast<unsigned long>(std::min<uint64_t>(m_file->GetLength(), 0x7FFFFFFF));
   m_stream.descriptor.pointer = this;
   m_stream.read = &T_FontStream::Read;
@@ -81,6 +81,9 @@ unsigned long T_FontStream::Read(FT_Stream stream, unsigned long offset, unsigne
     return self->ReadCached(offset, buffer, count);
   } catch (const CFileException&) {
     return 0;
+  } catch (const std::bad_alloc&) {
+    // A frame made on the engine's behalf: nothing may unwind through it.
+    return 0;
   }
 }
 
@@ -97,6 +100,9 @@ unsigned long T_FontStream::ReadCached(unsigned long offset, unsigned char* buff
     frame = &m_frames[0];
     for (Frame& f : m_frames)
       if (f.lastUse < frame->lastUse) frame = &f;
+    // Frames are made as they are first needed, unfilled: a face opened to
+    // draw one paragraph reads a few dozen.
+    if (!frame->bytes) frame->bytes = std::make_unique_for_overwrite<uint8_t[]>(kFrameSize);
     frame->start = offset;
     frame->count = 0;
     frame->count = static_cast<uint32_t>(m_file->ReadAt(offset, frame->bytes.get(), kFrameSize));

@@ -5,6 +5,7 @@
 #include <freetype/tttags.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -27,9 +28,13 @@ uint32_t U32(const uint8_t* p) {
   return (uint32_t(U16(p)) << 16) | U16(p + 2);
 }
 
-bool PairBefore(const T_KernPair& a, const T_KernPair& b) {
-  return (uint32_t(a.left) << 16 | a.right) < (uint32_t(b.left) << 16 | b.right);
-}
+// A type, not a function: the sorts and searches of thousands of pairs
+// call it inline.
+struct PairBefore {
+  bool operator()(const T_KernPair& a, const T_KernPair& b) const {
+    return (uint32_t(a.left) << 16 | a.right) < (uint32_t(b.left) << 16 | b.right);
+  }
+};
 
 // The sides a glyph image may have: four ems, and some pixels for the
 // hinting of small sizes. Real glyphs stay near one em; a face is a file,
@@ -55,10 +60,17 @@ bool FitsGlyphBound(const FT_GlyphSlot slot, const T_GlyphMetrics& m, int64_t pp
 
 // The engine's 256 coverage values on the five levels: 1 full ink up to 4
 // a quarter.
-uint8_t GreyLevel(uint8_t coverage) {
+constexpr uint8_t GreyLevel(uint8_t coverage) {
   const int32_t quarters = (coverage * 4 + 127) / 255;
   return quarters == 0 ? 0 : uint8_t(5 - quarters);
 }
+
+// Looked up for every pixel of every glyph rendered.
+constexpr std::array<uint8_t, 256> kGreyLevels = [] {
+  std::array<uint8_t, 256> levels{};
+  for (int32_t c = 0; c < 256; ++c) levels[size_t(c)] = GreyLevel(uint8_t(c));
+  return levels;
+}();
 }  // namespace
 
 T_TTFontData::T_TTFontData(const T_Text& name) : T_FontData(0, name, kOutlineKind) {
@@ -150,8 +162,8 @@ void T_TTFontData::ReadKerning() {
   m_kernPairs = ParseKernTable(table.data(), table.size());
   // Tables come sorted; a stable sort keeps the first pair of a kind first,
   // as a search from the start would find it.
-  if (!std::is_sorted(m_kernPairs.begin(), m_kernPairs.end(), PairBefore))
-    std::stable_sort(m_kernPairs.begin(), m_kernPairs.end(), PairBefore);
+  if (!std::is_sorted(m_kernPairs.begin(), m_kernPairs.end(), PairBefore()))
+    std::stable_sort(m_kernPairs.begin(), m_kernPairs.end(), PairBefore());
 }
 
 std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t size) {
@@ -171,8 +183,9 @@ std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t
     if (format == 0) {
       const size_t count = U16(data + at + header);
       const size_t first = at + header + 8;
-      const size_t fit = (size - first) / 6;
-      for (size_t i = 0; i < std::min(count, fit); ++i) {
+      const size_t n = std::min(count, (size - first) / 6);
+      pairs.reserve(n);
+      for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = data + first + i * 6;
         pairs.push_back({U16(p), U16(p + 2), int16_t(U16(p + 4))});
       }
@@ -323,20 +336,24 @@ T_Glyph* T_TTFontData::RenderLoaded(uint8_t code, const T_GlyphMetrics& metrics)
   }
   XLockGuard lock(static_cast<XPixelMap&>(*glyph));
   const FT_Bitmap& bits = slot->bitmap;
+  // The columns the engine's bitmap covers, the same on every row.
+  const int32_t left = slot->bitmap_left;
+  const int32_t firstX = std::max(0, left);
+  const int32_t endX = int32_t(std::min<int64_t>(width, int64_t(left) + bits.width));
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = glyph->GetPixelAddress(0, y);
     std::memset(row, 0, size_t(width));
-    // The engine's row of this glyph row, and its column of column 0.
+    // The engine's row of this glyph row.
     const int32_t sy = y - (top - slot->bitmap_top);
     if (sy < 0 || sy >= int32_t(bits.rows)) continue;
     const uint8_t* from = bits.buffer + ptrdiff_t(sy) * bits.pitch;
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t sx = x - slot->bitmap_left;
-      if (sx < 0 || sx >= int32_t(bits.width)) continue;
-      if (m_currentSmoothing)
-        row[x] = GreyLevel(from[sx]);
-      else
-        row[x] = (from[sx >> 3] & (0x80 >> (sx & 7))) ? 1 : 0;
+    if (m_currentSmoothing) {
+      for (int32_t x = firstX; x < endX; ++x) row[x] = kGreyLevels[from[x - left]];
+      continue;
+    }
+    for (int32_t x = firstX; x < endX; ++x) {
+      const int32_t sx = x - left;
+      row[x] = (from[sx >> 3] & (0x80 >> (sx & 7))) ? 1 : 0;
     }
   }
   return glyph;
@@ -352,7 +369,7 @@ int32_t T_TTFontData::LookUpKerning(uint32_t codes) const {
   const int32_t r = GetGlyphIndex(uint8_t(codes & 0xFF));
   if (l != kNoGlyph && r != kNoGlyph) {
     const T_KernPair key{uint16_t(l), uint16_t(r), 0};
-    auto it = std::lower_bound(m_kernPairs.begin(), m_kernPairs.end(), key, PairBefore);
+    auto it = std::lower_bound(m_kernPairs.begin(), m_kernPairs.end(), key, PairBefore());
     if (it != m_kernPairs.end() && it->left == key.left && it->right == key.right) value = it->value;
   }
   m_kernByCodes[codes] = value;

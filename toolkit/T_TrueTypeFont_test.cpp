@@ -1,5 +1,6 @@
 #include "toolkit/T_TrueTypeFont.h"
 
+#include <freetype/freetype.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -232,6 +233,84 @@ TEST_F(TrueTypeFontTest, APurgedGlyphEmptiesItsSlot) {
   EXPECT_EQ(font.GetTTData()->GetCachedGlyph('a'), nullptr);
   font.DrawText(pixels, 0, 20, text, nullptr, nullptr);
   EXPECT_NE(font.GetTTData()->GetCachedGlyph('a'), nullptr);
+}
+
+// A glyph image as the engine draws it, found with an engine and face of
+// the test's own: its bitmap (smoothed coverage on the five levels, or one
+// bit as level 1) placed in a box xMax wide and top - bottom high, cut to
+// the box.
+std::vector<uint8_t> EngineGlyph(const char* path, int16_t size, bool smoothed, uint8_t code, XSize& box) {
+  std::vector<uint8_t> image;
+  FT_Library engine = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&engine) != 0) return image;
+  if (FT_New_Face(engine, path, 0, &face) == 0 && FT_Set_Char_Size(face, 0, size * 64, 72, 72) == 0 &&
+      FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    const int32_t top = int32_t(m.horiBearingY) >> 6;
+    box = XSize(int32_t(m.horiBearingX + m.width) >> 6, top - (int32_t(m.horiBearingY - m.height) >> 6));
+    if (FT_Render_Glyph(face->glyph, smoothed ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
+      const FT_GlyphSlot slot = face->glyph;
+      image.assign(size_t(box.width) * box.height, 0);
+      for (int32_t y = 0; y < box.height; ++y) {
+        for (int32_t x = 0; x < box.width; ++x) {
+          const int32_t sx = x - slot->bitmap_left, sy = y - (top - slot->bitmap_top);
+          if (sx < 0 || sy < 0 || sx >= int32_t(slot->bitmap.width) || sy >= int32_t(slot->bitmap.rows)) continue;
+          const uint8_t* row = slot->bitmap.buffer + ptrdiff_t(sy) * slot->bitmap.pitch;
+          uint8_t& level = image[size_t(y) * box.width + x];
+          if (!smoothed) {
+            level = (row[sx >> 3] >> (7 - (sx & 7))) & 1;
+            continue;
+          }
+          const int32_t quarters = (row[sx] * 4 + 127) / 255;
+          level = quarters == 0 ? 0 : uint8_t(5 - quarters);
+        }
+      }
+    }
+  }
+  if (face) FT_Done_Face(face);
+  FT_Done_FreeType(engine);
+  return image;
+}
+
+std::vector<uint8_t> GlyphPixels(T_Glyph& glyph) {
+  XLockGuard lock(static_cast<XPixelMap&>(glyph));
+  const XSize size = glyph.GetSize();
+  std::vector<uint8_t> pixels;
+  for (int32_t y = 0; y < size.height; ++y)
+    for (int32_t x = 0; x < size.width; ++x) pixels.push_back(*glyph.GetPixelAddress(x, y));
+  return pixels;
+}
+
+// The glyph kept when a character is measured is rendered from the loaded
+// slot, one asked for later is loaded again: both are the engine's image,
+// for glyphs that reach left of the pen ('j'), past their box ('f') or
+// below the baseline, one-bit and smoothed.
+TEST_F(TrueTypeFontTest, AKeptGlyphIsTheImageTheEngineRendersAfresh) {
+  const std::string face = (std::filesystem::path(m_folder.HostPath()) / "TrueType Fonts" / "Swiss.TTF").string();
+  for (const bool smoothed : {false, true}) {
+    for (const int16_t size : {7, 12, 31}) {
+      for (const uint8_t code : {uint8_t('j'), uint8_t('f'), uint8_t('W'), uint8_t('g'), uint8_t('.'), uint8_t(0xC5)}) {
+        SCOPED_TRACE(testing::Message() << "smoothed " << smoothed << " size " << size << " code " << int(code));
+        XSize box;
+        const std::vector<uint8_t> expected = EngineGlyph(face.c_str(), size, smoothed, code, box);
+        ASSERT_FALSE(expected.empty());
+        T_TrueTypeFont font("Swiss", size, XColor::kBlack, smoothed);
+        T_TTFontData& data = *font.GetTTData();
+        data.UseSize(size, smoothed);
+        ASSERT_NE(data.MeasureGlyph(code), nullptr);
+        T_Glyph* kept = data.GetCachedGlyph(code);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetSize(), box);
+        EXPECT_EQ(GlyphPixels(*kept), expected);
+        kept->Purge();
+        T_Glyph* fresh = data.GetGlyph(code);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->GetSize(), box);
+        EXPECT_EQ(GlyphPixels(*fresh), expected);
+      }
+    }
+  }
 }
 
 // A 'kern' table of version 0 with a format-2 subtable ahead of two
