@@ -209,12 +209,12 @@ void FMenuPane::RegisterScanTargets() {
     if (m_characters[who]) scan->AddTarget(XScanRef(new FCharacterScanRef(m_characters[who].get())));
 }
 
-bool FMenuPane::PlayAnimSequence(Character who, int32_t sequence, uint32_t endId, int32_t delay) {
-  if (!m_characters[who] || !HasAnim(sequence)) return false;
+void FMenuPane::PlayAnimSequence(Character who, int32_t sequence, uint32_t endId, int32_t delay) {
+  if (!m_characters[who]) return;
   XSafePtr<FMenuPane> self(this);
   // Its end is reported, and its handler may take the screen down.
   m_characters[who]->Finish();
-  if (!self || !m_characters[who]) return false;
+  if (!self || !m_characters[who]) return;
   auto* player = new TSeqAnimMediaPlayer(m_characters[who].get(), false, false);
   player->AddANIM(sequence);
   auto* group = new TMediaGroup;
@@ -222,9 +222,9 @@ bool FMenuPane::PlayAnimSequence(Character who, int32_t sequence, uint32_t endId
   group->AppendPlayer(player);
   auto* media = new TMediaSequence(0);
   media->AddGroup(group);
+  // An 'ANIM' that cannot be read ends the sequence at once: nobody waits.
   StartMediaSequence(media, endId, new TMediaSeqActMsgListener(kSequenceMask, kSequenceMask, kSequenceMask), true,
                      true);
-  return true;
 }
 
 void FMenuPane::StartIdleTimers(uint32_t mask) {
@@ -276,9 +276,7 @@ void FMenuPane::EnableControls(bool on) {
 void FMenuPane::OnPostAppearance() {
   if (m_firstShowing) {
     StartIdleTimers(Bit(kB) | Bit(kC) | Bit(kD) | Bit(kE));
-    // Without its greeting the child is asked for a name at once.
-    XSafePtr<FMenuPane> self(this);
-    if (!PlayAnimSequence(kA, kGreeting, kGreetingEnd, 0) && self) OpenSignIn();
+    PlayAnimSequence(kA, kGreeting, kGreetingEnd, 0);
     return;
   }
   SetClickMessage(kB, kBClicked);
@@ -375,8 +373,7 @@ void FMenuPane::OnSignInPanelClosed() {
   }
   StopIdleTimers(Bit(kB));
   if (m_characters[kB]) m_characters[kB]->SetLayer(0);
-  XSafePtr<FMenuPane> self(this);
-  if (!PlayAnimSequence(kB, kAfterSignIn, kAfterSignIn, kAfterSignInDelay) && self) OnGreetingDone();
+  PlayAnimSequence(kB, kAfterSignIn, kAfterSignIn, kAfterSignInDelay);
 }
 
 void FMenuPane::OnGreetingDone() {

@@ -86,8 +86,8 @@ class FMenuPane : public FPane {
   void OpenSignIn();
   void ShowSignedInUser();
   // Plays the 'ANIM' on the character after the delay; its end comes back
-  // as the end of media sequence endId. False when there is no such 'ANIM'.
-  bool PlayAnimSequence(Character who, int32_t sequence, uint32_t endId, int32_t delay);
+  // as the end of media sequence endId.
+  void PlayAnimSequence(Character who, int32_t sequence, uint32_t endId, int32_t delay);
   // Bit 1 << character; a timer is made the first time it is started.
   void StartIdleTimers(uint32_t mask);
   void StopIdleTimers(uint32_t mask);

@@ -13,7 +13,9 @@
 #include "activity/TActMsgControls.h"
 #include "framework/app/TAnimSFXActMsgButton.h"
 #include "framework/app/XScanMgr.h"
+#include "content/kit/VrkManifest.h"
 #include "framework/core/XVrkFetcher.h"
+#include "framework/media/XSequence.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "platform/HostPaths.h"
 #include "screens/FMenuModule.h"
@@ -28,13 +30,16 @@ namespace {
 
 class MenuTest : public ::testing::Test, public activity_testing::ProductFixture {
  protected:
+  static std::string Sample(const char* name) { return std::string(BRISKO_SAMPLE_DATA) + "/" + name; }
+  virtual void AddContainers() {
+    for (const char* name : {"Shared.vrk", "MainMenu.vrk"}) {
+      ASSERT_TRUE(std::filesystem::exists(Sample(name))) << Sample(name);
+      AddResourceFetcher(XVrkFetcher::Create(XFilePath(platform::FromHostPath(Sample(name)).c_str())));
+    }
+  }
   void SetUp() override {
     gFirstMenuShowing = true;
-    for (const char* name : {"Shared.vrk", "MainMenu.vrk"}) {
-      const std::string host = std::string(BRISKO_SAMPLE_DATA) + "/" + name;
-      ASSERT_TRUE(std::filesystem::exists(host)) << host;
-      AddResourceFetcher(XVrkFetcher::Create(XFilePath(platform::FromHostPath(host).c_str())));
-    }
+    AddContainers();
     // The name plate's face, where the program looks for it.
     std::filesystem::create_directories(Host("TrueType Fonts"));
     std::filesystem::copy_file(std::string(BRISKO_SAMPLE_DATA) + "/TrueType Fonts/SwissB.TTF",
@@ -307,6 +312,31 @@ TEST_F(MenuTest, AChildPicksANameAndGoesOnWithOneSwitch) {
   HitSwitch();
   Settle();
   EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+}
+
+// The sample menu without any of its animations.
+class MenuWithoutAnimationsTest : public MenuTest {
+ protected:
+  void AddContainers() override {
+    AddResourceFetcher(XVrkFetcher::Create(XFilePath(platform::FromHostPath(Sample("Shared.vrk")).c_str())));
+    const kit::Bytes container = kit::ReadHostFile(Sample("MainMenu.vrk"));
+    auto* rest = new kit::MemoryFetcher;
+    for (const ZVrkEntry& e : kit::ReadContainerListing(container).entries)
+      if (e.type != XSequence::kType)
+        rest->Add(e.type, e.id, kit::Bytes(container.begin() + e.offset, container.begin() + e.offset + e.size));
+    AddResourceFetcher(rest);
+  }
+};
+
+// A child is never left waiting for a greeting or a turn that cannot play.
+TEST_F(MenuWithoutAnimationsTest, TheMenuStillAsksForANameAndGoesOn) {
+  ASSERT_NE(Pane(), nullptr);
+  EXPECT_FALSE(ResourceExists(XSequence::kType, FMenuPane::kGreeting));
+  SignIn();
+  EXPECT_FALSE(Pane()->IsFirstShowing());
+  EXPECT_TRUE(Pane()->GetTitleSprite()->IsEnabled());
+  for (auto* button : Buttons()) EXPECT_TRUE(button->IsEnabled());
+  EXPECT_EQ(Character(FMenuPane::kB)->GetClickMessage(), int32_t(FMenuPane::kBClicked));
 }
 
 TEST(MenuSlide, ThePanelMovesInWholeStepsAndEndsAtItsRest) {
