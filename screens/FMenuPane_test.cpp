@@ -287,14 +287,22 @@ TEST_F(MenuTest, AChildPicksANameAndGoesOnWithOneSwitch) {
   EXPECT_EQ(buttons, 3);
 
   scan->SetMode(XScanMgr::kOn);
-  // The menu's buttons wait behind the panel: the pointer never rests on them.
-  bool onButton = false;
+  // The menu's buttons wait behind the panel, and A and B answer no click
+  // then: the pointer never rests on them. C, who repeats what it said, is
+  // on the way.
+  bool onButton = false, onAOrB = false, onC = false;
   ASSERT_TRUE(ScanTo([&](XScanObjectRef* t) {
     for (auto* b : Buttons()) onButton = onButton || IsAnimation(t, b);
+    if (auto* character = dynamic_cast<FCharacterScanRef*>(t)) {
+      onC = onC || character->GetAnimation() == Character(FMenuPane::kC);
+      onAOrB = onAOrB || character->GetAnimation() != Character(FMenuPane::kC);
+    }
     auto* row = dynamic_cast<FListRowScanRef*>(t);
     return row && row->GetRow() == 1;
   }));
   EXPECT_FALSE(onButton);
+  EXPECT_FALSE(onAOrB);
+  EXPECT_TRUE(onC);
   HitSwitch();
   ASSERT_NE(Pane()->GetSignInDialog(), nullptr);
   EXPECT_EQ(dialog->GetList()->GetSelectedName(), GetTeacherName());
