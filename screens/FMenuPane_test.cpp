@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "content/kit/VrkManifest.h"
 #include "framework/core/XVrkFetcher.h"
 #include "framework/media/XSequence.h"
+#include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "platform/HostPaths.h"
 #include "screens/FMenuModule.h"
@@ -27,6 +29,17 @@
 #include "screens/SignInSupport.h"
 
 namespace {
+
+// The media sequences whose reports are broadcast, by sequence id.
+class SequenceLog : public TActivityMsgListener {
+ public:
+  SequenceLog() : TActivityMsgListener(0xFFFFFFFFu, 0) { TActivityMsgDispatcher::Instance().AddListener(this); }
+  ~SequenceLog() override { TActivityMsgDispatcher::Instance().RemoveListener(this); }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (auto* report = dynamic_cast<TMediaSeqActMessage*>(&message)) ids.push_back(report->GetMessage().id);
+  }
+  std::vector<uint32_t> ids;
+};
 
 class MenuTest : public ::testing::Test, public activity_testing::ProductFixture {
  protected:
@@ -261,6 +274,22 @@ TEST_F(MenuTest, TheMenuGoesWhileItsCharactersPlay) {
   ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kNewActivity));
   Settle();
   EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+}
+
+// B's turn after the first sign-in leads to the music: a screen that goes
+// during it starts none on its way out.
+TEST_F(MenuTest, AScreenLeftDuringBsFirstTurnStartsNoMusic) {
+  KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &screens_testing::MakeMenuScreen);
+  XEvent enter = panes_testing::KeyEvent(SignIn::kEnterKey);
+  XCmdTarget::GetFocus()->DispatchKeyDown(&enter);
+  for (int i = 0; i < 400 && !Character(FMenuPane::kB)->IsRunning(); ++i) Step();
+  ASSERT_TRUE(Character(FMenuPane::kB)->IsRunning());
+  ASSERT_TRUE(Pane()->IsFirstShowing());
+  SequenceLog sequences;
+  ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kNewActivity));
+  Settle();
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+  EXPECT_EQ(std::count(sequences.ids.begin(), sequences.ids.end(), FMenuPane::kMusic), 0);
 }
 
 // One switch: the pointer steps over the panel's rows, name box, OK and
