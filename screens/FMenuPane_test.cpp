@@ -97,6 +97,11 @@ class MenuTest : public ::testing::Test, public activity_testing::ProductFixture
     Settle(20);
   }
   ZClickableSequenceAnimation* Character(FMenuPane::Character who) { return Pane()->GetCharacter(who); }
+  // Until the character is between two plays, when a click reaches it.
+  void WaitBetweenPlays(FMenuPane::Character who) {
+    for (int i = 0; i < 400 && (Character(who)->IsRunning() || Character(who)->GetPlayer()); ++i) Step();
+    ASSERT_FALSE(Character(who)->IsRunning());
+  }
   ZIdleTimer* Timer(FMenuPane::Character who) { return Pane()->GetIdleTimer(who); }
   FMenuModule* Module() { return dynamic_cast<FMenuModule*>(XApplication::GetCurrentModule()); }
   FMenuPane* Pane() { return Module() ? Module()->GetMenuPane() : nullptr; }
@@ -219,7 +224,7 @@ TEST_F(MenuTest, TheCharactersGreetAskForANameAndComeToLifeOnceAChildSignedIn) {
   // C has said its instruction, and a click on it says it again.
   ASSERT_EQ(Character(M::kC)->GetClickMessage(), int32_t(M::kCClickedTyping));
   EXPECT_FALSE(Timer(M::kC)->IsStopped());
-  activity_testing::MessageLog log;
+  WaitBetweenPlays(M::kC);
   EXPECT_TRUE(Character(M::kC)->HandleMouseDown(panes_testing::MouseEvent(XPoint(80, 170))));
   EXPECT_TRUE(Timer(M::kC)->IsStopped());
   Settle();
@@ -240,7 +245,7 @@ TEST_F(MenuTest, TheCharactersGreetAskForANameAndComeToLifeOnceAChildSignedIn) {
   }
   for (auto who : {M::kA, M::kB, M::kC, M::kD, M::kE}) EXPECT_TRUE(played[who]) << who;
   // A clicked between its idle plays greets again and then idles on.
-  for (int i = 0; i < 400 && (Character(M::kA)->IsRunning() || Character(M::kA)->GetPlayer()); ++i) Step();
+  WaitBetweenPlays(M::kA);
   EXPECT_TRUE(Character(M::kA)->HandleMouseDown(panes_testing::MouseEvent(XPoint(70, 330))));
   EXPECT_TRUE(Timer(M::kA)->IsStopped());
   Settle();
@@ -282,8 +287,10 @@ TEST_F(MenuTest, AScreenLeftDuringBsFirstTurnStartsNoMusic) {
   KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &screens_testing::MakeMenuScreen);
   XEvent enter = panes_testing::KeyEvent(SignIn::kEnterKey);
   XCmdTarget::GetFocus()->DispatchKeyDown(&enter);
-  for (int i = 0; i < 400 && !Character(FMenuPane::kB)->IsRunning(); ++i) Step();
-  ASSERT_TRUE(Character(FMenuPane::kB)->IsRunning());
+  // B takes its turn in front of nobody: its stacking value is 0 then.
+  auto turn = [&] { return Character(FMenuPane::kB)->GetLayer() == 0 && Character(FMenuPane::kB)->IsRunning(); };
+  for (int i = 0; i < 400 && !turn(); ++i) Step();
+  ASSERT_TRUE(turn());
   ASSERT_TRUE(Pane()->IsFirstShowing());
   SequenceLog sequences;
   ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kNewActivity));
