@@ -142,8 +142,9 @@ Result RunHeadless(const Home& home, const std::string& script, const std::strin
 TEST(Brisko, StartsOnTheSampleContentAtTheMainMenuAndSignsAChildIn) {
   Home home;
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
-  // The first showing asks for a name; Enter signs in the one chosen.
-  const Result r = RunHeadless(home, "wait 1500\ncapture " + (home / "start.png").string() +
+  // The first showing greets and asks for a name; Enter signs in the one
+  // chosen.
+  const Result r = RunHeadless(home, "wait 4000\ncapture " + (home / "start.png").string() +
                                          "\nkey return\nwait 1500\ncapture " + (home / "menu.png").string() + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;  // no message box
@@ -175,6 +176,64 @@ TEST(Brisko, StartsOnTheSampleContentAtTheMainMenuAndSignsAChildIn) {
   EXPECT_TRUE(Has(prefs, "Sound Idle Interval = 50")) << prefs;
   EXPECT_TRUE(Has(prefs, "Current User = \"Guest\"")) << prefs;
   EXPECT_TRUE(fs::is_directory(home / "Saved Works"));
+}
+
+// The columns of the name plate's text box that hold the name's dark
+// pixels: how wide the shown name is.
+int NameWidth(const platform::RgbImage& shot) {
+  int first = -1, last = -1;
+  for (int x = 230; x < 419; ++x)
+    for (int y = 456; y < 472; ++y) {
+      const uint32_t c = shot.At(x + 82, y + 62);
+      if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 200) continue;
+      if (first < 0) first = x;
+      last = x;
+      break;
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// Whether a user folder of the home is marked with that name.
+bool HasUserFolder(const Home& home, const std::string& name) {
+  for (const auto& entry : fs::directory_iterator(home.Path()))
+    if (entry.is_directory() && Has(ReadAll(entry.path() / "TVLNKID.INI"), "Name = \"" + name + "\"")) return true;
+  return false;
+}
+
+// The script's key presses that type the letters, as a keyboard gives
+// them: the characters come with the presses. The shift is held a moment
+// around its letter, as fingers hold it.
+std::string KeysFor(const std::string& letters) {
+  std::string steps;
+  for (char c : letters) {
+    const bool capital = c >= 'A' && c <= 'Z';
+    const char key = capital ? char(c - 'A' + 'a') : c;
+    const std::string press = "key " + std::string(1, key) + "\n";
+    steps += capital ? "keydown shift\nwait 20\n" + press + "wait 20\nkeyup shift\n" : press;
+  }
+  return steps;
+}
+
+TEST(Brisko, ANewChildTypesItsNameSignsInAndIsShownOnTheMenu) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  // Typed into the panel of the first showing; then the name plate, clicked,
+  // opens the panel again for a longer name. The view is at (80, 60).
+  const std::string script = "wait 4000\n" + KeysFor("Mia") + "key return\nwait 3000\ncapture " +
+                             (home / "mia.png").string() + "\nclick 380 520\nwait 2000\n" + KeysFor("Maximilian") +
+                             "key return\nwait 3000\ncapture " + (home / "max.png").string() + "\n";
+  const Result r = RunHeadless(home, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::HandleClose()")) << r.err;
+  EXPECT_TRUE(HasUserFolder(home, "Mia"));
+  EXPECT_TRUE(HasUserFolder(home, "Maximilian"));
+  EXPECT_TRUE(Has(ReadAll(home / "Prefs.ini"), "Current User = \"Maximilian\"")) << ReadAll(home / "Prefs.ini");
+  const int mia = NameWidth(platform::ReadPng((home / "mia.png").string()));
+  const int max = NameWidth(platform::ReadPng((home / "max.png").string()));
+  EXPECT_GT(mia, 10);
+  EXPECT_GT(max, mia + 20);
 }
 
 TEST(Brisko, PlaysTheStartupVideoFirst) {

@@ -13,12 +13,15 @@
 #include "framework/core/XDirPath.h"
 #include "framework/core/XSafePtr.h"
 #include "screens/FSignInDialog.h"
+#include "screens/ZClickableSequenceAnimation.h"
+#include "screens/ZIdleTimer.h"
 
 class FNamePlate;
 class FSignInDialog;
 class RMouseDownActMsgSpriteAnim;
 class TAnimSFXActMsgButton;
 class XAnimation;
+class XSequence;
 
 // True until the first main menu after start-up has appeared.
 extern bool gFirstMenuShowing;
@@ -52,6 +55,23 @@ class FMenuPane : public FPane {
   static constexpr int32_t kSlideOutSound = 210051;
   static constexpr uint32_t kSlidInEnd = 200011;
   static constexpr uint32_t kSlidOutEnd = 200012;
+  // The characters, and their bits in the idle-timer masks.
+  enum Character { kA, kB, kC, kD, kE, kCharacterCount };
+  static constexpr uint32_t kAllCharacters = 31;
+  static constexpr int32_t kCharacterLayer = 2147473747;
+  static constexpr int32_t kGreeting = 200050;        // A on the first showing
+  static constexpr uint32_t kGreetingEnd = 200010;
+  static constexpr int32_t kAfterSignIn = 200052;     // B once the panel went
+  static constexpr int32_t kSayTypeName = 200051;     // C, when names may be typed
+  static constexpr int32_t kSayPickName = 200053;     // C, when they may not
+  static constexpr uint32_t kReplayEnd = 200091;      // A's greeting played again
+  static constexpr uint32_t kAClicked = 200090;
+  static constexpr uint32_t kBClicked = 200082;
+  static constexpr uint32_t kBClickedQuiet = 200081;
+  static constexpr uint32_t kCClickedTyping = 100010;
+  static constexpr uint32_t kCClickedPicking = 100011;
+  static constexpr int32_t kInstructionDelay = 750;
+  static constexpr int32_t kAfterSignInDelay = 500;
 
   explicit FMenuPane(XPane* parent);
   ~FMenuPane() override;
@@ -65,6 +85,12 @@ class FMenuPane : public FPane {
   // Does nothing while the panel is open.
   void OpenSignIn();
   void ShowSignedInUser();
+  // Plays the 'ANIM' on the character after the delay; its end comes back
+  // as the end of media sequence endId.
+  void PlayAnimSequence(Character who, int32_t sequence, uint32_t endId, int32_t delay);
+  // Bit 1 << character; a timer is made the first time it is started.
+  void StartIdleTimers(uint32_t mask);
+  void StopIdleTimers(uint32_t mask);
 
   bool MayClose() const { return m_mayClose; }
   bool IsFirstShowing() const { return m_firstShowing; }
@@ -76,6 +102,8 @@ class FMenuPane : public FPane {
   TAnimSFXActMsgButton* GetNewActivityButton() const { return m_newActivityButton.get(); }
   TAnimSFXActMsgButton* GetOpenWorkButton() const { return m_openWorkButton.get(); }
   TAnimSFXActMsgButton* GetAdultButton() const { return m_adultButton.get(); }
+  ZClickableSequenceAnimation* GetCharacter(Character who) const { return m_characters[who].get(); }
+  ZIdleTimer* GetIdleTimer(Character who) const { return m_idleTimers[who].get(); }
 
   // Whether a file can be made in the folder; the test file has a name of
   // its own, so no file of the folder is touched.
@@ -86,6 +114,12 @@ class FMenuPane : public FPane {
  private:
   void MakeSavedWorkFolders();
   void BuildButtons();
+  void BuildCharacters();
+  void PreloadSequences();
+  // Frame 0 of the sequence, with nothing left queued.
+  void ShowAtRest(Character who, int32_t sequence);
+  void SetClickMessage(Character who, int32_t message);
+  void RegisterScanTargets();
   void EnableControls(bool on);
   void SlideSignInPanel(bool closing);
   void CreateSignInDialog();
@@ -102,10 +136,16 @@ class FMenuPane : public FPane {
   std::unique_ptr<TAnimSFXActMsgButton> m_newActivityButton;
   std::unique_ptr<TAnimSFXActMsgButton> m_openWorkButton;
   std::unique_ptr<TAnimSFXActMsgButton> m_adultButton;
+  std::unique_ptr<ZClickableSequenceAnimation> m_characters[kCharacterCount];
+  std::unique_ptr<ZIdleTimer> m_idleTimers[kCharacterCount];
+  std::vector<std::unique_ptr<XSequence>> m_preloaded;
   bool m_firstShowing;
   // The dialog deletes itself once closed.
   XSafePtr<FSignInDialog> m_signInDialog;
   bool m_mayClose = true;
   bool m_readOnlyFolder = false;
   bool m_cdOpen = false;
+  // Set once the pane is going: the ends its characters report then are
+  // no longer followed.
+  bool m_going = false;
 };

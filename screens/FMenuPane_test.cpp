@@ -4,32 +4,55 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "activity/ActivityStart.h"
 #include "activity/RAnimButton.h"
+#include "activity/TActMsgControls.h"
 #include "framework/app/TAnimSFXActMsgButton.h"
+#include "framework/app/XScanMgr.h"
+#include "content/kit/VrkManifest.h"
 #include "framework/core/XVrkFetcher.h"
+#include "framework/media/XSequence.h"
+#include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "platform/HostPaths.h"
 #include "screens/FMenuModule.h"
 #include "screens/FNamePlate.h"
+#include "screens/FScanRefs.h"
 #include "screens/FSignInDialog.h"
 #include "screens/ScreensTesting.h"
+#include "screens/SignInNames.h"
 #include "screens/SignInSupport.h"
 
 namespace {
 
+// The media sequences whose reports are broadcast, by sequence id.
+class SequenceLog : public TActivityMsgListener {
+ public:
+  SequenceLog() : TActivityMsgListener(0xFFFFFFFFu, 0) { TActivityMsgDispatcher::Instance().AddListener(this); }
+  ~SequenceLog() override { TActivityMsgDispatcher::Instance().RemoveListener(this); }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (auto* report = dynamic_cast<TMediaSeqActMessage*>(&message)) ids.push_back(report->GetMessage().id);
+  }
+  std::vector<uint32_t> ids;
+};
+
 class MenuTest : public ::testing::Test, public activity_testing::ProductFixture {
  protected:
+  static std::string Sample(const char* name) { return std::string(BRISKO_SAMPLE_DATA) + "/" + name; }
+  virtual void AddContainers() {
+    for (const char* name : {"Shared.vrk", "MainMenu.vrk"}) {
+      ASSERT_TRUE(std::filesystem::exists(Sample(name))) << Sample(name);
+      AddResourceFetcher(XVrkFetcher::Create(XFilePath(platform::FromHostPath(Sample(name)).c_str())));
+    }
+  }
   void SetUp() override {
     gFirstMenuShowing = true;
-    for (const char* name : {"Shared.vrk", "MainMenu.vrk"}) {
-      const std::string host = std::string(BRISKO_SAMPLE_DATA) + "/" + name;
-      ASSERT_TRUE(std::filesystem::exists(host)) << host;
-      AddResourceFetcher(XVrkFetcher::Create(XFilePath(platform::FromHostPath(host).c_str())));
-    }
+    AddContainers();
     // The name plate's face, where the program looks for it.
     std::filesystem::create_directories(Host("TrueType Fonts"));
     std::filesystem::copy_file(std::string(BRISKO_SAMPLE_DATA) + "/TrueType Fonts/SwissB.TTF",
@@ -38,17 +61,48 @@ class MenuTest : public ::testing::Test, public activity_testing::ProductFixture
     app.HandleOpen();
     Settle();
   }
-  void TearDown() override { gFirstMenuShowing = true; }
-  // Five seconds on the manual clock, with the animations and timers run.
-  void Settle() {
-    for (int i = 0; i < 200; ++i) {
-      session.Clock().Advance(25);
-      if (FMenuPane* pane = Pane())
-        if (XAnimationLayer* layer = pane->GetAnimationLayer()) layer->RunAnimations();
-      app.Idle();
-      DrainPostedCallbacks();
-    }
+  void TearDown() override {
+    gFirstMenuShowing = true;
+    if (XScanMgr* scan = XScanMgr::Get()) scan->SetMode(XScanMgr::kOff);
   }
+  // Five seconds on the manual clock, with the animations and timers run.
+  void Settle(int steps = 200) {
+    for (int i = 0; i < steps; ++i) Step();
+  }
+  void Step() {
+    session.Clock().Advance(25);
+    if (FMenuPane* pane = Pane())
+      if (XAnimationLayer* layer = pane->GetAnimationLayer()) layer->RunAnimations();
+    app.RunTimers();
+    app.Idle();
+    DrainPostedCallbacks();
+  }
+  // Scans until the pointer is on a target that passes the test.
+  bool ScanTo(const std::function<bool(XScanObjectRef*)>& wanted) {
+    for (int i = 0; i < 2000; ++i) {
+      if (XScanObjectRef* target = XScanMgr::Get()->GetCurrentTarget().Get())
+        if (wanted(target)) return true;
+      Step();
+    }
+    return false;
+  }
+  static bool IsAnimation(XScanObjectRef* target, XAnimation* animation) {
+    auto* ref = dynamic_cast<XScanAnimationRef*>(target);
+    return ref && ref->GetAnimation() == animation;
+  }
+  // The one switch, as the window hands it over.
+  void HitSwitch() {
+    XEvent space = panes_testing::KeyEvent(0, ' ');
+    ASSERT_TRUE(XScanMgr::Get()->HandleKeyDown(space));
+    Settle(20);
+  }
+  ZClickableSequenceAnimation* Character(FMenuPane::Character who) { return Pane()->GetCharacter(who); }
+  // Until the character is between two plays, when a click reaches it.
+  void WaitBetweenPlays(FMenuPane::Character who) {
+    for (int i = 0; i < 400 && (Character(who)->IsRunning() || Character(who)->GetPlayer()); ++i) Step();
+    ASSERT_FALSE(Character(who)->IsRunning());
+  }
+  ZIdleTimer* Timer(FMenuPane::Character who) { return Pane()->GetIdleTimer(who); }
   FMenuModule* Module() { return dynamic_cast<FMenuModule*>(XApplication::GetCurrentModule()); }
   FMenuPane* Pane() { return Module() ? Module()->GetMenuPane() : nullptr; }
   void Press(int32_t code) {
@@ -147,6 +201,186 @@ TEST_F(MenuTest, WithoutExitAndAdultAreaOnlyTheTwoActivityButtonsExist) {
   EXPECT_EQ(Pane()->GetExitButton(), nullptr);
   EXPECT_EQ(Pane()->GetAdultButton(), nullptr);
   EXPECT_EQ(Buttons().size(), 2u);
+}
+
+// The setup has run the first showing up to the open panel: A greeted, the
+// panel slid in and C told the child to type a name.
+TEST_F(MenuTest, TheCharactersGreetAskForANameAndComeToLifeOnceAChildSignedIn) {
+  using M = FMenuPane;
+  ASSERT_NE(Pane()->GetSignInDialog(), nullptr);
+  for (auto who : {M::kA, M::kB, M::kC, M::kD, M::kE}) {
+    ASSERT_NE(Character(who), nullptr) << who;
+    EXPECT_FALSE(Character(who)->GetTracksBounds().IsEmpty()) << who;  // at rest, shown
+  }
+  EXPECT_EQ(Character(M::kA)->GetLayer(), M::kCharacterLayer);
+  EXPECT_EQ(Character(M::kC)->GetLayer(), M::kCharacterLayer);
+  EXPECT_EQ(Character(M::kE)->GetLayer(), 10);
+  // The panel holds D and E still; A and B do not answer clicks.
+  EXPECT_TRUE(Timer(M::kD)->IsStopped());
+  EXPECT_TRUE(Timer(M::kE)->IsStopped());
+  EXPECT_FALSE(Timer(M::kA)->IsStopped());
+  EXPECT_EQ(Character(M::kA)->GetClickMessage(), ZClickableSequenceAnimation::kNoMessage);
+  EXPECT_EQ(Character(M::kB)->GetClickMessage(), ZClickableSequenceAnimation::kNoMessage);
+  // C has said its instruction, and a click on it says it again.
+  ASSERT_EQ(Character(M::kC)->GetClickMessage(), int32_t(M::kCClickedTyping));
+  EXPECT_FALSE(Timer(M::kC)->IsStopped());
+  WaitBetweenPlays(M::kC);
+  EXPECT_TRUE(Character(M::kC)->HandleMouseDown(panes_testing::MouseEvent(XPoint(80, 170))));
+  EXPECT_TRUE(Timer(M::kC)->IsStopped());
+  Settle();
+  EXPECT_FALSE(Timer(M::kC)->IsStopped());
+
+  SignIn();
+  EXPECT_EQ(Character(M::kC)->GetClickMessage(), ZClickableSequenceAnimation::kNoMessage);
+  // B ran its turn after the slide-out and is back at rest among the others.
+  EXPECT_EQ(Character(M::kB)->GetLayer(), M::kCharacterLayer);
+  EXPECT_EQ(Character(M::kA)->GetClickMessage(), int32_t(M::kAClicked));
+  EXPECT_EQ(Character(M::kB)->GetClickMessage(), int32_t(M::kBClicked));
+  for (auto who : {M::kA, M::kB, M::kC, M::kD, M::kE}) EXPECT_FALSE(Timer(who)->IsStopped()) << who;
+  // Every character plays now and then.
+  bool played[M::kCharacterCount] = {};
+  for (int i = 0; i < 1200; ++i) {
+    Step();
+    for (auto who : {M::kA, M::kB, M::kC, M::kD, M::kE}) played[who] = played[who] || Character(who)->IsRunning();
+  }
+  for (auto who : {M::kA, M::kB, M::kC, M::kD, M::kE}) EXPECT_TRUE(played[who]) << who;
+  // A clicked between its idle plays greets again and then idles on.
+  WaitBetweenPlays(M::kA);
+  EXPECT_TRUE(Character(M::kA)->HandleMouseDown(panes_testing::MouseEvent(XPoint(70, 330))));
+  EXPECT_TRUE(Timer(M::kA)->IsStopped());
+  Settle();
+  EXPECT_FALSE(Timer(M::kA)->IsStopped());
+}
+
+TEST_F(MenuTest, AButtonStopsAPlayingCharacterBeforeItsScreenComes) {
+  KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &screens_testing::MakeMenuScreen);
+  SignIn();
+  Pane()->HandleCommand(FMenuPane::kBClicked, nullptr);
+  Settle(4);
+  ASSERT_TRUE(Character(FMenuPane::kB)->IsRunning());
+  TActivityMessage message(FMenuPane::kNewActivity);
+  TActivityMsgDispatcher::Instance().Broadcast(message, FMenuPane::kButtonMask);
+  EXPECT_FALSE(Character(FMenuPane::kB)->IsRunning());
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kMainMenu);
+  Settle();
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+}
+
+// The screen may go while its characters play: what they report on the
+// way out reaches no part of it.
+TEST_F(MenuTest, TheMenuGoesWhileItsCharactersPlay) {
+  KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &screens_testing::MakeMenuScreen);
+  SignIn();
+  Pane()->HandleCommand(FMenuPane::kBClicked, nullptr);
+  TActivityMessage clickedA(FMenuPane::kAClicked);
+  Pane()->HandleActivityMessage(clickedA, FMenuPane::kButtonMask);
+  Settle(4);
+  ASSERT_TRUE(Character(FMenuPane::kB)->IsRunning());
+  ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kNewActivity));
+  Settle();
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+}
+
+// B's turn after the first sign-in leads to the music: a screen that goes
+// during it starts none on its way out.
+TEST_F(MenuTest, AScreenLeftDuringBsFirstTurnStartsNoMusic) {
+  KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &screens_testing::MakeMenuScreen);
+  XEvent enter = panes_testing::KeyEvent(SignIn::kEnterKey);
+  XCmdTarget::GetFocus()->DispatchKeyDown(&enter);
+  // B takes its turn in front of nobody: its stacking value is 0 then.
+  auto turn = [&] { return Character(FMenuPane::kB)->GetLayer() == 0 && Character(FMenuPane::kB)->IsRunning(); };
+  for (int i = 0; i < 400 && !turn(); ++i) Step();
+  ASSERT_TRUE(turn());
+  ASSERT_TRUE(Pane()->IsFirstShowing());
+  SequenceLog sequences;
+  ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kNewActivity));
+  Settle();
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+  EXPECT_EQ(std::count(sequences.ids.begin(), sequences.ids.end(), FMenuPane::kMusic), 0);
+}
+
+// One switch: the pointer steps over the panel's rows, name box, OK and
+// arrows (and C); a press picks the row it is on, another presses OK.
+TEST_F(MenuTest, AChildPicksANameAndGoesOnWithOneSwitch) {
+  KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &screens_testing::MakeMenuScreen);
+  FSignInDialog* dialog = Pane()->GetSignInDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->GetList()->GetCount(), 2);  // the guest, the teacher
+  XScanMgr* scan = XScanMgr::Get();
+  ASSERT_NE(scan, nullptr);
+  int rows = 0, entries = 0, buttons = 0;
+  for (XPosition p = scan->GetTargets().GetHeadPosition(); p;) {
+    XScanObjectRef* target = scan->GetTargets().GetNext(p).Get();
+    rows += dynamic_cast<FListRowScanRef*>(target) != nullptr;
+    if (auto* pane = dynamic_cast<XScanPaneRef*>(target)) entries += pane->GetPane() == dialog->GetNameEntry();
+    for (XAnimation* b : {static_cast<XAnimation*>(dialog->GetOKButton()),
+                          static_cast<XAnimation*>(dialog->GetUpArrow()),
+                          static_cast<XAnimation*>(dialog->GetDownArrow())})
+      buttons += IsAnimation(target, b);
+  }
+  EXPECT_EQ(rows, dialog->GetList()->GetVisibleCount());
+  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(buttons, 3);
+
+  scan->SetMode(XScanMgr::kOn);
+  // The menu's buttons wait behind the panel, and A and B answer no click
+  // then: the pointer never rests on them. C, who repeats what it said, is
+  // on the way.
+  bool onButton = false, onAOrB = false, onC = false;
+  ASSERT_TRUE(ScanTo([&](XScanObjectRef* t) {
+    for (auto* b : Buttons()) onButton = onButton || IsAnimation(t, b);
+    if (auto* character = dynamic_cast<FCharacterScanRef*>(t)) {
+      onC = onC || character->GetAnimation() == Character(FMenuPane::kC);
+      onAOrB = onAOrB || character->GetAnimation() != Character(FMenuPane::kC);
+    }
+    auto* row = dynamic_cast<FListRowScanRef*>(t);
+    return row && row->GetRow() == 1;
+  }));
+  EXPECT_FALSE(onButton);
+  EXPECT_FALSE(onAOrB);
+  EXPECT_TRUE(onC);
+  HitSwitch();
+  ASSERT_NE(Pane()->GetSignInDialog(), nullptr);
+  EXPECT_EQ(dialog->GetList()->GetSelectedName(), GetTeacherName());
+  ASSERT_TRUE(ScanTo([&](XScanObjectRef* t) { return IsAnimation(t, dialog->GetOKButton()); }));
+  HitSwitch();
+  Settle();
+  EXPECT_EQ(Pane()->GetSignInDialog(), nullptr);
+  EXPECT_EQ(GetKidTracker()->GetCurrentUserName(), GetTeacherName());
+  EXPECT_EQ(Pane()->GetNamePlate()->GetShownName(), XString(" ") + GetTeacherName() + " ");
+  for (XPosition p = scan->GetTargets().GetHeadPosition(); p;)
+    EXPECT_EQ(dynamic_cast<FListRowScanRef*>(scan->GetTargets().GetNext(p).Get()), nullptr);
+
+  // On the menu the switch reaches the buttons.
+  ASSERT_TRUE(ScanTo([&](XScanObjectRef* t) { return IsAnimation(t, Pane()->GetNewActivityButton()); }));
+  HitSwitch();
+  Settle();
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+}
+
+// The sample menu without any of its animations.
+class MenuWithoutAnimationsTest : public MenuTest {
+ protected:
+  void AddContainers() override {
+    AddResourceFetcher(XVrkFetcher::Create(XFilePath(platform::FromHostPath(Sample("Shared.vrk")).c_str())));
+    const kit::Bytes container = kit::ReadHostFile(Sample("MainMenu.vrk"));
+    auto* rest = new kit::MemoryFetcher;
+    for (const ZVrkEntry& e : kit::ReadContainerListing(container).entries)
+      if (e.type != XSequence::kType)
+        rest->Add(e.type, e.id, kit::Bytes(container.begin() + e.offset, container.begin() + e.offset + e.size));
+    AddResourceFetcher(rest);
+  }
+};
+
+// A child is never left waiting for a greeting or a turn that cannot play.
+TEST_F(MenuWithoutAnimationsTest, TheMenuStillAsksForANameAndGoesOn) {
+  ASSERT_NE(Pane(), nullptr);
+  EXPECT_FALSE(ResourceExists(XSequence::kType, FMenuPane::kGreeting));
+  SignIn();
+  EXPECT_FALSE(Pane()->IsFirstShowing());
+  EXPECT_TRUE(Pane()->GetTitleSprite()->IsEnabled());
+  for (auto* button : Buttons()) EXPECT_TRUE(button->IsEnabled());
+  EXPECT_EQ(Character(FMenuPane::kB)->GetClickMessage(), int32_t(FMenuPane::kBClicked));
 }
 
 TEST(MenuSlide, ThePanelMovesInWholeStepsAndEndsAtItsRest) {

@@ -11,6 +11,7 @@
 #include "framework/core/XPrefs.h"
 #include "framework/media/TMediaSeqController.h"
 #include "framework/media/XSpriteAnimation.h"
+#include "screens/FScanRefs.h"
 #include "screens/FSignInSlider.h"
 #include "screens/FSignInUserEdit.h"
 #include "screens/FSignInUserList.h"
@@ -71,6 +72,7 @@ FSignInDialog::FSignInDialog(FPane* menuPane)
 }
 
 FSignInDialog::~FSignInDialog() {
+  DropScanTargets();
   if (auto* dispatcher = TActivityMsgDispatcher::Existing()) dispatcher->RemoveListener(this);
   delete m_list.Get();
   delete m_nameEntry.Get();
@@ -166,7 +168,29 @@ void FSignInDialog::FillList() {
   } else if (m_list) {
     XCmdTarget::SetFocus(m_list.Get());
   }
-  if (self) m_building = false;
+  if (!self) return;
+  m_building = false;
+  RegisterScanTargets();
+}
+
+void FSignInDialog::RegisterScanTargets() {
+  DropScanTargets();
+  XScanMgr* scan = XScanMgr::Get();
+  FSignInUserList* list = m_list.Get();
+  if (!scan || !list) return;
+  for (int32_t row = 0; row < list->GetVisibleCount(); ++row)
+    m_scanTargets.AddTail(XScanRef(new FListRowScanRef(list, row)));
+  if (FSignInUserEdit* entry = m_nameEntry.Get()) m_scanTargets.AddTail(XScanRef(new XScanPaneRef(entry)));
+  for (XAnimation* button : {static_cast<XAnimation*>(m_okButton), static_cast<XAnimation*>(m_upArrow),
+                             static_cast<XAnimation*>(m_downArrow)})
+    if (button) m_scanTargets.AddTail(XScanRef(new XScanAnimationRef(button)));
+  scan->AddTargets(m_scanTargets);
+}
+
+void FSignInDialog::DropScanTargets() {
+  if (m_scanTargets.IsEmpty()) return;
+  if (XScanMgr* scan = XScanMgr::Get()) scan->RemoveTargets(m_scanTargets);
+  m_scanTargets.RemoveAll();
 }
 
 void FSignInDialog::UpdateScrollControls(bool moveSlider) {
@@ -179,6 +203,7 @@ void FSignInDialog::UpdateScrollControls(bool moveSlider) {
 }
 
 void FSignInDialog::OnClose() {
+  DropScanTargets();
   DeleteLater(m_list);
   DeleteLater(m_nameEntry);
   DeleteLater(m_slider);

@@ -9,6 +9,7 @@
 
 #include "framework/activitymsg/TActivityMsgListener.h"
 #include "framework/app/XAnimDialog.h"
+#include "framework/app/XScanMgr.h"
 #include "framework/core/XSafePtr.h"
 #include "screens/FSignInSlider.h"
 #include "screens/FSignInUserEdit.h"
@@ -75,6 +76,9 @@ class FSignInDialog : public XAnimDialog, public TActivityMsgListener {
   void Confirm();
   XSpriteAnimation* MakeSprite(int32_t picture, XPoint at, int32_t above);
   void DropControls();
+  // The rows, the name box, OK and the arrows, for one switch.
+  void RegisterScanTargets();
+  void DropScanTargets();
 
   XSafePtr<FSignInUserList> m_list;
   XSafePtr<FSignInUserEdit> m_nameEntry;
@@ -87,4 +91,5 @@ class FSignInDialog : public XAnimDialog, public TActivityMsgListener {
   bool m_canAddUsers = false;
   bool m_building = false;
   FPane* m_menuPane;
+  XScanRefList m_scanTargets;
 };

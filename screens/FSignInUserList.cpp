@@ -179,6 +179,14 @@ int32_t FSignInUserList::RowAt(XPoint p) const {
   return row < 0 ? 0 : row;
 }
 
+XPoint FSignInUserList::GetRowPoint(int32_t visibleRow) const {
+  XRect inner = GetLocalRect();
+  inner.Inset(kInset, kInset);
+  const int32_t rows = GetVisibleCount() > 0 ? GetVisibleCount() : 1;
+  const int32_t y = kInset + (2 * visibleRow + 1) * inner.Height() / (2 * rows);
+  return XPoint((inner.left + inner.right) / 2, y);
+}
+
 bool FSignInUserList::OnMouseDown(const XEvent& e) {
   if (IsSoundButtonBusy()) return true;
   XSafePtr<XBasicPane> self(this);

@@ -36,6 +36,9 @@ class FSignInUserList : public XStringListBox {
   // Makes the row the first visible one when it can be; answers whether.
   bool ScrollToRow(int32_t row);
   XString GetSelectedName() const;
+  // The middle of that visible row, in the list's own coordinates, where a
+  // click picks its entry.
+  XPoint GetRowPoint(int32_t visibleRow) const;
   // Entries before the users: "All Users", the default user.
   int32_t GetFixedCount() const { return m_showAllUsers ? 2 : 1; }
 

@@ -36,7 +36,7 @@ const std::vector<Screen>& Screens() {
   static const std::vector<Screen> screens = {
       {"main menu (700001)",
        "MainMenu.vrk",
-       false,
+       true,
        {
            {{"PAL "}, 800002, 800002, "palette"},
            {kPicture, 200000, 200000, "background picture"},
@@ -53,7 +53,9 @@ const std::vector<Screen>& Screens() {
            {kSound, 460020, 460020, "sign-in OK click"},
            {{"TEX "}, 8000100, 8000100, "characters allowed in a typed name"},
            {{"ANIM"}, 200050, 200050, "greeting of character A"},
+           {{"ANIM"}, 200051, 200051, "character C asking for a typed name"},
            {{"ANIM"}, 200052, 200052, "character B after the sign-in"},
+           {{"ANIM"}, 200053, 200053, "character C asking to pick a name"},
            {{"ANIM"}, 200070, 200076, "characters at rest and idle"},
            {kSound, 200800, 200803, "button clicks"},
            {kSound, 210050, 210051, "sign-in panel slides"},
