@@ -11,6 +11,9 @@ class TOutActFileStream : public XOutFileStream {
   // 'PREF' for a saved work) have no effect on this platform.
   TOutActFileStream(const XDirPath& folder, const XString& name, uint32_t type, uint32_t creator,
                     bool noHeader = false);
+  // Writes an open file that stays the caller's (the temporary file of a
+  // safe write).
+  explicit TOutActFileStream(XFile& file, bool noHeader = false);
 
   XFilePath GetFilePath() { return GetFile().GetPath(); }
 };
