@@ -41,8 +41,8 @@ class Content : public VWorkContent {
 // The top folder "Works" with "Shelf 1" to "Shelf 7", lists "List".
 struct Place {
   platform::TempFolder home;
+  kit::MemoryFetcher* names = new kit::MemoryFetcher;
   Place() {
-    auto* names = new kit::MemoryFetcher;
     names->Add(kit::kTexType, 8000000, kit::TextResource("Works"));
     for (int n = 1; n < kSavedWorkFolderCount; ++n)
       names->Add(kit::kTexType, 8000000 + n, kit::TextResource("Shelf " + std::to_string(n)));
@@ -50,6 +50,7 @@ struct Place {
     names->Add(kit::kTexType, 8000025, kit::TextResource("Users"));
     AddResourceFetcher(names);
   }
+  ~Place() { RemoveResourceFetcher(names); }
   std::string Host(const std::string& relative) const { return home.HostPath() + "/" + relative; }
   void Put(const std::string& relative, const uint8_t* data, size_t size) const {
     std::filesystem::create_directories(std::filesystem::path(Host(relative)).parent_path());

@@ -13,8 +13,6 @@ class VWorkContent;
 class XPixelMap;
 
 constexpr uint32_t kSavedWorkMagic = 0x4B534F53u;  // 'KSOS'
-constexpr uint32_t kSavedWorkType = 0x54455354u;   // 'TEST'
-constexpr uint32_t kSavedWorkCreator = 0x50524546u;  // 'PREF'
 
 // Writes the work to the path in place of any file there (its folder is
 // made when missing): the size the

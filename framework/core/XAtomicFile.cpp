@@ -61,7 +61,10 @@ void XAtomicFile::Discard() noexcept {
 
 bool XAtomicFile::IsTemporaryName(const XString& name) {
   const std::string s = Host(name);
-  if (s.size() <= 7 || s.compare(0, 3, kTempPrefix) != 0 || s.compare(s.size() - 4, 4, ".TMP") != 0) return false;
+  if (s.size() <= 7 || s.compare(0, 3, kTempPrefix) != 0) return false;
+  std::string extension = s.substr(s.size() - 4);
+  for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (extension != ".TMP") return false;
   return std::all_of(s.begin() + 3, s.end() - 4, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
