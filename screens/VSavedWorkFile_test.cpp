@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "framework/app/XUserName.h"
+#include "activity/TRecordedSound.h"
 #include "framework/core/XFileSystem.h"
+#include "framework/media/XMemorySound.h"
 #include "platform/HostFile.h"
 #include "screens/SavedWorkTesting.h"
 #include "screens/VListFile.h"
@@ -301,6 +303,57 @@ TEST_F(SavedWorkTest, ClearReadOnlyGivesTheOwnerTheRightToWrite) {
   ASSERT_EQ(::stat(Shared(1, "A").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IWUSR);
   ClearReadOnly(GetSavedWorkPath("Missing", 1));
+}
+
+// A recorded sound is written into the save's temporary file; once the
+// save is committed it reads from the work's own file at its offset, and
+// its temporary recording goes. A save that fails leaves it on its own.
+class VoiceWork : public StandInWork {
+ public:
+  VoiceWork() : StandInWork({1, 2, 3}) {
+    XMemHandle samples(1000);
+    XLockGuard lock(samples);
+    for (int32_t i = 0; i < 1000; ++i) static_cast<uint8_t*>(samples.GetData())[i] = uint8_t(i * 7);
+    sound = std::make_unique<TRecordedSound>(new XMemorySound(samples, 22050, 8));
+  }
+  void WriteWork(XOutStream& s) override {
+    StandInWork::WriteWork(s);
+    sound->Write(s);
+  }
+  void OnWorkSaved(const XFilePath& path) override {
+    StandInWork::OnWorkSaved(path);
+    sound->SetSourceFile(path);
+  }
+  std::unique_ptr<TRecordedSound> sound;
+};
+
+TEST_F(SavedWorkTest, ARecordedSoundMovesIntoTheWorkOnlyWhenTheSaveIsCommitted) {
+  VoiceWork work;
+  const std::string recording(work.sound->GetFilePath().c_str());
+  const std::string recordingHost = Host("TempRecSnds/" + std::string(work.sound->GetFilePath().GetFileName().c_str()));
+  ASSERT_TRUE(fs::exists(recordingHost));
+  const int32_t length = work.sound->GetLength();
+  {
+    platform::ScopedReservationUnsupported cannot;
+    platform::ScopedWriteFailure full(6000);
+    EXPECT_THROW(Save("Song", 1, work), CFileException);
+  }
+  EXPECT_TRUE(work.sound->OwnsFile());
+  EXPECT_EQ(std::string(work.sound->GetFilePath().c_str()), recording);
+
+  Save("Song", 1, work);
+  EXPECT_FALSE(work.sound->OwnsFile());
+  EXPECT_FALSE(fs::exists(recordingHost));
+  EXPECT_EQ(std::string(work.sound->GetFilePath().c_str()), temp / "Works\\Shelf 1\\Song");
+  EXPECT_FALSE(platform::IsHostFileOpen(Shared(1, "Song")));
+  const Bytes b = Read(Shared(1, "Song"));
+  // After the record's values, the sound's length and offset, then its bytes.
+  const size_t at = 5546 + 2 + 4 + 6;
+  EXPECT_EQ(U32(b, at), uint32_t(length));
+  EXPECT_EQ(U32(b, at + 4), at + 8);
+  EXPECT_EQ(work.sound->GetOffset(), int32_t(at + 8));
+  EXPECT_EQ(b.size(), at + 8 + size_t(length) + 4);
+  EXPECT_EQ(b.substr(at + 8, 4), "RIFF");
 }
 
 }  // namespace
