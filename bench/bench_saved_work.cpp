@@ -158,7 +158,9 @@ void BM_SaveAndReopenWork(benchmark::State& state) {
   }
   std::vector<char> into(bytes.size());
   using Clock = std::chrono::steady_clock;
-  auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+  auto seconds = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+  };
   bench::MemcpyBaseline baseline(bytes.size());
   double pathSeconds = 0, ioSeconds = 0, copySeconds = 0;
   for (auto _ : state) {

@@ -80,7 +80,8 @@ bool WriteListFile(int32_t n, const std::vector<VListEntry>& entries) {
     save.Commit();
     return true;
   } catch (const CFileException& e) {
-    XTrace("XWarning", "The list of folder %d was not written (cause %d); the old one stays.\n", n, e.m_cause);
+    XTrace("XWarning", "The list of folder %d was not written (cause %d); the old one stays.\n", n,
+           e.m_cause);
     return false;
   } catch (const CResourceException&) {
     XTrace("XWarning", "The list of folder %d has no name to be written under.\n", n);

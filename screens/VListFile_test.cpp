@@ -49,7 +49,8 @@ class ListFileTest : public ::testing::Test, public SavedWorkFixture {
     b += magic;
     b += Bytes(reinterpret_cast<const char*>(&count), 2);
     for (const VListEntry& e : entries) {
-      b += Bytes(reinterpret_cast<const char*>(&e.slotX), 4) + Bytes(reinterpret_cast<const char*>(&e.slotY), 4);
+      b += Bytes(reinterpret_cast<const char*>(&e.slotX), 4) +
+           Bytes(reinterpret_cast<const char*>(&e.slotY), 4);
       const uint32_t n = e.name.length() + 1;
       b += Bytes(reinterpret_cast<const char*>(&n), 4) + std::string(e.name.c_str()) + Bytes(1, '\0');
     }
@@ -87,9 +88,8 @@ TEST_F(ListFileTest, AListThatNoLongerMatchesItsFolderIsRepairedFromIt) {
   Write(Host("Works/Shelf 1/Bad"), Bytes("\x00\x01\x02\x00SOSX", 8));
   Write(Host("Works/Prefs.ini"), "outside the folder");
   const std::vector<VListEntry> entries = {
-      {0, 0, "Cat"},        {1, 0, "Gone"},          {2, 0, "Note"},  {3, 0, "Bad"},
-      {4, 0, "..\\Prefs.ini"}, {-1, 0, "Dog"},       {0, 3, "Dog"},   {0, 0, "Dog"},
-      {6, 1, "cat"},        {7, 2, "Dog"},           {8, 0, "Dog"},
+      {0, 0, "Cat"}, {1, 0, "Gone"}, {2, 0, "Note"}, {3, 0, "Bad"}, {4, 0, "..\\Prefs.ini"}, {-1, 0, "Dog"},
+      {0, 3, "Dog"}, {0, 0, "Dog"},  {6, 1, "cat"},  {7, 2, "Dog"}, {8, 0, "Dog"},
   };
   Write(ListHost(1), ListBytes("OSKP", uint16_t(entries.size()), entries));
   ::chmod(Host("Works/Shelf 1/Dog").c_str(), 0444);

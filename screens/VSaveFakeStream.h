@@ -12,7 +12,8 @@
 class VSaveFakeStream : public XOutFileStream, public MDiskSpaceTestStream {
  public:
   // Creates the scratch file empty.
-  VSaveFakeStream(const XDirPath& folder, const XString& name, uint32_t type, uint32_t creator, bool noHeader);
+  VSaveFakeStream(const XDirPath& folder, const XString& name, uint32_t type, uint32_t creator,
+                  bool noHeader);
   // Counts for an open file that stays the caller's.
   explicit VSaveFakeStream(XFile& file, bool noHeader = true);
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kPlaceholder = 0x5A595857u;  // 'ZYXW', where a saved work has its magic
-constexpr uint32_t kScratchType = 0x7456524Bu;  // 'tVRK'
+constexpr uint32_t kPlaceholder = 0x5A595857u;     // 'ZYXW', where a saved work has its magic
+constexpr uint32_t kScratchType = 0x7456524Bu;     // 'tVRK'
 constexpr uint32_t kScratchCreator = 0x54455854u;  // 'TEXT'
 constexpr uint32_t kWaitCursor = 32514;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/XUserName.h"
 #include "activity/TRecordedSound.h"
+#include "framework/app/XUserName.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/media/XMemorySound.h"
 #include "platform/HostFile.h"
@@ -147,7 +147,10 @@ TEST_F(SavedWorkTest, AWorkIsWrittenWithItsPictureAndReadBack) {
 }
 
 TEST_F(SavedWorkTest, AWorkOfABigEndianWriterIsReadSwapped) {
-  Bytes b("\x00\x01\x00\x02" "KSOS", 8);
+  Bytes b(
+      "\x00\x01\x00\x02"
+      "KSOS",
+      8);
   b += Bytes("\x00\x00\x00\x03\x00\x00\x00\x02", 8) + "\x05\x06\x07\x08\x09\x0a";
   b += Bytes("\x00\x01\x00\x00\x00\x02\x01\x02\x03\x04", 10);
   Write(Shared(2, "Old"), b);
@@ -330,7 +333,8 @@ class VoiceWork : public StandInWork {
 TEST_F(SavedWorkTest, ARecordedSoundMovesIntoTheWorkOnlyWhenTheSaveIsCommitted) {
   VoiceWork work;
   const std::string recording(work.sound->GetFilePath().c_str());
-  const std::string recordingHost = Host("TempRecSnds/" + std::string(work.sound->GetFilePath().GetFileName().c_str()));
+  const std::string recordingHost =
+      Host("TempRecSnds/" + std::string(work.sound->GetFilePath().GetFileName().c_str()));
   ASSERT_TRUE(fs::exists(recordingHost));
   const int32_t length = work.sound->GetLength();
   {

@@ -115,7 +115,8 @@ void ClearReadOnly(const XFilePath& path) {
   uint32_t attributes = 0;
   if (platform::GetFileAttributes(Host(path), attributes) != 0) return;
   if (!(attributes & platform::kFileAttributeReadOnly)) return;
-  if (int err = platform::SetFileAttributes(Host(path), attributes & ~uint32_t(platform::kFileAttributeReadOnly)))
+  if (int err =
+          platform::SetFileAttributes(Host(path), attributes & ~uint32_t(platform::kFileAttributeReadOnly)))
     XTrace("XWarning", "%s stays read-only (errno %d).\n", path.c_str(), err);
 }
 

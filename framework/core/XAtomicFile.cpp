@@ -65,7 +65,8 @@ bool XAtomicFile::IsTemporaryName(const XString& name) {
   std::string extension = s.substr(s.size() - 4);
   for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
   if (extension != ".TMP") return false;
-  return std::all_of(s.begin() + 3, s.end() - 4, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return std::all_of(s.begin() + 3, s.end() - 4,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 void XAtomicFile::Commit() {
