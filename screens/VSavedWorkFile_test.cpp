@@ -306,6 +306,14 @@ TEST_F(SavedWorkTest, ClearReadOnlyGivesTheOwnerTheRightToWrite) {
   ASSERT_EQ(::stat(Shared(1, "A").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IWUSR);
   ClearReadOnly(GetSavedWorkPath("Missing", 1));
+
+  // A link in the folder never changes the file it points to.
+  temp.Put("outside", "theirs");
+  ::chmod(Host("outside").c_str(), 0444);
+  fs::create_symlink(Host("outside"), Shared(1, "Link"));
+  ClearReadOnly(GetSavedWorkPath("Link", 1));
+  ASSERT_EQ(::stat(Host("outside").c_str(), &st), 0);
+  EXPECT_FALSE(st.st_mode & S_IWUSR);
 }
 
 // A recorded sound is written into the save's temporary file; once the

@@ -10,6 +10,7 @@
 #include "framework/core/XResourceText.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFileAttributes.h"
+#include "platform/PathContainment.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -112,6 +113,8 @@ void RenameSavedWork(const XString& oldName, int32_t n, const XString& newName) 
 }
 
 void ClearReadOnly(const XFilePath& path) {
+  // Through a link the rights would change on a file outside the folders.
+  if (platform::IsSymbolicLink(Host(path))) return;
   uint32_t attributes = 0;
   if (platform::GetFileAttributes(Host(path), attributes) != 0) return;
   if (!(attributes & platform::kFileAttributeReadOnly)) return;

@@ -44,7 +44,8 @@ XDirPath GetSavedWorkRootOf(const XString& folderName);
 void MoveSavedWork(const XFilePath& path, int32_t n);
 // Renames a work of folder n within it; failures are swallowed.
 void RenameSavedWork(const XString& oldName, int32_t n, const XString& newName);
-// Takes the read-only attribute off the file, when it has it.
+// Takes the read-only attribute off the file, when it has it; a link is
+// left alone.
 void ClearReadOnly(const XFilePath& path);
 // The name without leading and trailing blanks and full stops ("" when
 // nothing else is left).
