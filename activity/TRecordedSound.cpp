@@ -149,7 +149,7 @@ void TRecordedSound::Write(XOutStream& s) {
   if (auto* work = dynamic_cast<TOutActFileStream*>(&s)) {
     work->WriteULong(uint32_t(length));
     // Taken after the first value, so the stream header is counted.
-    const uint32_t offset = work->GetFile().GetPosition() + 4;
+    const uint32_t offset = work->GetPosition() + 4;
     work->WriteULong(offset);
     work->WriteULong(uint32_t(CopyBytes(*work)));
     m_pendingSave = true;

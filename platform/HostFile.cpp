@@ -82,6 +82,15 @@ size_t WriteAllowance(size_t n) {
   return allowed;
 }
 
+std::atomic<bool> g_reserveUnsupported{false};
+
+// The errno a reservation growing the file by `growth` bytes meets now.
+int ReservationFault(uint64_t growth) {
+  if (!g_failWrites.load() || growth <= g_writeBudget.load()) return 0;
+  ++g_writeFailures;
+  return g_writeErr.load();
+}
+
 // The errno of a file that is not regular.
 int NotRegularError(mode_t mode) {
   return S_ISDIR(mode) ? EISDIR : EACCES;
@@ -246,6 +255,23 @@ void HostFile::SetLength(uint64_t length) {
   m_position = length;
 }
 
+bool HostFile::Reserve(uint64_t length) {
+  if (m_fd < 0) ThrowErrno(EBADF);
+  if (!Writes(m_access)) ThrowErrno(EACCES);
+  if (g_reserveUnsupported.load()) return false;
+  const uint64_t current = GetLength();
+  if (length <= current) return true;
+  if (int err = ReservationFault(length - current)) ThrowErrno(err);
+  // Not ftruncate: a sparse file holds nothing and succeeds on a full disk.
+  int err;
+  do {
+    err = ::posix_fallocate(m_fd, 0, static_cast<off_t>(length));
+  } while (err == EINTR);
+  if (err == EOPNOTSUPP || err == EINVAL || err == ENOSYS) return false;
+  if (err) ThrowErrno(err);
+  return true;
+}
+
 void HostFile::Flush() {
   if (m_fd < 0) ThrowErrno(EBADF);
   if (::fsync(m_fd) != 0 && errno != EINVAL) ThrowErrno(errno);
@@ -281,6 +307,14 @@ ScopedWriteFailure::~ScopedWriteFailure() {
 
 int ScopedWriteFailure::Failures() const {
   return g_writeFailures.load();
+}
+
+ScopedReservationUnsupported::ScopedReservationUnsupported() {
+  g_reserveUnsupported.store(true);
+}
+
+ScopedReservationUnsupported::~ScopedReservationUnsupported() {
+  g_reserveUnsupported.store(false);
 }
 
 }  // namespace platform

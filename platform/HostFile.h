@@ -50,6 +50,11 @@ class HostFile {
   uint64_t GetLength() const;
   // Cuts or extends the file; the position moves to the new length.
   void SetLength(uint64_t length);
+  // Makes the disk hold the first `length` bytes of the file for it, so
+  // that writing them cannot run out of space; the file grows to at least
+  // that length and the position stays. A full disk raises disk full (13).
+  // Answers false, changing nothing, where the file system cannot reserve.
+  bool Reserve(uint64_t length);
   // Makes the written bytes reach the disk.
   void Flush();
 
@@ -81,7 +86,8 @@ bool IsHostFileOpen(const std::string& hostPath);
 bool IsHostFileOpenBelow(const std::string& hostFolder);
 
 // While it lives, host writes fail with `err` once `allowBytes` bytes have
-// been written (the write that crosses the limit writes up to it first).
+// been written (the write that crosses the limit writes up to it first),
+// and so does a reservation that would grow a file by more than is left.
 // For tests of a full disk.
 class ScopedWriteFailure {
  public:
@@ -91,6 +97,16 @@ class ScopedWriteFailure {
   ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
   // The number of writes that failed.
   int Failures() const;
+};
+
+// While it lives, reservations answer that the file system cannot make
+// them (tests of such a file system).
+class ScopedReservationUnsupported {
+ public:
+  ScopedReservationUnsupported();
+  ~ScopedReservationUnsupported();
+  ScopedReservationUnsupported(const ScopedReservationUnsupported&) = delete;
+  ScopedReservationUnsupported& operator=(const ScopedReservationUnsupported&) = delete;
 };
 
 }  // namespace platform

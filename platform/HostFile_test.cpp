@@ -164,4 +164,36 @@ TEST_F(HostFileTest, AFullDiskFailsTheWriteWithDiskFull) {
   EXPECT_EQ(Contents("full.bin"), "012");
 }
 
+// A reservation holds real blocks of the disk, where a set length only
+// makes a sparse file that a full disk would still accept.
+TEST_F(HostFileTest, AReservationHoldsBlocksOfTheDiskAndAFullDiskRefusesIt) {
+  HostFile f;
+  f.Open(temp / "r.bin", Access::write, Share::denyRead, true);
+  f.Write("ab", 2);
+  ASSERT_TRUE(f.Reserve(1 << 20));
+  EXPECT_EQ(f.GetLength(), 1u << 20);
+  EXPECT_EQ(f.GetPosition(), 2u);
+  struct stat st;
+  ASSERT_EQ(::stat((temp.HostPath() + "/r.bin").c_str(), &st), 0);
+  EXPECT_GE(uint64_t(st.st_blocks) * 512, 1u << 20);
+  EXPECT_TRUE(f.Reserve(10));  // already held
+
+  {
+    platform::ScopedWriteFailure full(100);
+    EXPECT_EQ(CauseOf([&] { f.Reserve((1 << 20) + 101); }), CFileException::diskFull);
+    EXPECT_EQ(full.Failures(), 1);
+    EXPECT_TRUE(f.Reserve((1 << 20) + 100));
+  }
+  {
+    platform::ScopedReservationUnsupported cannot;
+    EXPECT_FALSE(f.Reserve(4 << 20));
+  }
+  EXPECT_EQ(f.GetLength(), (1u << 20) + 100);
+  f.Close();
+
+  HostFile reader;
+  reader.Open(temp / "r.bin", Access::read, Share::denyNone, false);
+  EXPECT_EQ(CauseOf([&] { reader.Reserve(1); }), CFileException::accessDenied);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "framework/core/XAtomicFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string>
 
@@ -55,6 +57,16 @@ void XAtomicFile::Discard() noexcept {
   if (!m_file) return;
   m_file->Close();
   platform::DeleteFile(Host(m_file->GetPath()));
+}
+
+bool XAtomicFile::IsTemporaryName(const XString& name) {
+  const std::string s = Host(name);
+  if (s.size() <= 7 || s.compare(0, 3, kTempPrefix) != 0) return false;
+  std::string extension = s.substr(s.size() - 4);
+  for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (extension != ".TMP") return false;
+  return std::all_of(s.begin() + 3, s.end() - 4,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 void XAtomicFile::Commit() {

@@ -35,6 +35,10 @@ class XAtomicFile {
   void Commit();
   bool IsCommitted() const { return m_committed; }
 
+  // Whether a file name is one of the temporary files: what a save that was
+  // stopped halfway leaves in the target's folder.
+  static bool IsTemporaryName(const XString& name);
+
  private:
   void Discard() noexcept;
   void ReportFailure() noexcept;

@@ -137,4 +137,14 @@ TEST_F(XAtomicFileTest, AFailedSaveIsReportedOnceAndAGoodOneNot) {
   EXPECT_EQ(failures(), 3u);
 }
 
+// What a stopped save leaves is known by its name, and nothing else is.
+TEST_F(XAtomicFileTest, TemporaryFilesAreKnownByTheirName) {
+  XAtomicFile save(Path("work.kso"));
+  EXPECT_TRUE(XAtomicFile::IsTemporaryName(XFilePath(save.GetFile().GetPath()).GetFileName()));
+  for (const char* name : {"~br1A.TMP", "~brFFFF.TMP", "~br12.tmp"})
+    EXPECT_TRUE(XAtomicFile::IsTemporaryName(name)) << name;
+  for (const char* name : {"~br.TMP", "~brXY.TMP", "x~br1.TMP", "~br12.TMPX", "Castle"})
+    EXPECT_FALSE(XAtomicFile::IsTemporaryName(name)) << name;
+}
+
 }  // namespace

@@ -44,6 +44,10 @@ void XFile::SetLength(uint32_t length) {
   m_file.SetLength(length);
 }
 
+bool XFile::Reserve(uint32_t length) {
+  return m_file.Reserve(length);
+}
+
 void XFile::Open(int16_t mode) {
   using Access = platform::HostFile::Access;
   using Share = platform::HostFile::Share;

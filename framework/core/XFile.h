@@ -34,6 +34,10 @@ class XFile {
   // entry (file not found (2) when there is none).
   virtual uint32_t GetLength();
   virtual void SetLength(uint32_t length);
+  // Reserves room on the disk for the first `length` bytes (the file grows
+  // to that length, the position stays): a full disk raises disk full (13).
+  // False where the file system cannot reserve; SetLength reserves nothing.
+  virtual bool Reserve(uint32_t length);
   virtual void Open(int16_t mode);
   // Open (mode); the type and creator codes have no effect on this platform.
   virtual void Create(uint32_t type, uint32_t creator, int16_t mode);
