@@ -50,6 +50,7 @@ struct Step {
   std::string name;
   long long ns = 0;
   long kib = 0;
+  long long cpuNs = 0;  // the program's processor time so far
 };
 
 // One start: the steps from the process's start ("spawn") to "present".
@@ -58,6 +59,7 @@ struct Start {
   bool Complete() const { return steps.size() > 1 && steps.back().name == "present"; }
   double Ms() const { return double(steps.back().ns - steps.front().ns) / 1e6; }
   double PeakMiB() const { return double(steps.back().kib) / 1024.0; }
+  double CpuMs() const { return double(steps.back().cpuNs) / 1e6; }
 };
 
 // The application folder of the runs: the video skipped, as its setting does.
@@ -127,7 +129,7 @@ class XvfbServer {
 std::vector<Step> ReadSteps(const fs::path& file) {
   std::ifstream in(file);
   std::vector<Step> steps;
-  for (Step s; in >> s.name >> s.ns >> s.kib;) steps.push_back(s);
+  for (Step s; in >> s.name >> s.ns >> s.kib >> s.cpuNs;) steps.push_back(s);
   return steps;
 }
 
@@ -167,7 +169,7 @@ Start RunOnce(const Home& home, const std::vector<std::string>& args, const std:
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   Start start;
-  start.steps.push_back({"spawn", MonotonicNs(), 0});
+  start.steps.push_back({"spawn", MonotonicNs(), 0, 0});
   pid_t pid = -1;
   const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
   posix_spawn_file_actions_destroy(&actions);
@@ -206,7 +208,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args,
   std::vector<std::string> order;
   for (size_t i = 1; i < first.steps.size(); ++i) order.push_back(first.steps[i].name);
   std::map<std::string, double> stepMs;
-  double totalMs = 0, copySeconds = 0, peakMiB = 0;
+  double totalMs = 0, cpuMs = 0, copySeconds = 0, peakMiB = 0;
   for (auto _ : state) {
     const Start start = RunOnce(home, args, changes);
     if (!start.Complete()) {
@@ -215,6 +217,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args,
     }
     state.SetIterationTime(start.Ms() / 1000);
     totalMs += start.Ms();
+    cpuMs += start.CpuMs();
     peakMiB = std::max(peakMiB, start.PeakMiB());
     for (size_t i = 1; i < start.steps.size(); ++i)
       stepMs[start.steps[i].name] += double(start.steps[i].ns - start.steps[i - 1].ns) / 1e6;
@@ -226,6 +229,8 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args,
   const double n = double(state.iterations());
   const double meanMs = totalMs / n;
   state.counters["peak_MiB"] = peakMiB;
+  // The machines are shared: the processor time shows what waiting does not.
+  state.counters["cpu_ms"] = cpuMs / n;
   if (copySeconds > 0) state.counters["x_memcpy"] = totalMs / 1000 / copySeconds;
   for (const std::string& name : order) state.counters[name + "_%"] = 100 * stepMs[name] / totalMs;
   const bool met = meanMs <= kGoalMs && peakMiB <= kGoalMiB;

@@ -20,6 +20,12 @@ long PeakKiB() {
   return kib;
 }
 
+long long Nanoseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 }  // namespace
 
 StartSteps::StartSteps(const std::string& path) {
@@ -32,10 +38,8 @@ StartSteps::~StartSteps() {
 
 void StartSteps::Mark(const char* step) {
   if (!m_file) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-  std::fprintf(m_file, "%s %lld %ld\n", step, ns, PeakKiB());
+  std::fprintf(m_file, "%s %lld %ld %lld\n", step, Nanoseconds(CLOCK_MONOTONIC), PeakKiB(),
+               Nanoseconds(CLOCK_PROCESS_CPUTIME_ID));
   std::fflush(m_file);
   if (std::strcmp(step, "screen_built") == 0) m_screen = true;
 }

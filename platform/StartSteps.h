@@ -1,9 +1,10 @@
 #pragma once
 // The times of the steps of the start, for the start-up benchmark. Off
 // unless BRISKO_START_STEPS names a file; then each step appends a line
-// "<step> <ns> <KiB>": the monotonic clock, which every process of the
-// machine shares (so whoever started the process can set the steps against
-// its own start), and the process's peak memory so far. The first
+// "<step> <ns> <KiB> <cpu ns>": the monotonic clock, which every process of
+// the machine shares (so whoever started the process can set the steps
+// against its own start), the process's peak memory so far and the
+// processor time it has taken (a step that waits takes none). The first
 // presentation after the step "screen_built" (a screen drawn) is the last
 // line, "present".
 // Main thread only.

@@ -15,12 +15,13 @@ struct Line {
   std::string step;
   long long ns = 0;
   long kib = 0;
+  long long cpu = 0;
 };
 
 std::vector<Line> Read(const std::string& path) {
   std::ifstream in(path);
   std::vector<Line> lines;
-  for (Line l; in >> l.step >> l.ns >> l.kib;) lines.push_back(l);
+  for (Line l; in >> l.step >> l.ns >> l.kib >> l.cpu;) lines.push_back(l);
   return lines;
 }
 
@@ -46,6 +47,8 @@ TEST(StartSteps, RecordsTheStepsUpToThePresentationAfterTheScreen) {
   EXPECT_LE(lines[0].ns, lines[1].ns);
   EXPECT_LE(lines[1].ns, lines[2].ns);
   EXPECT_GT(lines[2].kib, 0);
+  EXPECT_LE(lines[0].cpu, lines[2].cpu);
+  EXPECT_GT(lines[2].cpu, 0);
 }
 
 TEST(StartSteps, WithoutAPathNothingIsRecorded) {
