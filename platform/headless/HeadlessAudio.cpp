@@ -155,13 +155,9 @@ HeadlessAudioOut* CurrentHeadlessAudioOut() {
 }
 
 void FollowClockWithHeadlessAudio() {
-  std::vector<HeadlessAudioOut*> open;
-  {
-    std::lock_guard lock(g_mutex);
-    open = g_open;
-  }
-  // Outputs open and close on the main thread, as this runs.
-  for (HeadlessAudioOut* out : open) out->FollowClock();
+  // Mixing calls no handler (Serve does), so nothing here opens or closes an output.
+  std::lock_guard lock(g_mutex);
+  for (HeadlessAudioOut* out : g_open) out->FollowClock();
 }
 
 void SetHeadlessAudioOutMissing(bool missing) {
