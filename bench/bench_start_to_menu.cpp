@@ -138,12 +138,10 @@ bool Ended(pid_t pid) {
   return ::waitpid(pid, &status, WNOHANG) == pid;
 }
 
-// Starts brisko with the arguments and the environment's changes (NAME=value;
-// NAME= removes it) and waits for its first frame of the main menu; the
-// program is then asked to end, as the desktop's log-out does.
-Start RunOnce(const Home& home, const std::vector<std::string>& args, const std::vector<std::string>& changes) {
-  const fs::path stepsFile = home.Path() / "steps.txt";
-  fs::remove(stepsFile);
+// The environment of a start: this one's, less the program's own settings,
+// with the changes (NAME=value; NAME= removes it).
+std::vector<std::string> Environment(const Home& home, const fs::path& stepsFile,
+                                     const std::vector<std::string>& changes) {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -156,6 +154,39 @@ Start RunOnce(const Home& home, const std::vector<std::string>& args, const std:
   environment.push_back("BRISKO_START_STEPS=" + stepsFile.string());
   for (const std::string& c : changes)
     if (c.back() != '=') environment.push_back(c);
+  return environment;
+}
+
+// Waits until the program recorded its first frame of the main menu (or
+// ended); true when it ended.
+bool WaitForFirstFrame(pid_t pid, const fs::path& stepsFile) {
+  // Looked at often: the times are the program's own, so looking costs nothing measured.
+  for (int waited = 0; waited < 20000; waited += 2) {
+    const std::vector<Step> steps = ReadSteps(stepsFile);
+    if (!steps.empty() && steps.back().name == "present") return false;
+    if (Ended(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Asks the program to end, as the desktop's log-out does; ends it if it will not.
+void EndProgram(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  for (int waited = 0; waited < 5000; waited += 5) {
+    if (Ended(pid)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// Starts brisko with the arguments and the environment's changes up to its
+// first frame of the main menu.
+Start RunOnce(const Home& home, const std::vector<std::string>& args, const std::vector<std::string>& changes) {
+  const fs::path stepsFile = home.Path() / "steps.txt";
+  fs::remove(stepsFile);
+  std::vector<std::string> environment = Environment(home, stepsFile, changes);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -174,23 +205,7 @@ Start RunOnce(const Home& home, const std::vector<std::string>& args, const std:
   const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
   posix_spawn_file_actions_destroy(&actions);
   if (!spawned) return start;
-  // Looked at often: the times are the program's own, so this costs nothing measured.
-  bool ended = false;
-  for (int waited = 0; waited < 20000 && !ended; waited += 2) {
-    const std::vector<Step> steps = ReadSteps(stepsFile);
-    if (!steps.empty() && steps.back().name == "present") break;
-    ended = Ended(pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (!ended) {
-    ::kill(pid, SIGTERM);
-    for (int waited = 0; waited < 5000 && !(ended = Ended(pid)); waited += 5)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!ended) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
+  if (!WaitForFirstFrame(pid, stepsFile)) EndProgram(pid);
   for (const Step& s : ReadSteps(stepsFile)) start.steps.push_back(s);
   return start;
 }
