@@ -21,6 +21,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/Session.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/StartSteps.h"
 #include "platform/Trace.h"
 #include "platform/WinApp.h"
 #include "platform/headless/HeadlessHost.h"
@@ -111,6 +112,7 @@ int Run(const Options& options) {
     platform::HeadlessHost::Options o;
     o.desktop = options.screen;
     o.quitWhenScriptEnds = true;
+    o.soundFollowsClock = true;
     host = std::make_unique<platform::HeadlessHost>(o);
     headless = host.get();
     if (!options.script.empty()) {
@@ -129,6 +131,7 @@ int Run(const Options& options) {
   session = host ? std::make_unique<platform::Session>(std::move(host)) : platform::OpenSession();
   // The start-up video plays through the movie library.
   platform::InstallMovieDecoders();
+  platform::MarkStartStep("session");
   int status = 0;
   // Held until the last write, so that no second copy starts meanwhile and
   // takes this one's temporary files for stale ones.
@@ -158,6 +161,7 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::MarkStartStep("main");
   Options options;
   int status = 0;
   if (!ReadOptions(argc, argv, options, status)) return status;

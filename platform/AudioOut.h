@@ -1,8 +1,9 @@
 #pragma once
 // The wave-out device: a mixer whose output reaches the back-end's sound
 // output. The SDL back-end mixes in SDL's audio callback; the headless one
-// mixes only when a test asks (headless/HeadlessAudio.h). Opening answers
-// null with a message when there is no sound output.
+// mixes when a test asks or as the manual clock moves
+// (headless/HeadlessAudio.h). Opening answers null with a message when
+// there is no sound output.
 
 #include <memory>
 #include <string>

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/QuitSignals.h"
+#include "platform/StartSteps.h"
 #include "platform/Trace.h"
 #include "platform/Wakeup.h"
 #include "platform/WinApp.h"
@@ -190,6 +191,7 @@ void Session::Present(const std::vector<Rect>& bufferRects) {
   const WindowRecord* main = m_windows.Find(m_windows.Main());
   if (!main || !main->visible || !m_windows.Buffer()) return;
   m_host->Present(CurrentFrame(), bufferRects);
+  StartSteps::Process().Presented();
 }
 
 DeviceContext* Session::AddDC(std::unique_ptr<DeviceContext> dc) {

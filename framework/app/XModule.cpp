@@ -31,6 +31,7 @@
 #include "framework/layerpane/XLayerPane.h"
 #include "framework/media/XSprite.h"
 #include "platform/Exceptions.h"
+#include "platform/StartSteps.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 
@@ -76,6 +77,7 @@ bool XModule::IsContainerName(const XString& fileName) {
 
 void XModule::HandleOpen() {
   XTrace("XFlow", "XModule::HandleOpen()...\n");
+  platform::MarkStartStep("screen");
   try {
     XTempCursor wait(kWaitCursorID);
     XPtrList<XString> files;
@@ -84,12 +86,14 @@ void XModule::HandleOpen() {
     std::unique_ptr<XPaletteTransition> transition;
     if (m_fadeIn) transition = std::make_unique<XPaletteTransition>(m_window, kFadeMilliseconds);
     OpenResources(files);
+    platform::MarkStartStep("screen_content");
     m_topPane = CreateTopPane(m_window);
     CreateLayers();
     if (!IsInFocusChain()) XCmdTarget::SetFocus(this);
     OnOpen();
     m_open = true;
     OnPreAppearance();
+    platform::MarkStartStep("screen_built");
     if (XLayerPane* pane = GetLayerPane(m_animationLayer)) pane->UpdateNow();
     SetBlackPalette();
     if (m_fadeIn) {

@@ -23,6 +23,7 @@
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/StartSteps.h"
 #include "platform/StaleFiles.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -224,7 +225,9 @@ bool CWApp::InitInstance() {
       m_prefs->Save();
       return false;
     }
+    platform::MarkStartStep("prefs");
     m_resources.Open(XFilePath((m_prefs->GetDataFolder() + kSharedContainer).c_str()));
+    platform::MarkStartStep("content");
     m_previousResources = XSetBitmapResources(&m_resources);
     XCDAudio::SetDiscFolder(XDirPath(XDirPath(m_prefs->GetDataFolder()), XCDAudio::kDiscFolderName));
     if (int err = platform::SetCurrentDirectory(m_prefs->GetProgramFolder().c_str()))
@@ -234,8 +237,10 @@ bool CWApp::InitInstance() {
       return false;
     }
     platform::UpdateWindow(platform::GetMainWindow());
+    platform::MarkStartStep("window");
     CSoundDevice::SetHeaderSwitch(true);
     CreateSoundDevice();
+    platform::MarkStartStep("sound");
   } catch (const CException& e) {
     XReportFailure("the program could not start (%s).", e.what());
     if (m_prefs) m_prefs->Save();

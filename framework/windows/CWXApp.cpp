@@ -21,6 +21,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageLoop.h"
+#include "platform/StartSteps.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 
@@ -97,6 +98,7 @@ bool CWXApp::InitInstance() {
     }
     platform::SetCursor(platform::LoadCursor(false, platform::IDC_ARROW));
     if (m_application) m_application->HandleOpen();
+    platform::MarkStartStep("application");
     return true;
   } catch (const CException& e) {
     XTrace("XFlow", "CWXApp::InitInstance failed (%s).\n", e.what());

@@ -15,6 +15,7 @@ namespace {
 
 std::mutex g_mutex;
 HeadlessAudioOut* g_current = nullptr;
+std::vector<HeadlessAudioOut*> g_open;
 bool g_missing = false;
 bool g_reacquireFails = false;
 
@@ -97,14 +98,17 @@ bool LoadCaptureFile(const std::string& path, int rate, int channels, std::vecto
 
 }  // namespace
 
-HeadlessAudioOut::HeadlessAudioOut(int mixRate) : AudioOut(mixRate) {
+HeadlessAudioOut::HeadlessAudioOut(int mixRate)
+    : AudioOut(mixRate), m_openedMs(CurrentClock().NowMilliseconds()) {
   std::lock_guard lock(g_mutex);
   g_current = this;
+  g_open.push_back(this);
 }
 
 HeadlessAudioOut::~HeadlessAudioOut() {
   std::lock_guard lock(g_mutex);
   if (g_current == this) g_current = nullptr;
+  std::erase(g_open, this);
 }
 
 std::string HeadlessAudioOut::Describe() const {
@@ -114,7 +118,24 @@ std::string HeadlessAudioOut::Describe() const {
 std::vector<int16_t> HeadlessAudioOut::Render(size_t frames) {
   std::vector<int16_t> out(frames * 2);
   Mixer().Render(out.data(), frames);
+  m_mixedFrames += frames;
   return out;
+}
+
+void HeadlessAudioOut::FollowClock() {
+  // A device plays what elapsed once: a clock set back plays nothing again.
+  const uint64_t now = CurrentClock().NowMilliseconds();
+  if (now <= m_openedMs) return;
+  const uint64_t due = (now - m_openedMs) * static_cast<uint64_t>(Mixer().Rate()) / 1000;
+  if (due <= m_mixedFrames) return;
+  constexpr uint64_t kChunk = 4096;
+  m_scratch.resize(2 * kChunk);
+  for (uint64_t left = due - m_mixedFrames; left > 0;) {
+    const uint64_t n = std::min(left, kChunk);
+    Mixer().Render(m_scratch.data(), static_cast<size_t>(n));
+    left -= n;
+  }
+  m_mixedFrames = due;
 }
 
 std::unique_ptr<AudioOut> OpenHeadlessAudioOut(int mixRate, std::string& error) {
@@ -131,6 +152,12 @@ std::unique_ptr<AudioOut> OpenHeadlessAudioOut(int mixRate, std::string& error) 
 HeadlessAudioOut* CurrentHeadlessAudioOut() {
   std::lock_guard lock(g_mutex);
   return g_current;
+}
+
+void FollowClockWithHeadlessAudio() {
+  // Mixing calls no handler (Serve does), so nothing here opens or closes an output.
+  std::lock_guard lock(g_mutex);
+  for (HeadlessAudioOut* out : g_open) out->FollowClock();
 }
 
 void SetHeadlessAudioOutMissing(bool missing) {

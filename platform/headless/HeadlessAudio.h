@@ -1,7 +1,8 @@
 #pragma once
-// The headless sound output and input. The output mixes only when a test
-// asks, so what it plays is the same on every run; the input plays back a
-// WAVE file or a generator at the pace of the (manual) clock.
+// The headless sound output and input. The output mixes when a test asks,
+// or, in a run of the program, as the (manual) clock moves, so what it plays
+// and when sounds end is the same on every run; the input plays back a WAVE
+// file or a generator at the pace of the clock.
 
 #include <cstdint>
 #include <functional>
@@ -23,11 +24,22 @@ class HeadlessAudioOut final : public AudioOut {
   bool Reacquire() override;
   // Mixes the next `frames` frames: interleaved stereo.
   std::vector<int16_t> Render(size_t frames);
+  // Plays on to the clock, as a device would have: mixes (and drops) the
+  // frames that the time since opening is at the output's rate, less those
+  // mixed already (on demand too).
+  void FollowClock();
+
+ private:
+  uint64_t m_openedMs;
+  uint64_t m_mixedFrames = 0;
+  std::vector<int16_t> m_scratch;
 };
 
 std::unique_ptr<AudioOut> OpenHeadlessAudioOut(int mixRate, std::string& error);
 // The headless output opened last and still open, or null.
 HeadlessAudioOut* CurrentHeadlessAudioOut();
+// Moves every open headless output on to the clock (main thread).
+void FollowClockWithHeadlessAudio();
 // While set, opening an output fails as on a machine without sound.
 void SetHeadlessAudioOutMissing(bool missing);
 // While set, taking an output back from the system fails.

@@ -6,8 +6,10 @@
 
 #include "platform/Beep.h"
 #include "platform/Clock.h"
+#include "platform/MessageLoop.h"
 #include "platform/RiffWave.h"
 #include "platform/TempFolder.h"
+#include "platform/headless/HeadlessSession.h"
 
 namespace platform {
 namespace {
@@ -132,6 +134,107 @@ TEST_F(HeadlessAudioTest, FileIsCapturedToItsEnd) {
   SetHeadlessCaptureFile(folder.HostPath() + "/bad.wav");
   EXPECT_FALSE(Capture(11025, 1));
   EXPECT_NE(error.find("is not a WAVE file"), std::string::npos) << error;
+}
+
+// A run of the program: the output plays on as the loop sees the clock
+// move. The sound is 1000 frames at the output's 11025 Hz, 90.7 ms; its end
+// is seen at the first frame after it.
+class HeadlessAudioClockTest : public ::testing::Test {
+ protected:
+  explicit HeadlessAudioClockTest(bool follows = true)
+      : session({.soundFollowsClock = follows}, 5000), out(OpenAudioOut(11025, error)) {}
+  void SetUp() override { ASSERT_TRUE(out) << error; }
+  void Start(int32_t loops) {
+    AudioMixer& mixer = out->Mixer();
+    mixer.InitSample(0);
+    mixer.SetSampleAddress(0, sound.data(), uint32_t(sound.size() * 2));
+    mixer.SetPlaybackRate(0, 11025);
+    mixer.SetLoopCount(0, loops);
+    mixer.RegisterEndOfSample(0, [this](int) { ++ends; });
+    mixer.StartSample(0);
+  }
+  // The clock `ms` after the output opened, as the loop's next look at its input finds it.
+  void At(uint64_t ms) {
+    session.Clock().Set(5000 + ms);
+    Message m;
+    PeekMessage(m, kNoWindow, 0, 0, PM_NOREMOVE);
+    out->Mixer().Serve();
+  }
+  bool Playing() const { return out->Mixer().Status(0) == kSamplePlaying; }
+
+  HeadlessSession session;
+  std::string error;
+  std::unique_ptr<AudioOut> out;
+  std::vector<int16_t> sound = std::vector<int16_t>(1000, 100);
+  int ends = 0;
+};
+
+TEST_F(HeadlessAudioClockTest, ASoundEndsOnceTheClockPassesItsLength) {
+  struct Case {
+    int32_t loops;
+    size_t mixedFirst;  // frames a test mixed on demand first
+    uint64_t stillPlayingAt, endedAt;
+  };
+  for (const Case& c : {Case{1, 0, 90, 91}, Case{1, 600, 90, 91}, Case{3, 0, 272, 273}}) {
+    SCOPED_TRACE(testing::Message() << c.loops << " passes, " << c.mixedFirst << " frames mixed first");
+    At(0);
+    ends = 0;
+    Start(c.loops);
+    if (c.mixedFirst) CurrentHeadlessAudioOut()->Render(c.mixedFirst);
+    At(c.stillPlayingAt);
+    EXPECT_TRUE(Playing());
+    EXPECT_EQ(ends, 0);
+    At(c.endedAt);
+    EXPECT_FALSE(Playing());
+    EXPECT_EQ(ends, 1);
+    At(c.endedAt + 1000);
+    EXPECT_EQ(ends, 1);
+    // The next case starts where this one's clock is.
+    session.Clock().Set(5000);
+    out = OpenAudioOut(11025, error);
+  }
+}
+
+TEST_F(HeadlessAudioClockTest, ALoopingSoundPlaysOn) {
+  Start(0);
+  At(60'000);
+  EXPECT_TRUE(Playing());
+  EXPECT_EQ(ends, 0);
+}
+
+TEST_F(HeadlessAudioClockTest, ASoundStoppedMidwayEndsThenAndOnlyThen) {
+  Start(1);
+  At(40);
+  out->Mixer().EndSample(0);
+  out->Mixer().Serve();
+  EXPECT_EQ(ends, 1);
+  At(1000);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(Playing());
+}
+
+TEST_F(HeadlessAudioClockTest, AScriptStepAfterAWaitFindsTheSoundPlayedOn) {
+  Start(1);
+  bool playingAtStep = true;
+  session.Host().Wait(91);
+  session.Host().Do([&] { playingAtStep = Playing(); });
+  std::vector<InputEvent> events;
+  session.Host().WaitEvents(events, -1);
+  EXPECT_FALSE(playingAtStep);
+}
+
+class HeadlessAudioOnDemandTest : public HeadlessAudioClockTest {
+ protected:
+  HeadlessAudioOnDemandTest() : HeadlessAudioClockTest(false) {}
+};
+
+TEST_F(HeadlessAudioOnDemandTest, WithoutTheOptionOnlyATestMovesTheSoundOn) {
+  Start(1);
+  At(1000);
+  EXPECT_TRUE(Playing());
+  CurrentHeadlessAudioOut()->Render(1001);
+  At(1000);
+  EXPECT_EQ(ends, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Session.h"
 #include "platform/Trace.h"
+#include "platform/headless/HeadlessAudio.h"
 
 namespace platform {
 
@@ -115,7 +116,16 @@ void HeadlessHost::RunReady(std::vector<InputEvent>& out) {
   }
 }
 
-void HeadlessHost::PollEvents(std::vector<InputEvent>& out) { RunReady(out); }
+void HeadlessHost::AdvanceClock(uint32_t ms) {
+  m_clock->Advance(ms);
+  if (m_options.soundFollowsClock) FollowClockWithHeadlessAudio();
+}
+
+void HeadlessHost::PollEvents(std::vector<InputEvent>& out) {
+  // The clock may have moved meanwhile (a wait of the program's own).
+  if (m_options.soundFollowsClock) FollowClockWithHeadlessAudio();
+  RunReady(out);
+}
 
 void HeadlessHost::WaitEvents(std::vector<InputEvent>& out, int timeoutMs) {
   m_waits.push_back(timeoutMs);
@@ -124,7 +134,7 @@ void HeadlessHost::WaitEvents(std::vector<InputEvent>& out, int timeoutMs) {
   if (!m_script.empty()) {
     Step& wait = m_script.front();
     uint32_t step = timeoutMs < 0 ? wait.wait : std::min<uint32_t>(wait.wait, timeoutMs);
-    m_clock->Advance(step);
+    AdvanceClock(step);
     wait.wait -= step;
     if (wait.wait == 0) m_script.pop_front();
     RunReady(out);
@@ -137,7 +147,7 @@ void HeadlessHost::WaitEvents(std::vector<InputEvent>& out, int timeoutMs) {
     if (Session* s = Session::Current()) s->PostQuit(0);
     return;
   }
-  m_clock->Advance(timeoutMs);
+  AdvanceClock(static_cast<uint32_t>(timeoutMs));
 }
 
 void HeadlessHost::SetCursor(CursorHandle cursor, bool visible) {

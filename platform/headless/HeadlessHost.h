@@ -25,6 +25,9 @@ class HeadlessHost final : public Host {
     // time it would wait; otherwise time goes on to the next timer (and
     // without a timer, when nothing could ever come, the loop is asked to quit).
     bool quitWhenScriptEnds = false;
+    // Sound plays on as the clock moves, so sounds end as on a device (a run
+    // of the program); otherwise it moves only when a test mixes it.
+    bool soundFollowsClock = false;
   };
   struct MessageBoxRecord {
     std::string text;
@@ -105,6 +108,7 @@ class HeadlessHost final : public Host {
   void Add(InputEvent event);
   // Runs the steps before the next wait.
   void RunReady(std::vector<InputEvent>& out);
+  void AdvanceClock(uint32_t ms);
 
   Options m_options;
   ManualClock* m_clock = nullptr;
