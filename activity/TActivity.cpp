@@ -63,7 +63,8 @@ void TActivity::Read(XInStream& s) {
   if (scenes)
     object.release();
   else
-    XTrace("XWarning", "A work holds a record of class '%s' where its pages were expected.\n", XCodeToString(tag));
+    XTrace("XWarning", "A work holds a record of class '%s' where its pages were expected.\n",
+           XCodeToString(tag));
   // Read whole: only now does the open work go.
   XSafePtr<TActivity> alive(this);
   DeactivateCurrentScene();

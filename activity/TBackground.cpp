@@ -5,6 +5,7 @@
 
 #include "activity/TActivityScreen.h"
 #include "activity/TInActFileStream.h"
+#include "activity/TSoundStarter.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XInStream.h"
@@ -13,8 +14,6 @@
 #include "framework/core/XResType.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/XPixelMap.h"
-#include "framework/media/TMediaCenter.h"
-#include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/XPixMapAnimation.h"
 #include "framework/panes/XReanimator.h"
 #include "platform/Trace.h"
@@ -23,7 +22,6 @@ namespace {
 
 XReanimatorRegistrar g_registrar(TBackground::kClassTag, new XClassCreator<TBackground>);
 
-constexpr uint32_t kSoundListenerMask = 0x80000100u;
 constexpr uint32_t kSoundMapRelayMask = 2;
 // Bytes of one sound-map entry: u32 sound id and three u16 components.
 constexpr int64_t kEntryBytes = 10;
@@ -34,12 +32,6 @@ bool SoundExists(int32_t id) {
     if (ResourceExists(XMakeResType(code), id)) return true;
   }
   return false;
-}
-
-void PlaySound(XResType type, int32_t id, uint32_t sequenceId, uint32_t relayMask) {
-  StartSoundAnimMediaSeq(type, id, sequenceId,
-                         new TMediaSeqActMsgListener(kSoundListenerMask, kSoundListenerMask, relayMask), true,
-                         nullptr);
 }
 
 bool Near(uint8_t a, uint8_t b) {
@@ -65,7 +57,10 @@ TBackground::TBackground(XInStream& s) : TActivityMsgListener(kListenerMask, 0) 
 }
 
 TBackground::TBackground(const TBackground& other)
-    : XStreamable(other), TActivityMsgListener(kListenerMask, 0), MSafePtrTarget(), m_backgroundId(other.m_backgroundId) {
+    : XStreamable(other),
+      TActivityMsgListener(kListenerMask, 0),
+      MSafePtrTarget(),
+      m_backgroundId(other.m_backgroundId) {
   Load();
 }
 
@@ -161,7 +156,8 @@ void TBackground::Show() {
 }
 
 void TBackground::Hide() {
-  if (TActivityMsgDispatcher* dispatcher = TActivityMsgDispatcher::Existing()) dispatcher->RemoveListener(this);
+  if (TActivityMsgDispatcher* dispatcher = TActivityMsgDispatcher::Existing())
+    dispatcher->RemoveListener(this);
   m_soundMap.reset();
   m_ornament.reset();
 }
@@ -201,10 +197,11 @@ void TBackground::PlaySoundAt(const XPoint& point, bool playFallback) {
     entry = FindEntry(XPixelMap::PixelToColor(index));
   }
   if (entry && entry->soundId != 0) {
-    if (SoundExists(entry->soundId)) PlaySound(XMakeResType("WAV "), entry->soundId, kSoundMapSequence, kSoundMapRelayMask);
+    if (SoundExists(entry->soundId))
+      StartActivitySound(XMakeResType("WAV "), entry->soundId, kSoundMapSequence, kSoundMapRelayMask);
     return;
   }
-  if (playFallback) PlaySound(XMakeResType("IMA "), kFallbackSound, 0, 0);
+  if (playFallback) StartActivitySound(XMakeResType("IMA "), kFallbackSound, 0, 0);
 }
 
 void TBackground::HandleActivityMessage(TActivityMessage& message, uint32_t mask) {

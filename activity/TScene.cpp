@@ -14,6 +14,7 @@
 #include "activity/TRecordedSound.h"
 #include "activity/TSceneItem.h"
 #include "activity/TSceneItemList.h"
+#include "activity/TSoundStarter.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/core/XFileSystem.h"
@@ -26,7 +27,6 @@
 #include "framework/graphics/XColorTable.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPixelMapDrawer.h"
-#include "framework/media/TMediaCenter.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/XRecordSound.h"
 #include "framework/panes/XReanimator.h"
@@ -45,7 +45,6 @@ constexpr int16_t kFirstOwnColor = 10;
 constexpr int16_t kOwnColorCount = 236;
 constexpr uint32_t kNewActivityMode = 700101;
 constexpr uint32_t kOpenedWorkMode = 700102;
-constexpr uint32_t kSoundListenerMask = 0x80000100u;
 // Listeners of a playing item sound or sticker sequence.
 constexpr uint32_t kItemPlayingTypes = 0x80080100u;
 constexpr uint32_t kPlayDoneSequence = 8675309;
@@ -145,7 +144,8 @@ TScene::TScene(const TScene& other)
     }
   }
   if (other.m_background) m_background = std::make_unique<TBackground>(*other.m_background);
-  std::unique_ptr<XPixelMap> picture(const_cast<TScene&>(other).MakeThumbnail(kPictureWidth, kPictureHeight, true));
+  std::unique_ptr<XPixelMap> picture(
+      const_cast<TScene&>(other).MakeThumbnail(kPictureWidth, kPictureHeight, true));
   SetPicture(picture.get());
 }
 
@@ -183,7 +183,8 @@ void TScene::Write(XOutStream& s) const {
     s.WriteUShort(TBackground::kRecordVersion);
     s.WriteLong(TBackground::kDefaultId);
   }
-  std::unique_ptr<XPixelMap> picture(const_cast<TScene*>(this)->MakeThumbnail(kPictureWidth, kPictureHeight, true));
+  std::unique_ptr<XPixelMap> picture(
+      const_cast<TScene*>(this)->MakeThumbnail(kPictureWidth, kPictureHeight, true));
   WritePixelMap(s, *picture);
   s.WriteBool(m_items != nullptr);
   if (!m_items) return;
@@ -208,7 +209,8 @@ void TScene::SetPicture(XPixelMap* map) {
 void TScene::SavePicture(XPixelMap& map) {
   if (m_picture.path.length() == 0) return;
   try {
-    XOutFileStream out(m_picture.path.GetDirectory(), m_picture.path.GetFileName(), kTypeCode, kCreatorCode, true);
+    XOutFileStream out(m_picture.path.GetDirectory(), m_picture.path.GetFileName(), kTypeCode, kCreatorCode,
+                       true);
     WritePixelMap(out, map);
   } catch (const std::exception& e) {
     XTrace("XWarning", "The scene picture %s cannot be written (%s).\n", m_picture.path.c_str(), e.what());
@@ -269,7 +271,8 @@ void TScene::Deactivate() {
   UpdatePicture();
   if (m_background) m_background->Hide();
   if (m_items) m_items->DeactivateAll();
-  if (TActivityMsgDispatcher* dispatcher = TActivityMsgDispatcher::Existing()) dispatcher->RemoveListener(this);
+  if (TActivityMsgDispatcher* dispatcher = TActivityMsgDispatcher::Existing())
+    dispatcher->RemoveListener(this);
   m_active = false;
 }
 
@@ -329,9 +332,7 @@ void TScene::ToggleSelectedItem() {
 }
 
 void TScene::DeleteSelectedItem(bool withSound) {
-  if (withSound)
-    StartSoundAnimMediaSeq(XMakeResType("IMA "), kDeleteSound, 0,
-                           new TMediaSeqActMsgListener(kSoundListenerMask, kSoundListenerMask, 0), true, nullptr);
+  if (withSound) StartActivitySound(XMakeResType("IMA "), kDeleteSound, 0, 0);
   if (TSceneItem* removed = m_items ? m_items->RemoveSelectedItem() : nullptr) {
     delete removed;
     if (!TellModified()) return;
@@ -359,7 +360,8 @@ bool TScene::SetSelectedItemSound(TRecordedSound* sound) {
 
 XPixelMap* TScene::MakeThumbnail(int32_t width, int32_t height, bool cachedAllowed) {
   std::unique_ptr<XPixelMap> source;
-  if (cachedAllowed && width < kPictureWidth + kCachedSlackWidth && height < kPictureHeight + kCachedSlackHeight)
+  if (cachedAllowed && width < kPictureWidth + kCachedSlackWidth &&
+      height < kPictureHeight + kCachedSlackHeight)
     source.reset(LoadPicture());
   if (!source) source.reset(Render());
   auto result = std::make_unique<XPixelMap>(XSize(width, height));
@@ -382,7 +384,8 @@ void TScene::UpdatePicture() {
 
 bool TScene::IsCurrentOnScreen() const {
   TActivityScreen* screen = TActivityScreen::GetCurrent();
-  return m_active && screen && screen->GetLowerAnimationLayer() && screen->GetLowerAnimationLayer()->GetBuffer();
+  return m_active && screen && screen->GetLowerAnimationLayer() &&
+         screen->GetLowerAnimationLayer()->GetBuffer();
 }
 
 XPixelMap* TScene::Render() {
@@ -400,7 +403,8 @@ XPixelMap* TScene::Render() {
       XPixelMap picture(m_background->GetPictureId());
       picture.CopyTo(picture.GetSize(), canvas, areaOrigin, &kSceneArea, 0);
     } catch (const std::exception& e) {
-      XTrace("XWarning", "The picture %d of a scene cannot be drawn (%s).\n", m_background->GetPictureId(), e.what());
+      XTrace("XWarning", "The picture %d of a scene cannot be drawn (%s).\n", m_background->GetPictureId(),
+             e.what());
     }
   }
   if (m_items) {
@@ -415,9 +419,9 @@ XPixelMap* TScene::Render() {
 void TScene::UpdateToolBar(TSceneItem* item) {
   using Op = TToolBarMessage::Operation;
   if (!item) {
-    if (!TellToolBar(Op::kDisableStored, kPlay, kPlay2) || !TellToolBar(Op::kDisableStored, kSpelling, kSpelling2) ||
-        !TellToolBar(Op::kValueOff, kToggle) || !TellToolBar(Op::kDisableStored, kToggle) ||
-        !TellToolBar(Op::kDisableStored, kRecord, kRecord2))
+    if (!TellToolBar(Op::kDisableStored, kPlay, kPlay2) ||
+        !TellToolBar(Op::kDisableStored, kSpelling, kSpelling2) || !TellToolBar(Op::kValueOff, kToggle) ||
+        !TellToolBar(Op::kDisableStored, kToggle) || !TellToolBar(Op::kDisableStored, kRecord, kRecord2))
       return;
     TellToolBar(Op::kDisableStored, kDelete, kDelete2);
     return;
@@ -430,8 +434,8 @@ void TScene::UpdateToolBar(TSceneItem* item) {
   const bool recordable = free && screen && screen->IsRecordingAllowed();
   auto state = [](bool on) { return on ? Op::kEnableStored : Op::kDisableStored; };
   if (!TellToolBar(state(playable), kPlay, kPlay2) || !TellToolBar(state(spellable), kSpelling, kSpelling2) ||
-      !TellToolBar(free ? Op::kValueOff : Op::kValueOn, kToggle) || !TellToolBar(Op::kEnableStored, kToggle) ||
-      !TellToolBar(state(recordable), kRecord, kRecord2))
+      !TellToolBar(free ? Op::kValueOff : Op::kValueOn, kToggle) ||
+      !TellToolBar(Op::kEnableStored, kToggle) || !TellToolBar(state(recordable), kRecord, kRecord2))
     return;
   TellToolBar(state(free), kDelete, kDelete2);
 }
@@ -452,8 +456,9 @@ void TScene::HandleActivityMessage(TActivityMessage& message, uint32_t mask) {
     case kTextTool:
     case kShapesTool:
     case kStickerTool: {
-      const int32_t kind = id == kTextTool ? TSceneItem::kText : id == kShapesTool ? TSceneItem::kShape
-                                                                                    : TSceneItem::kSticker;
+      const int32_t kind = id == kTextTool     ? TSceneItem::kText
+                           : id == kShapesTool ? TSceneItem::kShape
+                                               : TSceneItem::kSticker;
       TSceneItem* selected = GetSelectedItem();
       if (selected && selected->GetKind() != kind) SelectItem(nullptr);
       return;
