@@ -25,6 +25,7 @@
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/CPalId.h"
 #include "framework/graphics/XColorTable.h"
+#include "framework/graphics/XGamma.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/media/XSound.h"
@@ -175,6 +176,7 @@ inline std::unique_ptr<XPixelMap> FlatMap(const XSize& size, uint8_t index) {
 class DocumentFixture : public ::testing::Test, public activity_testing::ProductFixture {
  protected:
   DocumentFixture() {
+    SetGamma(1.0);
     app.HandleOpen();
     fetcher = new kit::MemoryFetcher;
     AddResourceFetcher(fetcher);
@@ -184,6 +186,7 @@ class DocumentFixture : public ::testing::Test, public activity_testing::Product
     XSound::DumpAllSounds();
     XPixelMap::ResetStaticPaletteState();
     ResetPaletteTable();
+    SetGamma(0.0);
   }
 
   // Index i is (i, i, i) except the ones given.

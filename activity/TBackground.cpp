@@ -13,6 +13,7 @@
 #include "framework/core/XOutStream.h"
 #include "framework/core/XResType.h"
 #include "framework/core/XResourceMgr.h"
+#include "framework/graphics/XGamma.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/media/XPixMapAnimation.h"
 #include "framework/panes/XReanimator.h"
@@ -32,6 +33,19 @@ bool SoundExists(int32_t id) {
     if (ResourceExists(XMakeResType(code), id)) return true;
   }
   return false;
+}
+
+// Palettes are read with the gamma preference applied to entries 10 up to
+// the last 20; sound-map entries name the colours as the picture was
+// drawn, so the gamma is undone before they are compared.
+constexpr int kFirstGammaEntry = 10;
+constexpr int kLastGammaEntry = 235;
+
+XColor DrawnColor(uint8_t index) {
+  XColor color = XPixelMap::PixelToColor(index);
+  const double gamma = GetGamma();
+  if (index >= kFirstGammaEntry && index <= kLastGammaEntry && gamma > 0.0) color.ApplyGamma(1.0 / gamma);
+  return color;
 }
 
 bool Near(uint8_t a, uint8_t b) {
@@ -194,7 +208,7 @@ void TBackground::PlaySoundAt(const XPoint& point, bool playFallback) {
       XLockGuard lock(*m_soundMap);
       index = *m_soundMap->GetPixelAddress(point);
     }
-    entry = FindEntry(XPixelMap::PixelToColor(index));
+    entry = FindEntry(DrawnColor(index));
   }
   if (entry && entry->soundId != 0) {
     if (SoundExists(entry->soundId))

@@ -145,6 +145,20 @@ TEST_F(BackgroundTest, ADroppedStickerPlaysTheSoundOfItsSpot) {
   }
 }
 
+TEST_F(BackgroundTest, TheSoundMapIsMatchedInItsDrawnColoursWhateverTheGamma) {
+  // The screen shows (100, 150, 200) drawn as it comes out of gamma 1.4.
+  XColor shown(100, 150, 200);
+  shown.ApplyGamma(1.4);
+  UseColors({{kMapIndex, shown}});
+  SetGamma(1.4);
+  AddBackground(kBeach, WithMap({{100, 100, 150, 200}}));
+  TBackground b(kBeach);
+  b.Prepare();
+  b.PlaySoundAt(XPoint(5, 5), true);
+  ASSERT_EQ(sounds.Started().size(), 1u);
+  EXPECT_EQ(sounds.Started()[0].id, 100);
+}
+
 TEST_F(BackgroundTest, WithoutASoundMapOrWhenHiddenADropPlaysTheFallbackOrNothing) {
   AddBackground(kBeach, kit::BackgroundInfo{"Plain", 5000});
   TBackground b(kBeach);

@@ -76,6 +76,12 @@ const std::vector<Screen>& Screens() {
            {kSound, 450090, 450090, "picker slides out"},
            {kSound, 450029, 450029, "thumbnail click"},
            {kSound, 450081, 450081, "background's fallback sound"},
+           {{"BGI "}, 1900134, 1900135, "backgrounds of the picker"},
+           {kPicture, 1900133, 1900135, "background pictures"},
+           {kPicture, 1900233, 1900234, "background sound maps"},
+           {kPicture, 1900333, 1900334, "background ornaments"},
+           {kSound, 1900301, 1900304, "sounds of the sound maps' spots"},
+           {kSound, 410021, 410021, "item deleted"},
        }},
   };
   return screens;
