@@ -152,6 +152,14 @@ class SquareItem : public TSceneItem {
 
 inline XReanimatorRegistrar g_squareItem(kItemTag, new XClassCreator<SquareItem>);
 
+// A description with a picture and nothing else.
+inline kit::BackgroundInfo Described(const char* name, uint32_t pictureId) {
+  kit::BackgroundInfo info;
+  info.name = name;
+  info.pictureId = pictureId;
+  return info;
+}
+
 // A picture of one index.
 inline kit::Picture Flat(int32_t width, int32_t height, uint8_t index) {
   return kit::Picture{width, height, kit::Bytes(size_t(width) * size_t(height), index)};

@@ -34,8 +34,8 @@ class ActivityTest : public DocumentFixture {
  protected:
   ActivityTest() {
     AddPicture(8000, Flat(526, 407, 60));
-    AddBackground(kMeadow, kit::BackgroundInfo{"Meadow", 8000});
-    AddBackground(kBeach, kit::BackgroundInfo{"Beach", 8000});
+    AddBackground(kMeadow, Described("Meadow", 8000));
+    AddBackground(kBeach, Described("Beach", 8000));
   }
   ~ActivityTest() override {
     activity.reset();

@@ -41,7 +41,7 @@ class BackgroundTest : public DocumentFixture {
   }
 
   kit::BackgroundInfo WithMap(std::vector<kit::SoundMapEntry> entries) {
-    kit::BackgroundInfo info{"Test", 5000};
+    kit::BackgroundInfo info = Described("Test", 5000);
     info.hasSoundMap = true;
     info.soundMapId = kMapPicture;
     info.entries = std::move(entries);
@@ -87,9 +87,9 @@ TEST_F(BackgroundTest, AMissingDescriptionTurnsTheIdIntoTheDefaultAndADamagedOne
 }
 
 TEST_F(BackgroundTest, ACopyTakesOnlyTheIdAndLoadsItsOwnDescription) {
-  AddBackground(kBeach, kit::BackgroundInfo{"Beach", 5000});
+  AddBackground(kBeach, Described("Beach", 5000));
   TBackground original(kBeach);
-  AddBackground(kBeach, kit::BackgroundInfo{"Beach", 6000});
+  AddBackground(kBeach, Described("Beach", 6000));
   TBackground copy(original);
   EXPECT_EQ(copy.GetBackgroundId(), kBeach);
   EXPECT_EQ(copy.GetPictureId(), 6000);
@@ -160,7 +160,7 @@ TEST_F(BackgroundTest, TheSoundMapIsMatchedInItsDrawnColoursWhateverTheGamma) {
 }
 
 TEST_F(BackgroundTest, WithoutASoundMapOrWhenHiddenADropPlaysTheFallbackOrNothing) {
-  AddBackground(kBeach, kit::BackgroundInfo{"Plain", 5000});
+  AddBackground(kBeach, Described("Plain", 5000));
   TBackground b(kBeach);
   CPlaySoundMapSoundMsg drop(XPoint(200, 100), true);
   TActivityMsgDispatcher::Instance().Broadcast(drop, CPlaySoundMapSoundMsg::kMask);
@@ -175,7 +175,7 @@ TEST_F(BackgroundTest, WithoutASoundMapOrWhenHiddenADropPlaysTheFallbackOrNothin
 }
 
 TEST_F(BackgroundTest, ShowingPutsTheOrnamentAboveTheItemsAndAnnouncesThePicture) {
-  kit::BackgroundInfo info{"Ornate", 5000};
+  kit::BackgroundInfo info = Described("Ornate", 5000);
   info.hasOrnament = true;
   info.ornamentPictureId = kOrnamentPicture;
   info.ornamentX = 200;
@@ -197,7 +197,7 @@ TEST_F(BackgroundTest, ShowingPutsTheOrnamentAboveTheItemsAndAnnouncesThePicture
 }
 
 TEST_F(BackgroundTest, TheOrnamentIsDrawnTransparentlyAtItsPlacePlusTheOffset) {
-  kit::BackgroundInfo info{"Ornate", 5000};
+  kit::BackgroundInfo info = Described("Ornate", 5000);
   info.hasOrnament = true;
   info.ornamentPictureId = kOrnamentPicture;
   info.ornamentX = 120;
@@ -219,7 +219,7 @@ class CountingSink : public TBadRecordSink {
 };
 
 TEST_F(BackgroundTest, TheRecordHoldsTheIdAndAnUnknownVersionIsReportedAndRead) {
-  AddBackground(kBeach, kit::BackgroundInfo{"Beach", 5000});
+  AddBackground(kBeach, Described("Beach", 5000));
   const XDirPath folder(temp.Path().c_str());
   {
     TOutActFileStream out(folder, "bg.kso", 0, 0);
@@ -240,7 +240,7 @@ TEST_F(BackgroundTest, TheRecordHoldsTheIdAndAnUnknownVersionIsReportedAndRead) 
 }
 
 TEST_F(BackgroundTest, APickedBackgroundThatNobodyTakesGoesWithItsMessage) {
-  AddBackground(kBeach, kit::BackgroundInfo{"Beach", 5000});
+  AddBackground(kBeach, Described("Beach", 5000));
   XSafePtr<TBackground> left;
   {
     TBackgroundMsg picked(TBackgroundMsg::kPickedId, std::make_unique<TBackground>(kBeach));

@@ -46,7 +46,7 @@ class SceneTest : public DocumentFixture {
     UseColors({{kRed, XColor(200, 0, 0)}, {kBlue, XColor(0, 0, 200)}, {kPurple, XColor(100, 0, 100)}});
     AddPicture(kMeadowPicture, Flat(526, 407, kSky));
     AddPicture(kOrnamentPicture, Flat(20, 20, 70));
-    kit::BackgroundInfo meadow{"Meadow", kMeadowPicture};
+    kit::BackgroundInfo meadow = Described("Meadow", kMeadowPicture);
     meadow.hasOrnament = true;
     meadow.ornamentPictureId = kOrnamentPicture;
     meadow.ornamentX = 300;
