@@ -115,26 +115,29 @@ TBackground::Description TBackground::ReadDescription(int32_t id) {
   return d;
 }
 
-void TBackground::Load() {
+bool TBackground::Load() {
   m_loaded = true;
   m_soundMapEntries.clear();
   if (!ResourceExists(kInfoType, m_backgroundId)) {
     XTrace("XWarning", "Background %d has no description; the default one stands in.\n", m_backgroundId);
     m_backgroundId = kDefaultId;
-    return;
+    return false;
   }
   Description d;
+  bool whole = true;
   try {
     d = ReadDescription(m_backgroundId);
   } catch (const std::exception& e) {
     XTrace("XWarning", "The description of background %d is damaged (%s).\n", m_backgroundId, e.what());
     d = Description();
+    whole = false;
   }
   m_pictureId = d.pictureId;
   m_ornamentPictureId = d.ornamentPictureId;
   m_ornamentPosition = d.ornamentPosition;
   m_soundMapId = d.soundMapId;
   m_soundMapEntries = std::move(d.entries);
+  return whole;
 }
 
 void TBackground::Prepare() {

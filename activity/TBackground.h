@@ -59,8 +59,9 @@ class TBackground : public XStreamable, public TActivityMsgListener, public MSaf
 
   // The description of the id; a missing resource makes the id the
   // default one and loads nothing; a damaged one is traced and leaves a
-  // plain background (no ornament, no sound map).
-  void Load();
+  // plain background (no ornament, no sound map). Answers whether a
+  // description was read whole.
+  bool Load();
   // Loads the sound map, puts the ornament on the screen (when there is a
   // screen) and listens for drops.
   void Prepare();

@@ -84,6 +84,10 @@ TEST_F(BackgroundTest, AMissingDescriptionTurnsTheIdIntoTheDefaultAndADamagedOne
   EXPECT_EQ(plain.GetPictureId(), 0);
   EXPECT_EQ(plain.GetSoundMapId(), 0);
   EXPECT_TRUE(plain.GetSoundMapEntries().empty());
+  EXPECT_FALSE(plain.Load());
+  EXPECT_FALSE(missing.Load());
+  AddBackground(kBeach, WithMap({}));
+  EXPECT_TRUE(plain.Load());
 }
 
 TEST_F(BackgroundTest, ACopyTakesOnlyTheIdAndLoadsItsOwnDescription) {
