@@ -34,12 +34,14 @@ void HeadlessHost::Press(MouseButton button) {
   InputEvent e{InputEvent::Kind::mouseDown, m_mouse};
   e.button = button;
   Add(e);
+  m_script.back().atPointer = true;
 }
 
 void HeadlessHost::Release(MouseButton button) {
   InputEvent e{InputEvent::Kind::mouseUp, m_mouse};
   e.button = button;
   Add(e);
+  m_script.back().atPointer = true;
 }
 
 void HeadlessHost::Click(Point screen, MouseButton button) {
@@ -108,11 +110,19 @@ void HeadlessHost::RunReady(std::vector<InputEvent>& out) {
   while (!m_script.empty() && m_script.front().wait == 0) {
     Step step = std::move(m_script.front());
     m_script.pop_front();
-    if (step.action)
+    if (step.action) {
       step.action();
-    else
-      out.push_back(std::move(step.event));
+      continue;
+    }
+    if (step.event.kind == InputEvent::Kind::mouseMove) m_warped = false;
+    if (step.atPointer && m_warped) step.event.point = m_warps.back();
+    out.push_back(std::move(step.event));
   }
+}
+
+void HeadlessHost::WarpMouse(Point screen) {
+  m_warps.push_back(screen);
+  m_warped = true;
 }
 
 void HeadlessHost::PollEvents(std::vector<InputEvent>& out) { RunReady(out); }
