@@ -16,8 +16,11 @@
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/TMediaSeqOptions.h"
 #include "framework/media/XSequence.h"
+#include "framework/panes/XReanimator.h"
 
 namespace {
+
+XReanimatorRegistrar g_registrar(TSticker::kClassTag, new XClassCreator<TSticker>);
 
 constexpr uint32_t kSelectedInActivity = 410024;
 constexpr uint32_t kScenePlayButton = 410010;

@@ -11,12 +11,17 @@
 #include "activity/TBadRecordSink.h"
 #include "activity/TDeleteSceneItemActMsg.h"
 #include "activity/TInActFileStream.h"
+#include "activity/TSceneItemList.h"
 #include "activity/TStickerAnim.h"
 #include "activity/TStickerMessage.h"
 #include "activity/TStickerRef.h"
 #include "activity/TStickerScreen.h"
 #include "activity/ZScaledPixMapRef.h"
 #include "content/kit/ActivityRecords.h"
+#include "content/kit/AnimWriter.h"
+#include "framework/media/TMediaSeqActMsgListener.h"
+#include "framework/media/XSequence.h"
+#include "activity/TToolBar.h"
 #include "framework/app/AnimControlTesting.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XOutHandleStream.h"
@@ -36,6 +41,7 @@ constexpr int32_t kPlain = 600001;    // no word, 75 %
 constexpr int32_t kBadScale = 600002;  // 0 %
 constexpr int32_t kMissing = 600009;
 constexpr int32_t kSprite = 7000;      // 100 x 60
+constexpr int32_t kHop = 7100;         // the cat's animation
 
 class CountingSink : public TBadRecordSink {
  public:
@@ -60,7 +66,7 @@ class StickerTest : public anim_testing::AnimControlTest {
     AddPicture(kSprite, kit::RingedCell(100, 60, 40, 3));
     AddStrip(SResizerPoint::kEnabledSprite, 8, 8, 1);
     AddStrip(SResizerPoint::kDisabledSprite, 8, 8, 1);
-    Describe(kCat, {kSprite, 0, true, 50, 600100, "cat"});
+    Describe(kCat, {kSprite, kHop, true, 50, 600100, "cat"});
     Describe(kPlain, {kSprite, 0, false, 75, 0, "ignored"});
     Describe(kBadScale, {kSprite, 0, false, 0, 0, ""});
     screen.lower = layer;
@@ -159,6 +165,51 @@ TEST_F(StickerTest, TheRecordKeepsScalesFlipsLayerAndIdAndKeepsScalesInBounds) {
     EXPECT_EQ(read.GetPosition(), XPoint(200, 150));
     EXPECT_EQ(read.GetStickerRef(), nullptr);  // none until activated
   }
+}
+
+TEST_F(StickerTest, AStickerInAnItemListReadsBackAsASticker) {
+  TSceneItemList list;
+  auto* sticker = new TSticker(kCat);
+  sticker->SetFlip(false, true);
+  list.AddTail(sticker);
+  XOutHandleStream out(false);
+  list.Write(out);
+  XInHandleStream in(out.GetHandle(), 0, false);
+  TSceneItemList back(in);
+  ASSERT_EQ(back.GetCount(), 1);
+  auto* read = dynamic_cast<TSticker*>(back.GetHead());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetStickerId(), kCat);
+  EXPECT_TRUE(read->GetVFlip());
+}
+
+TEST_F(StickerTest, PlayingHidesTheStickerUntilItsSequenceEnds) {
+  MessageLog bar(TToolBarMessage::kToolBarMask);
+  MessageLog scene(8);
+  TSticker plain(kPlain);  // no animation: nothing happens
+  plain.Activate();
+  plain.PlaySound();
+  EXPECT_TRUE(bar.ids.empty());
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  TSticker sticker(kCat);
+  sticker.Activate();
+  sticker.SetSelected(true);
+  sticker.PlaySound();
+  EXPECT_EQ(bar.Count(TToolBarMessage::kID), 2);
+  EXPECT_FALSE(sticker.GetAnimation()->IsVisible());
+  EXPECT_FALSE(sticker.GetAnimation()->IsFrameShown());
+  TMediaSeqMessage end;
+  end.id = TSticker::kPlaySequence;
+  TMediaSeqActMessage relayed(end);
+  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+  EXPECT_TRUE(sticker.GetAnimation()->IsVisible());
+  EXPECT_TRUE(sticker.GetAnimation()->IsFrameShown());
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
+  // Heard once: the sticker no longer listens.
+  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
 }
 
 TEST_F(StickerTest, AnUnknownVersionIsToldAndTheRecordStillReads) {

@@ -27,11 +27,15 @@ XMemHandle HandleOf(const uint8_t* data, size_t size) {
 bool ReadDescription(const XMemHandle& input) {
   try {
     XInHandleStream in(input, 0, true);
-    TStickerRef* ref = new TStickerRef(0);
+    // Counted: the last release deletes it, also when the read throws.
+    struct Held {
+      TStickerRef* ref = new TStickerRef(0);
+      ~Held() { ref->RemoveReference(); }
+    } held;
+    TStickerRef* ref = held.ref;
     ref->Read(in);
     if (ref->GetDefaultScale() < TStickerRef::kMinScale) __builtin_trap();
     if (ref->GetWordSoundId() <= 0 && ref->GetWord().length() != 0) __builtin_trap();
-    ref->RemoveReference();
     return true;
   } catch (const CException&) {
     return false;
