@@ -62,13 +62,8 @@ void CopyRowTransparent(uint8_t* dst, const uint8_t* src, int32_t n) {
     Block s, d;
     std::memcpy(&s, src + i, 16);
     const Block clear = s == Block{};  // all ones where the source is 0
-    uint64_t halves[2];
-    std::memcpy(halves, &clear, 16);
-    if ((halves[0] & halves[1]) == ~uint64_t{0}) continue;
-    if ((halves[0] | halves[1]) == 0) {
-      std::memcpy(dst + i, &s, 16);
-      continue;
-    }
+    // Without branches: a sprite's edges mix clear and solid blocks at
+    // random, and mispredicted branches cost more than the blend.
     std::memcpy(&d, dst + i, 16);
     d = (d & clear) | s;
     std::memcpy(dst + i, &d, 16);
