@@ -12,9 +12,15 @@
 #include "framework/core/XOutStream.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/XPixelMapDrawer.h"
+#include "activity/TRecordedSound.h"
 #include "framework/media/TMediaCenter.h"
-#include "framework/media/TMediaSeqActMsgListener.h"
+#include "framework/media/TMediaGroup.h"
 #include "framework/media/TMediaSeqOptions.h"
+#include "framework/media/TMediaSequence.h"
+#include "framework/media/TSeqAnimMediaPlayer.h"
+#include "framework/media/TSequenceAnimation.h"
+#include "framework/media/TSoundMediaPlayer.h"
+#include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/XSequence.h"
 #include "framework/panes/XReanimator.h"
 
@@ -202,22 +208,44 @@ bool TSticker::HasSound() { return GetSound() != nullptr || (m_ref && m_ref->IsP
 
 void TSticker::PlaySound() {
   if (!m_ref || !ResourceExists(XSequence::kType, m_ref->GetAnimId())) return;
+  // A listener may delete the sticker, and its animation with it.
+  const bool active = m_anim != nullptr;
+  XSafePtr<XAnimation> alive(m_anim);
+  auto gone = [&] { return active && !alive; };
   for (uint32_t button : {kScenePlayButton, kPagePlayButton}) {
     TToolBarMessage disable(TToolBarMessage::kDisableStored, button);
     TActivityMsgDispatcher::Instance().Broadcast(disable, TToolBarMessage::kToolBarMask);
+    if (gone()) return;
   }
   TActivityMsgDispatcher::Instance().AddListener(this);
   m_playing = true;
-  TMediaSeqOptions options;
-  options.layer = m_anim ? m_anim->GetContainer() : nullptr;
-  options.position = GetPosition();
-  options.scale = GetHScale();
-  options.stackingValue = GetLayer();
   auto* listener = new TMediaSeqActMsgListener(kPlayListenerMask, kPlayVisitorTypes, kPlayRelayMask);
-  StartSoundAnimMediaSeq(XSequence::kType, m_ref->GetAnimId(), kPlaySequence, listener, true, &options);
-  if (!m_playing || !m_anim) return;
+  StartMediaSequence(BuildPlaySequence(), kPlaySequence, listener, true, true);
+  if (gone() || !m_playing || !m_anim) return;
   m_anim->ShowSelection(false, false);
   m_anim->SetVisible(false);
+}
+
+TMediaSequence* TSticker::BuildPlaySequence() {
+  // The animation where the sticker is, at its scale and on its layer.
+  TMediaSeqOptions where;
+  where.layer = m_anim ? m_anim->GetContainer() : nullptr;
+  auto* animation = new TSeqAnimMediaPlayer(TMediaCenter::LayerFor(&where), TMediaSeqOptions::kDefaultTrackCount,
+                                            true, int32_t(kPlaySequence));
+  animation->AddANIM(m_ref->GetAnimId());
+  animation->SetAnimLayer(GetLayer());
+  if (TSequenceAnimation* a = animation->GetAnimation()) {
+    a->MoveTo(GetPosition());
+    a->SetScale(GetHScale(), GetVScale());
+  }
+  auto* group = new TMediaGroup;
+  group->AppendPlayer(animation);
+  // The child's recording plays with it; one that yields no sound is left out.
+  if (TRecordedSound* recording = GetSound())
+    if (XSound* sound = recording->CreateSound()) group->AppendPlayer(new TSoundMediaPlayer(sound, true, 200));
+  auto* sequence = new TMediaSequence(0);
+  sequence->AddGroup(group);
+  return sequence;
 }
 
 void TSticker::HandleActivityMessage(TActivityMessage& message, uint32_t mask) {

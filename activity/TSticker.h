@@ -14,6 +14,7 @@
 #include "activity/TSceneItem.h"
 #include "framework/core/XFixed.h"
 
+class TMediaSequence;
 class TStickerAnim;
 class TStickerRef;
 
@@ -82,6 +83,8 @@ class TSticker : public TSceneItem {
 
  private:
   static XFixed KeepScale(XFixed scale);
+  // The animation of the description, with the recording when there is one.
+  TMediaSequence* BuildPlaySequence();
   void ApplyToAnimation(bool withLayer);
 
   int32_t m_stickerId = 0;

@@ -19,7 +19,10 @@
 #include "activity/ZScaledPixMapRef.h"
 #include "content/kit/ActivityRecords.h"
 #include "content/kit/AnimWriter.h"
+#include "framework/media/TMediaCenter.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
+#include "framework/media/XMemorySound.h"
+#include "activity/TRecordedSound.h"
 #include "framework/media/XSequence.h"
 #include "activity/TToolBar.h"
 #include "framework/app/AnimControlTesting.h"
@@ -194,9 +197,13 @@ TEST_F(StickerTest, PlayingHidesTheStickerUntilItsSequenceEnds) {
   hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
   fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
   TSticker sticker(kCat);
+  XMemHandle samples(2205, true);
+  sticker.SetSound(new TRecordedSound(new XMemorySound(samples, 22050, 8)));  // plays along
   sticker.Activate();
   sticker.SetSelected(true);
+  const int32_t before = TMediaCenter::Instance().GetControllerCount();
   sticker.PlaySound();
+  EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), before + 1);
   EXPECT_EQ(bar.Count(TToolBarMessage::kID), 2);
   EXPECT_FALSE(sticker.GetAnimation()->IsVisible());
   EXPECT_FALSE(sticker.GetAnimation()->IsFrameShown());
@@ -329,6 +336,34 @@ class DeleteOnEnd : public TActivityMsgListener {
   }
   TSticker* victim = nullptr;
 };
+
+// A tool bar that deletes the sticker when the play buttons are disabled.
+class DeleteOnDisable : public TActivityMsgListener {
+ public:
+  DeleteOnDisable() : TActivityMsgListener(TToolBarMessage::kToolBarMask, 0) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  ~DeleteOnDisable() override { TActivityMsgDispatcher::Instance().RemoveListener(this); }
+  void HandleActivityMessage(TActivityMessage&, uint32_t) override {
+    delete victim;
+    victim = nullptr;
+  }
+  TSticker* victim = nullptr;
+};
+
+TEST_F(StickerTest, AStickerDeletedWhileItStartsToPlayStartsNothing) {
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  DeleteOnDisable bar;
+  auto* sticker = new TSticker(kCat);
+  sticker->Activate();
+  bar.victim = sticker;
+  const int32_t before = TMediaCenter::Instance().GetControllerCount();
+  sticker->PlaySound();
+  EXPECT_EQ(bar.victim, nullptr);
+  EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), before);
+}
 
 TEST_F(StickerTest, AStickerDeletedByAListenerAtTheDragsEndEndsTheDragQuietly) {
   MessageLog scene(8);
