@@ -17,6 +17,7 @@
 #include "framework/graphics/XStaticLayer.h"
 #include "framework/layerpane/XLayerPane.h"
 #include "platform/Exceptions.h"
+#include "activity/ZScaledPixMapRef.h"
 #include "platform/Trace.h"
 #include "framework/core/XCursor.h"
 
@@ -105,6 +106,7 @@ bool FModule::OnPostAppearance() {
 
 void FModule::HandleClose() {
   T_Module::HandleClose();
+  ZScaledPixMapRef::PurgeUnused();
   if (g_closeHook) g_closeHook();
 }
 

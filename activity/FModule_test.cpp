@@ -9,10 +9,15 @@
 #include "activity/FAnimationLayer.h"
 #include "activity/FPane.h"
 #include "activity/FSafePanePostedCmd.h"
+#include "activity/ZScaledPixMapRef.h"
+#include "content/kit/ControlArt.h"
+#include "content/kit/ImageWriter.h"
+#include "content/kit/MemoryFetcher.h"
 #include "content/kit/PaletteWriter.h"
 #include "content/kit/VrkWriter.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/core/XResourceText.h"
+#include "framework/graphics/XImageResource.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/panes/PaneTesting.h"
 #include "platform/Trace.h"
@@ -106,6 +111,25 @@ TEST_F(FModuleTest, ADamagedContainerIsNamedAndTheScreenDoesNotOpen) {
       << boxes.back().text;
   EXPECT_EQ(boxes.size(), 1u);  // said once
   EXPECT_FALSE(ResourceExists(kText, 1));  // nothing of the failed screen is left in the chain
+}
+
+TEST_F(FModuleTest, ClosingTheScreenLetsGoOfTheScaledPicturesNobodyHolds) {
+  TestScreen* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  XRegisterImageCreator(XPcxResource::kType, &XPcxResource::Create);
+  auto* pictures = new kit::MemoryFetcher;
+  AddResourceFetcher(pictures);
+  pictures->Add(XPcxResource::kType, 5001, kit::WritePcx(kit::RingedCell(20, 10, 40, 2)));
+  ZScaledPixMapHandle held(5001, XFixed::kHalf, XFixed::kHalf, 1);
+  {
+    ZScaledPixMapHandle unused(5001, XFixed::kHalf, XFixed::kHalf, 3);
+    unused.Preload();  // an entry never shrunk goes with its last user at once
+  }
+  ASSERT_EQ(ZScaledPixMapRef::CountEntries(), 2);
+  screen->HandleClose();
+  EXPECT_EQ(ZScaledPixMapRef::CountEntries(), 1);
+  held.Release();
+  ZScaledPixMapRef::PurgeUnused();
 }
 
 TEST_F(FModuleTest, TheRootPaneGetsTheScreensLayersAndItsAppearance) {

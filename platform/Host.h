@@ -96,6 +96,8 @@ class Host {
   virtual void Wake() = 0;
 
   virtual void CaptureMouse(bool on) = 0;
+  // Puts the system pointer at a point of the logical screen.
+  virtual void WarpMouse(Point screen) {}
   // The cursor over the window (null: none) and whether it shows.
   virtual void SetCursor(CursorHandle cursor, bool visible) = 0;
   // A cursor is going away; drop what was made for it.

@@ -14,6 +14,9 @@ int16_t GetAsyncKeyState(uint32_t vk);
 int16_t GetKeyState(uint32_t vk);
 // The cursor in screen coordinates.
 Point GetCursorPos();
+// Moves the cursor to a point in screen coordinates; later mouse input is
+// reported from there.
+void SetCursorPos(Point screen);
 // Two presses this close in time (ms) and place (pixels each way) make a double click.
 uint32_t GetDoubleClickTime();
 constexpr int kDoubleClickDistance = 2;

@@ -178,6 +178,13 @@ Point GetCursorPos() {
   return s ? s->Input().CursorPos() : Point{};
 }
 
+void SetCursorPos(Point screen) {
+  Session* s = Session::Current();
+  if (!s) return;
+  s->Input().SetCursorPos(screen);
+  s->GetHost().WarpMouse(screen);
+}
+
 uint32_t GetDoubleClickTime() { return InputRouter::kDoubleClickTime; }
 
 }  // namespace platform

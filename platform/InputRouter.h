@@ -23,6 +23,7 @@ class InputRouter {
   bool IsDown(uint32_t vk) const { return vk < m_down.size() && m_down[vk]; }
   bool IsToggled(uint32_t vk) const { return vk < m_toggled.size() && m_toggled[vk]; }
   Point CursorPos() const { return m_cursor; }
+  void SetCursorPos(Point screen) { m_cursor = screen; }
 
   WindowHandle Capture() const { return m_capture; }
   void SetCaptureWindow(WindowHandle window) { m_capture = window; }

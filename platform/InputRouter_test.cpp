@@ -175,6 +175,26 @@ TEST_F(InputTest, TypedTextBecomesCharactersOfTheCodePage) {
   EXPECT_EQ(chars, (std::vector<WParam>{'a', 0xE9, 0x80}));
 }
 
+TEST_F(InputTest, AMovedPointerIsRecordedAndTheNextPressComesFromThere) {
+  host().MoveMouse({125, 70});
+  Input();
+  SetCursorPos({300, 200});
+  EXPECT_EQ(GetCursorPos(), (Point{300, 200}));
+  ASSERT_EQ(host().Warps().size(), 1u);
+  EXPECT_EQ(host().Warps()[0], (Point{300, 200}));
+  host().Press();
+  host().Release();
+  std::vector<Message> got = Input();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(got[0].pt, (Point{300, 200}));
+  // A scripted move names its own point again.
+  host().Click({130, 75});
+  got = Input();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1].pt, (Point{130, 75}));
+}
+
 TEST_F(InputTest, ActivationChangesArePostedAndTracked) {
   EXPECT_EQ(GetActiveWindow(), main->Handle());
   host().Activate(false);

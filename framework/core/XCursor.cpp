@@ -1,6 +1,7 @@
 #include "framework/core/XCursor.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Input.h"
 #include "platform/Session.h"
 #include "platform/Trace.h"
 
@@ -30,6 +31,8 @@ void XHideCursor() {
   while (platform::ShowCursor(false) >= 0) {
   }
 }
+
+void XSetCursorPos(int32_t x, int32_t y) { platform::SetCursorPos({x, y}); }
 
 XTempCursor::XTempCursor(uint32_t id) : m_previous(CurrentID()), m_previousCursor(XSetCursor(id)) {}
 

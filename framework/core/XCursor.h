@@ -18,6 +18,8 @@ uint32_t GetCurrentCursorID();
 void XShowCursor();
 // Hides it whatever was shown before (display count below 0).
 void XHideCursor();
+// Puts the mouse pointer at a point in screen coordinates.
+void XSetCursorPos(int32_t x, int32_t y);
 
 // Sets a cursor for its lifetime, then the one that was current. Before any
 // id was set the cursor that was showing comes back (id 0 loads nothing).

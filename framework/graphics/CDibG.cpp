@@ -52,29 +52,27 @@ std::vector<int32_t> SourceMap(int32_t first, int32_t last, int64_t origin, int6
   return map;
 }
 
-// Stores the non-zero bytes of a row: sixteen at a time, each kept byte
-// chosen without a branch; blocks wholly clear are passed over and blocks
-// wholly opaque stored as they are.
-void CopyRowTransparent(uint8_t* dst, const uint8_t* src, int32_t n) {
+// Stores the non-zero bytes of a row, sixteen at a time, each kept byte
+// chosen without a branch: a sprite's edges mix clear and solid blocks at
+// random, and mispredicted branches would cost more than the blend.
+inline void BlendBlock(uint8_t* dst, const uint8_t* src) {
   using Block = uint8_t __attribute__((vector_size(16)));
+  Block s, d;
+  std::memcpy(&s, src, 16);
+  std::memcpy(&d, dst, 16);
+  const Block clear = s == Block{};  // all ones where the source is 0
+  d = (d & clear) | s;
+  std::memcpy(dst, &d, 16);
+}
+
+void CopyRowTransparent(uint8_t* dst, const uint8_t* src, int32_t n) {
   int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    Block s, d;
-    std::memcpy(&s, src + i, 16);
-    const Block clear = s == Block{};  // all ones where the source is 0
-    uint64_t halves[2];
-    std::memcpy(halves, &clear, 16);
-    if ((halves[0] & halves[1]) == ~uint64_t{0}) continue;
-    if ((halves[0] | halves[1]) == 0) {
-      std::memcpy(dst + i, &s, 16);
-      continue;
-    }
-    std::memcpy(&d, dst + i, 16);
-    d = (d & clear) | s;
-    std::memcpy(dst + i, &d, 16);
+  for (; i + 16 <= n; i += 16) BlendBlock(dst + i, src + i);
+  // A last block over the row's end would wait on the store just before it.
+  for (; i < n; ++i) {
+    const uint8_t v = src[i];
+    dst[i] = v ? v : dst[i];
   }
-  for (; i < n; ++i)
-    if (src[i]) dst[i] = src[i];
 }
 
 int SumOfDifferences(const XDibInfo& info, int i, const XColor& c) {

@@ -35,12 +35,14 @@ void HeadlessHost::Press(MouseButton button) {
   InputEvent e{InputEvent::Kind::mouseDown, m_mouse};
   e.button = button;
   Add(e);
+  m_script.back().atPointer = true;
 }
 
 void HeadlessHost::Release(MouseButton button) {
   InputEvent e{InputEvent::Kind::mouseUp, m_mouse};
   e.button = button;
   Add(e);
+  m_script.back().atPointer = true;
 }
 
 void HeadlessHost::Click(Point screen, MouseButton button) {
@@ -109,10 +111,13 @@ void HeadlessHost::RunReady(std::vector<InputEvent>& out) {
   while (!m_script.empty() && m_script.front().wait == 0) {
     Step step = std::move(m_script.front());
     m_script.pop_front();
-    if (step.action)
+    if (step.action) {
       step.action();
-    else
-      out.push_back(std::move(step.event));
+      continue;
+    }
+    if (step.event.kind == InputEvent::Kind::mouseMove) m_warped = false;
+    if (step.atPointer && m_warped) step.event.point = m_warps.back();
+    out.push_back(std::move(step.event));
   }
 }
 
@@ -125,6 +130,11 @@ void HeadlessHost::PollEvents(std::vector<InputEvent>& out) {
   // The clock may have moved meanwhile (a wait of the program's own).
   if (m_options.soundFollowsClock) FollowClockWithHeadlessAudio();
   RunReady(out);
+}
+
+void HeadlessHost::WarpMouse(Point screen) {
+  m_warps.push_back(screen);
+  m_warped = true;
 }
 
 void HeadlessHost::WaitEvents(std::vector<InputEvent>& out, int timeoutMs) {

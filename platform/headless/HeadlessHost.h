@@ -81,6 +81,9 @@ class HeadlessHost final : public Host {
   bool MouseCaptured() const { return m_captured; }
   CursorHandle ShownCursor() const { return m_cursor; }
   bool CursorVisible() const { return m_cursorVisible; }
+  // Where the program put the pointer, in order; the next scripted mouse
+  // step that names no point of its own starts from the last of them.
+  const std::vector<Point>& Warps() const { return m_warps; }
   // The time-outs of the loop's waits, in order.
   const std::vector<int>& Waits() const { return m_waits; }
 
@@ -95,6 +98,7 @@ class HeadlessHost final : public Host {
   void WaitEvents(std::vector<InputEvent>& out, int timeoutMs) override;
   void Wake() override { m_woken = true; }
   void CaptureMouse(bool on) override { m_captured = on; }
+  void WarpMouse(Point screen) override;
   void SetCursor(CursorHandle cursor, bool visible) override;
   void ForgetCursor(CursorHandle cursor) override;
   int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t type) override;
@@ -104,6 +108,7 @@ class HeadlessHost final : public Host {
     InputEvent event;
     uint32_t wait = 0;  // a wait step when above 0
     std::function<void()> action;
+    bool atPointer = false;  // a press or release where the pointer is then
   };
   void Add(InputEvent event);
   // Runs the steps before the next wait.
@@ -127,6 +132,8 @@ class HeadlessHost final : public Host {
   CursorHandle m_cursor = nullptr;
   bool m_cursorVisible = true;
   std::vector<int> m_waits;
+  std::vector<Point> m_warps;
+  bool m_warped = false;  // since the last scripted move
   std::atomic<bool> m_woken{false};
   bool m_quitAsked = false;
 };

@@ -397,6 +397,17 @@ void SdlHost::CaptureMouse(bool on) {
   SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
+void SdlHost::WarpMouse(Point screen) {
+  if (!m_impl->window) return;
+  SDL_Surface* s = SDL_GetWindowSurface(m_impl->window);
+  Point at{screen.x - m_impl->state.clientOnScreen.left, screen.y - m_impl->state.clientOnScreen.top};
+  if (s) {
+    Rect pixel = m_impl->CurrentView(s).ToSurface({screen.x, screen.y, screen.x + 1, screen.y + 1});
+    at = {pixel.left, pixel.top};
+  }
+  SDL_WarpMouseInWindow(m_impl->window, at.x, at.y);
+}
+
 void SdlHost::SetCursor(CursorHandle cursor, bool visible) {
   if (!cursor || !visible) {
     SDL_ShowCursor(SDL_DISABLE);

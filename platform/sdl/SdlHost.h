@@ -27,6 +27,7 @@ class SdlHost final : public Host {
   void WaitEvents(std::vector<InputEvent>& out, int timeoutMs) override;
   void Wake() override;
   void CaptureMouse(bool on) override;
+  void WarpMouse(Point screen) override;
   void SetCursor(CursorHandle cursor, bool visible) override;
   void ForgetCursor(CursorHandle cursor) override;
   int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t type) override;

@@ -1,0 +1,430 @@
+#include "activity/TSticker.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "activity/ActivityTesting.h"
+#include "activity/CPlaySoundMapSoundMsg.h"
+#include "activity/TAnimationCursor.h"
+#include "activity/TBadRecordSink.h"
+#include "activity/TDeleteSceneItemActMsg.h"
+#include "activity/TInActFileStream.h"
+#include "activity/TSceneItemList.h"
+#include "activity/TStickerAnim.h"
+#include "activity/TStickerMessage.h"
+#include "activity/TStickerRef.h"
+#include "activity/TStickerScreen.h"
+#include "activity/ZScaledPixMapRef.h"
+#include "content/kit/ActivityRecords.h"
+#include "content/kit/AnimWriter.h"
+#include "framework/media/TMediaCenter.h"
+#include "framework/media/TMediaSeqActMsgListener.h"
+#include "framework/media/XMemorySound.h"
+#include "activity/TRecordedSound.h"
+#include "framework/media/XSequence.h"
+#include "activity/TToolBar.h"
+#include "framework/app/AnimControlTesting.h"
+#include "framework/core/XInHandleStream.h"
+#include "framework/core/XOutHandleStream.h"
+#include "framework/core/XStreamTesting.h"
+#include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XPixelMapDrawer.h"
+#include "platform/TempFolder.h"
+#include "platform/headless/HeadlessSession.h"
+
+namespace {
+
+using activity_testing::MessageLog;
+using kit::Bytes;
+
+constexpr int32_t kCat = 600000;      // a sticker with a word
+constexpr int32_t kPlain = 600001;    // no word, 75 %
+constexpr int32_t kBadScale = 600002;  // 0 %
+constexpr int32_t kMissing = 600009;
+constexpr int32_t kSprite = 7000;      // 100 x 60
+constexpr int32_t kHop = 7100;         // the cat's animation
+
+class CountingSink : public TBadRecordSink {
+ public:
+  void ReportBadRecord() override { ++reports; }
+  int reports = 0;
+};
+
+class Screen : public TStickerScreen {
+ public:
+  uint32_t GetCurrentModeID() override { return mode; }
+  XAnimationLayer* GetLowerAnimationLayer() override { return lower; }
+  XAnimationLayer* GetTopAnimationLayer() override { return top; }
+  uint32_t mode = kActivityMode;
+  XAnimationLayer* lower = nullptr;
+  XAnimationLayer* top = nullptr;
+};
+
+class StickerTest : public anim_testing::AnimControlTest {
+ protected:
+  void SetUp() override {
+    AnimControlTest::SetUp();
+    AddPicture(kSprite, kit::RingedCell(100, 60, 40, 3));
+    AddStrip(SResizerPoint::kEnabledSprite, 8, 8, 1);
+    AddStrip(SResizerPoint::kDisabledSprite, 8, 8, 1);
+    Describe(kCat, {kSprite, kHop, true, 50, 600100, "cat"});
+    Describe(kPlain, {kSprite, 0, false, 75, 0, "ignored"});
+    Describe(kBadScale, {kSprite, 0, false, 0, 0, ""});
+    screen.lower = layer;
+    screen.top = layer;
+  }
+  void TearDown() override {
+    ZScaledPixMapRef::PurgeUnused();
+    AnimControlTest::TearDown();
+  }
+  void Describe(int32_t id, const kit::StickerInfo& info) {
+    fetcher->Add(TStickerRef::kType, id, kit::WriteStickerInfo(info));
+  }
+  // A drag of the sticker's animation from one point to another.
+  void Drag(TSticker& sticker, XPoint from, XPoint to) {
+    RAnimTracker tracker(sticker.GetAnimation(), false, false);
+    tracker.Begin(panes_testing::MouseAt(from.x, from.y));
+    tracker.Track(panes_testing::MouseAt(to.x, to.y));
+    tracker.End(panes_testing::MouseAt(to.x, to.y));
+  }
+  static Bytes Written(const TSticker& sticker) {
+    XOutHandleStream out(true);
+    sticker.Write(out);
+    return BytesOf(out.GetHandle());
+  }
+  platform::HeadlessSession session;
+  Screen screen;
+};
+
+TEST_F(StickerTest, ADescriptionIsReadOnceSharedAndLeavesTheMapWithItsLastHolder) {
+  {
+    TSticker a(kCat), b(kCat);
+    ASSERT_TRUE(a.GetStickerRef());
+    EXPECT_EQ(a.GetStickerRef(), b.GetStickerRef());
+    EXPECT_EQ(a.GetStickerRef()->GetSpriteId(), kSprite);
+    EXPECT_TRUE(a.GetStickerRef()->IsPlayable());
+    EXPECT_EQ(a.GetStickerRef()->GetWordSoundId(), 600100);
+    EXPECT_EQ(a.GetStickerRef()->GetWord(), XString("cat"));
+    EXPECT_EQ(a.GetHScale(), XFixed::kHalf);
+    EXPECT_TRUE(a.HasSound());
+    TSticker plain(kPlain);
+    EXPECT_EQ(plain.GetStickerRef()->GetWord(), XString(""));  // word sound 0: no word
+    EXPECT_EQ(plain.GetVScale(), XFixed(int32_t{75}, int32_t{100}));
+    EXPECT_FALSE(plain.HasSound());
+    TSticker zero(kBadScale);
+    EXPECT_EQ(zero.GetHScale(), TStickerRef::kMinScale);
+    EXPECT_EQ(TStickerRef::CountDescriptions(), 3);
+  }
+  EXPECT_EQ(TStickerRef::CountDescriptions(), 0);
+}
+
+TEST_F(StickerTest, AStickerWithoutDescriptionAsksTheSceneToDeleteIt) {
+  MessageLog log(TDeleteSceneItemActMsg::kMask);
+  TSticker sticker(kMissing);
+  EXPECT_FALSE(TStickerRef::Find(kMissing));
+  while (DrainPostedCallbacks()) {
+  }
+  EXPECT_EQ(log.Count(TDeleteSceneItemActMsg::kId), 1);
+  // A description cut short counts as missing.
+  Bytes cut = kit::WriteStickerInfo({kSprite, 0, false, 100, 5, "word"});
+  cut.resize(cut.size() - 3);
+  fetcher->Add(TStickerRef::kType, kMissing + 1, cut);
+  TSticker damaged(kMissing + 1);
+  EXPECT_FALSE(TStickerRef::Find(kMissing + 1));
+}
+
+TEST_F(StickerTest, TheRecordKeepsScalesFlipsLayerAndIdAndKeepsScalesInBounds) {
+  TSticker sticker(kCat);
+  sticker.SetPosition(XPoint(200, 150));
+  sticker.SetFlip(true, false);
+  const Bytes bytes = Written(sticker);
+  // After the 20 bytes of the item part: version, scales, flips, layer, id.
+  ASSERT_EQ(bytes.size(), 20u + 2 + 4 + 4 + 2 + 2 + 4 + 4);
+  EXPECT_EQ(bytes[20], 1);
+  EXPECT_EQ(bytes[22 + 1], 0x80);  // 0x00008000 is 0.5
+  const struct {
+    uint32_t stored;
+    XFixed expected;
+  } cases[] = {{0x00008000u, XFixed::kHalf}, {0, TStickerRef::kMinScale},
+               {0xFFFF0000u, TStickerRef::kMinScale}, {0x7FFFFFFFu, TSticker::kMaxScale}};
+  for (const auto& c : cases) {
+    Bytes b = bytes;
+    for (int i = 0; i < 4; ++i) b[22 + size_t(i)] = uint8_t(c.stored >> (8 * i));
+    XMemHandle handle(int32_t(b.size()));
+    {
+      XLockGuard lock(handle);
+      std::copy(b.begin(), b.end(), static_cast<uint8_t*>(handle.GetData()));
+    }
+    XInHandleStream in(handle, 0, true);
+    TSticker read(in);
+    EXPECT_EQ(read.GetHScale(), c.expected) << c.stored;
+    EXPECT_EQ(read.GetVScale(), XFixed::kHalf);
+    EXPECT_TRUE(read.GetHFlip());
+    EXPECT_FALSE(read.GetVFlip());
+    EXPECT_EQ(read.GetLayer(), TSticker::kSceneLayer);
+    EXPECT_EQ(read.GetStickerId(), kCat);
+    EXPECT_EQ(read.GetPosition(), XPoint(200, 150));
+    EXPECT_EQ(read.GetStickerRef(), nullptr);  // none until activated
+  }
+}
+
+TEST_F(StickerTest, AStickerInAnItemListReadsBackAsASticker) {
+  TSceneItemList list;
+  auto* sticker = new TSticker(kCat);
+  sticker->SetFlip(false, true);
+  list.AddTail(sticker);
+  XOutHandleStream out(false);
+  list.Write(out);
+  XInHandleStream in(out.GetHandle(), 0, false);
+  TSceneItemList back(in);
+  ASSERT_EQ(back.GetCount(), 1);
+  auto* read = dynamic_cast<TSticker*>(back.GetHead());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetStickerId(), kCat);
+  EXPECT_TRUE(read->GetVFlip());
+}
+
+TEST_F(StickerTest, PlayingHidesTheStickerUntilItsSequenceEnds) {
+  MessageLog bar(TToolBarMessage::kToolBarMask);
+  MessageLog scene(8);
+  TSticker plain(kPlain);  // no animation: nothing happens
+  plain.Activate();
+  plain.PlaySound();
+  EXPECT_TRUE(bar.ids.empty());
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  TSticker sticker(kCat);
+  XMemHandle samples(2205, true);
+  sticker.SetSound(new TRecordedSound(new XMemorySound(samples, 22050, 8)));  // plays along
+  sticker.Activate();
+  sticker.SetSelected(true);
+  const int32_t before = TMediaCenter::Instance().GetControllerCount();
+  sticker.PlaySound();
+  EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), before + 1);
+  EXPECT_EQ(bar.Count(TToolBarMessage::kID), 2);
+  EXPECT_FALSE(sticker.GetAnimation()->IsVisible());
+  EXPECT_FALSE(sticker.GetAnimation()->IsFrameShown());
+  TMediaSeqMessage end;
+  end.id = TSticker::kPlaySequence;
+  TMediaSeqActMessage relayed(end);
+  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+  EXPECT_TRUE(sticker.GetAnimation()->IsVisible());
+  EXPECT_TRUE(sticker.GetAnimation()->IsFrameShown());
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
+  // Heard once: the sticker no longer listens.
+  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
+}
+
+TEST_F(StickerTest, AnUnknownVersionIsToldAndTheRecordStillReads) {
+  TSticker sticker(kPlain);
+  Bytes bytes = Written(sticker);
+  bytes[20] = 2;
+  platform::TempFolder temp;
+  std::ofstream(temp.HostPath() + "/work", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  TInActFileStream in(XDirPath(temp.Path().c_str()), "work", true);
+  CountingSink sink;
+  in.SetBadRecordSink(&sink);
+  TSticker read(in);
+  EXPECT_EQ(sink.reports, 1);
+  EXPECT_EQ(read.GetStickerId(), kPlain);
+}
+
+TEST_F(StickerTest, SwappingHandlesMirrorsByThePair) {
+  const struct {
+    int32_t a, b;
+    bool h, v;
+  } cases[] = {{0, 1, true, false}, {2, 0, false, true}, {0, 3, true, true}, {1, 2, true, true},
+               {1, 3, false, false}, {2, 3, false, false}};
+  for (const auto& c : cases) {
+    TSticker sticker(kPlain);
+    sticker.Activate();
+    sticker.GetAnimation()->SwapHandles(c.a, c.b);
+    EXPECT_EQ(sticker.GetHFlip(), c.h) << c.a << c.b;
+    EXPECT_EQ(sticker.GetVFlip(), c.v) << c.a << c.b;
+    EXPECT_EQ(sticker.GetAnimation()->GetCopyMode(), sticker.GetCopyMode());
+  }
+}
+
+TEST_F(StickerTest, AHandleResizeKeepsTheProportionsAndTheFixedCorner) {
+  TSticker sticker(kCat);  // 0.5: 50 x 30
+  sticker.SetPosition(XPoint(200, 100));
+  sticker.Activate();
+  TStickerAnim& anim = *sticker.GetAnimation();
+  ASSERT_EQ(anim.GetBounds(), XRect(200, 100, 250, 130));
+  anim.SetFixedCorner(0);
+  anim.HideHandles();
+  anim.Resize(3, 10, 2);  // mostly horizontal: 50 to 60 of 100
+  EXPECT_EQ(sticker.GetHScale(), XFixed(int32_t{6}, int32_t{10}));
+  EXPECT_EQ(sticker.GetHScale(), sticker.GetVScale());
+  EXPECT_EQ(anim.GetBounds().left, 200);
+  EXPECT_EQ(anim.GetBounds().top, 100);
+  EXPECT_NEAR(anim.GetBounds().right, 260, 1);
+  // Shrinking stops at the smallest scale: never nothing or less.
+  anim.Resize(3, -500, 0);
+  EXPECT_EQ(sticker.GetHScale(), TStickerRef::kMinScale);
+  EXPECT_GT(anim.GetBounds().right, anim.GetBounds().left);
+}
+
+TEST_F(StickerTest, DrawingBelowScaleOneGoesThroughTheCacheAndAtOneDoesNot) {
+  XPixelMap target(XSize(400, 300));
+  XPixelMapDrawer drawer(target);
+  TSticker half(kCat);
+  half.SetPosition(XPoint(10, 10));
+  half.DrawInto(drawer, nullptr);
+  EXPECT_EQ(ZScaledPixMapRef::CountEntries(), 1);
+  {
+    XLockGuard lock(target);
+    EXPECT_NE(*target.GetPixelAddress(30, 20), 0);
+    EXPECT_EQ(*target.GetPixelAddress(70, 20), 0);  // right of the 50 pixels
+  }
+  ZScaledPixMapRef::PurgeUnused();
+  TSticker plain(kPlain);
+  plain.Activate();
+  plain.GetAnimation()->SetScale(XFixed::kOne, XFixed::kHalf);
+  plain.GetAnimation()->Draw(drawer, XRect(0, 0, 400, 300));
+  EXPECT_EQ(ZScaledPixMapRef::CountEntries(), 0);
+}
+
+TEST_F(StickerTest, TheEndOfADragDecidesWhereTheStickerGoes) {
+  MessageLog scene(8);
+  MessageLog tool(TStickerTrackMessage::kMask);
+  const struct {
+    bool isNew;
+    XPoint to;  // the top-left reached (50 x 30 sticker)
+    uint32_t expected;
+  } cases[] = {
+      {true, XPoint(20, 100), TStickerAnim::kDeleteSilently},         // never over the scene
+      {false, XPoint(20, 100), TStickerAnim::kDeleteWithSound},       // right at 70: wholly outside
+      {false, XPoint(64, 100), CPlaySoundMapSoundMsg::kId},           // right = 114 touches the scene
+      {false, XPoint(300, -40), TStickerAnim::kDeleteWithSound},      // bottom below 0
+      {true, XPoint(300, 200), CPlaySoundMapSoundMsg::kId},           // a new one that landed
+  };
+  for (const auto& c : cases) {
+    scene.ids.clear();
+    TSticker sticker(kCat);
+    sticker.SetPosition(XPoint(200, 200));
+    sticker.Activate();
+    sticker.SetNew(c.isNew);
+    if (c.isNew) sticker.SetLayer(TSticker::kPaletteLayer);
+    Drag(sticker, XPoint(200, 200), c.to);
+    while (DrainPostedCallbacks()) {
+    }
+    EXPECT_EQ(scene.Count(c.expected), 1) << c.to.x << "," << c.to.y;
+    EXPECT_FALSE(sticker.IsNew());
+    EXPECT_EQ(sticker.GetPosition(), c.to);
+  }
+  EXPECT_GE(tool.Count(TStickerTrackMessage::kBeginId), 5);
+  EXPECT_GE(tool.Count(TStickerTrackMessage::kEndId), 5);
+}
+
+// A scene that deletes the sticker as soon as the drag's end is told.
+class DeleteOnEnd : public TActivityMsgListener {
+ public:
+  DeleteOnEnd() : TActivityMsgListener(TStickerTrackMessage::kMask, 0) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  ~DeleteOnEnd() override { TActivityMsgDispatcher::Instance().RemoveListener(this); }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (message.GetId() != TStickerTrackMessage::kEndId || !victim) return;
+    delete victim;
+    victim = nullptr;
+  }
+  TSticker* victim = nullptr;
+};
+
+// A tool bar that deletes the sticker when the play buttons are disabled.
+class DeleteOnDisable : public TActivityMsgListener {
+ public:
+  DeleteOnDisable() : TActivityMsgListener(TToolBarMessage::kToolBarMask, 0) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  ~DeleteOnDisable() override { TActivityMsgDispatcher::Instance().RemoveListener(this); }
+  void HandleActivityMessage(TActivityMessage&, uint32_t) override {
+    delete victim;
+    victim = nullptr;
+  }
+  TSticker* victim = nullptr;
+};
+
+TEST_F(StickerTest, AStickerDeletedWhileItStartsToPlayStartsNothing) {
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  DeleteOnDisable bar;
+  auto* sticker = new TSticker(kCat);
+  sticker->Activate();
+  bar.victim = sticker;
+  const int32_t before = TMediaCenter::Instance().GetControllerCount();
+  sticker->PlaySound();
+  EXPECT_EQ(bar.victim, nullptr);
+  EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), before);
+}
+
+TEST_F(StickerTest, AStickerDeletedByAListenerAtTheDragsEndEndsTheDragQuietly) {
+  MessageLog scene(8);
+  DeleteOnEnd deleter;
+  auto* sticker = new TSticker(kCat);
+  sticker->SetPosition(XPoint(200, 200));
+  sticker->Activate();
+  deleter.victim = sticker;
+  Drag(*sticker, XPoint(200, 200), XPoint(300, 200));
+  EXPECT_EQ(deleter.victim, nullptr);
+  EXPECT_EQ(scene.Count(CPlaySoundMapSoundMsg::kId), 0);
+}
+
+TEST_F(StickerTest, SelectionShowsTheFrameAndHandlesAndTheCursorRegionFollowsTheState) {
+  TSticker sticker(kCat);
+  sticker.SetPosition(XPoint(200, 200));
+  sticker.Activate();
+  TAnimationCursor* cursor = GetAnimationCursor();
+  auto regionOf = [&](XAnimation* a) {
+    const TAnimationCursor::Region* r = cursor->FindRegion(a);
+    return r ? r->cursorSprite : 0;
+  };
+  EXPECT_EQ(regionOf(sticker.GetAnimation()), TStickerAnim::kArrowCursor);
+  sticker.SetSelected(true);
+  EXPECT_TRUE(sticker.GetAnimation()->IsFrameShown());
+  ASSERT_TRUE(sticker.GetAnimation()->GetHandle(3));
+  EXPECT_EQ(regionOf(sticker.GetAnimation()), TStickerAnim::kHandCursor);
+  EXPECT_EQ(regionOf(sticker.GetAnimation()->GetHandle(3)), SResizable::kCursorSprite);
+  sticker.SetToggleFlag(true);  // locked: disabled handles without regions
+  EXPECT_EQ(sticker.GetAnimation()->GetHandle(3)->GetSpriteID(), SResizerPoint::kDisabledSprite);
+  EXPECT_EQ(regionOf(sticker.GetAnimation()->GetHandle(3)), 0);
+  EXPECT_EQ(regionOf(sticker.GetAnimation()), TStickerAnim::kArrowCursor);
+  screen.mode = TStickerScreen::kLockedActivityMode;
+  sticker.GetAnimation()->AddHandleCursorRegions();
+  EXPECT_EQ(regionOf(sticker.GetAnimation()), 0);
+  sticker.SetSelected(false);
+  EXPECT_FALSE(sticker.GetAnimation()->IsFrameShown());
+  EXPECT_EQ(sticker.GetAnimation()->GetHandle(3), nullptr);
+  sticker.Deactivate();
+  EXPECT_EQ(cursor->GetRegionCount(), 0);
+  delete cursor;
+}
+
+TEST_F(StickerTest, DeactivatingKeepsWhatTheAnimationHeldAndACopyHasNoAnimation) {
+  TSticker sticker(kCat);
+  sticker.Activate();
+  sticker.GetAnimation()->MoveTo(XPoint(300, 120));
+  sticker.GetAnimation()->SetScale(XFixed::kQuarter, XFixed::kQuarter);
+  sticker.SetLayer(120);
+  std::unique_ptr<TSceneItem> copy(sticker.Clone());
+  auto* twin = static_cast<TSticker*>(copy.get());
+  EXPECT_EQ(twin->GetAnimation(), nullptr);
+  EXPECT_EQ(twin->GetPosition(), XPoint(300, 120));
+  EXPECT_EQ(twin->GetHScale(), XFixed::kQuarter);
+  EXPECT_EQ(twin->GetLayer(), 120);
+  sticker.Deactivate();
+  EXPECT_EQ(sticker.GetAnimation(), nullptr);
+  EXPECT_EQ(sticker.GetStickerRef(), nullptr);
+  EXPECT_EQ(sticker.GetPosition(), XPoint(300, 120));
+  EXPECT_EQ(sticker.GetVScale(), XFixed::kQuarter);
+  EXPECT_EQ(sticker.GetLayer(), 120);
+}
+
+}  // namespace
