@@ -176,6 +176,12 @@ bool FToolBar::InstallButtons(const std::vector<FToolBarRecord>& records, bool t
     m_toolButtonIds.clear();
   }
   for (size_t i = 0; i < records.size(); ++i) {
+    // A tool's buttons are deleted by id: one under an id already on the
+    // bar would take the other's place there and stay live on screen.
+    if (toolButtons && made[i] && GetButton(records[i].buttonID)) {
+      XTrace("XWarning", "The tool-bar button %u is there already", records[i].buttonID);
+      continue;
+    }
     XAnimation* button = made[i].release();
     if (!button) continue;
     button->SetLayer(records[i].layer);
