@@ -15,6 +15,7 @@
 #include "framework/app/AnimControlTesting.h"
 #include "framework/appbase/XPostedCallback.h"
 #include "framework/media/XPixMapAnimation.h"
+#include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
 #include "toolkit/T_FontData.h"
@@ -182,6 +183,18 @@ TEST_F(MessageDialogTest, ADialogDeletedWhileOpenLeavesNothingBehind) {
   EXPECT_TRUE(gAdultAreaAllowed);
   EXPECT_EQ(layer->GetAnimationCount(), 0);
   EXPECT_EQ(layer->GetPriorityLimit(), limit);
+}
+
+TEST_F(MessageDialogTest, ADialogWhoseButtonIsMissingFailsToOpenAndGoes) {
+  fetcher->Remove(media_testing::kPCX, FMessageDialog::kOKPicture);
+  XSafePtr<XAnimation> dialog(new FMessageDialog(layer, kShortText, true, 0));
+  EXPECT_THROW(static_cast<FMessageDialog*>(dialog.Get())->Open(), CResourceException);
+  Drain();
+  EXPECT_FALSE(dialog);
+  EXPECT_TRUE(gAdultAreaAllowed);
+  EXPECT_EQ(g_canClose, (std::vector<int>{false, true}));
+  EXPECT_TRUE(FindAnimationCursor()->IsActive());
+  EXPECT_EQ(layer->GetAnimationCount(), 0);
 }
 
 TEST_F(MessageDialogTest, ABoxTellsItsTargetOfItsLifeAndOfOKLast) {
