@@ -55,9 +55,9 @@ std::unique_ptr<T_TrueTypeFont> TryTrueTypeFont(const char* face, int16_t pointS
 }
 
 // The dialog takes the focus after its open hook: what has it now gets
-// it back at the close, when the dialog still has it.
+// it back at the close, when the dialog or a part of it still has it.
 void GiveKeysBack(XCmdTarget* dialog, const XCmdTargetWatch& previous) {
-  if (XCmdTarget::GetFocus() != dialog) return;
+  if (!dialog->IsInFocusChain()) return;
   if (XCmdTarget* focus = previous.Get()) XCmdTarget::SetFocus(focus);
 }
 

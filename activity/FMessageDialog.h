@@ -43,8 +43,9 @@ class FMessageDialog : public XAnimDialog {
   void OnClose() override;
   bool HandleCommand(uint32_t id, XCmdTarget* source) override;
   // It takes the keys while open (Enter OK, Escape Cancel), so that none
-  // reaches the screen beneath, and gives them back when it closes.
-  bool CanTakeFocus() override { return true; }
+  // reaches the screen beneath, unless a part of it has them already, and
+  // gives them back when it closes.
+  bool CanTakeFocus() override { return !IsInFocusChain(); }
 
   bool IsOKChosen() const { return m_okChosen; }
   bool TookAdultFlag() const { return m_tookAdultFlag; }
@@ -94,7 +95,7 @@ class FMessageBox : public XAnimDialog {
   void OnClose() override;
   bool HandleCommand(uint32_t id, XCmdTarget* source) override;
   // The keys while open, as the message dialog.
-  bool CanTakeFocus() override { return true; }
+  bool CanTakeFocus() override { return !IsInFocusChain(); }
 
   bool IsOKChosen() const { return m_okChosen; }
   T_TextBox* GetTextBox() const { return m_textBox.get(); }

@@ -308,6 +308,38 @@ TEST_F(MessageDialogTest, TheKeysAnswerAnOpenDialogAndThenGoBack) {
   }
 }
 
+// A box with a part of its own that takes the keys when it opens, as a
+// box with a name to type.
+class BoxWithEntry : public FMessageBox {
+ public:
+  using FMessageBox::FMessageBox;
+  void OnOpen() override {
+    FMessageBox::OnOpen();
+    entry = std::make_unique<Entry>(this);
+    SetFocus(entry.get());
+  }
+  void OnClose() override {
+    FMessageBox::OnClose();
+    entry.reset();
+  }
+  struct Entry : XCmdTarget {
+    using XCmdTarget::XCmdTarget;
+    bool CanTakeFocus() override { return true; }
+  };
+  std::unique_ptr<Entry> entry;
+};
+
+TEST_F(MessageDialogTest, APartThatTakesTheKeysKeepsThemAndTheBoxStillAnswersThem) {
+  FocusedScreen screen;
+  auto* box = new BoxWithEntry(layer, &target, kShortText, kResult, true, nullptr);
+  box->Open();
+  EXPECT_EQ(XCmdTarget::GetFocus(), box->entry.get());
+  PressKey(XAnimDialog::kEnter);  // up from the entry to the box
+  Drain();
+  EXPECT_EQ(target.commands, (std::vector<uint32_t>{FMessageBox::kOpened, FMessageBox::kClosed, kResult}));
+  EXPECT_EQ(XCmdTarget::GetFocus(), &screen);
+}
+
 TEST_F(MessageDialogTest, EnterOnABoxClosedBeneathAnotherIsNoOK) {
   FocusedScreen screen;
   auto* under = new FMessageBox(layer, &target, kShortText, kResult, true, nullptr);
