@@ -6,6 +6,7 @@
 #include "framework/app/XModule.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XResourceMgr.h"
+#include "framework/graphics/XImageGroup.h"
 #include "framework/graphics/XTextStyle.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -192,6 +193,9 @@ bool FToolBar::InstallButtons(const std::vector<FToolBarRecord>& records, bool t
 }
 
 XAnimation* FToolBar::MakeButton(XAnimationLayer* layer, const FToolBarRecord& r) {
+  // The pictures are tried first: a button whose pictures cannot be had
+  // fails before it takes over its message, which would then be lost.
+  if (r.pictureID != 0) XImageGroup probe(r.pictureCount, r.pictureID);
   auto message = std::make_unique<TActivityMessage>(r.messageID);
   const XPoint at(r.h, r.v);
   const bool sound = r.soundID != 0;
