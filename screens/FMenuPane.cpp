@@ -82,6 +82,8 @@ XString FolderName(int32_t id) {
 }  // namespace
 
 FMenuPane::FMenuPane(XPane* parent) : FPane(parent), m_firstShowing(gFirstMenuShowing) {
+  // The first showing is left only once somebody has signed in.
+  m_mayClose = !m_firstShowing;
   MakeSavedWorkFolders();
   m_readOnlyFolder = !CanWriteFolder(AppFolder());
 }

@@ -154,6 +154,23 @@ TEST_F(MenuTest, TheSavedWorkFoldersAreMadeBesideTheWritableFiles) {
   EXPECT_TRUE(std::filesystem::is_directory(Host("Saved Works/Inbox")));
 }
 
+// While A greets on a first showing nobody has signed in yet: no screen,
+// the adult area's chord included, takes the menu's place.
+TEST_F(MenuTest, NothingLeavesTheFirstShowingWhileTheGreetingPlays) {
+  SignIn();
+  gFirstMenuShowing = true;
+  ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kMainMenu));
+  for (int i = 0; i < 400 && !(Pane() && Character(FMenuPane::kA)->IsRunning()); ++i) Step();
+  ASSERT_TRUE(Pane()->IsFirstShowing());
+  ASSERT_TRUE(Character(FMenuPane::kA)->IsRunning());
+  ASSERT_EQ(Pane()->GetSignInDialog(), nullptr);
+  EXPECT_FALSE(Module()->CanClose());
+  EXPECT_FALSE(app.PostModuleSwitch(KestoApplication::kAdultArea));
+  Settle();
+  SignIn();
+  EXPECT_TRUE(Module()->CanClose());
+}
+
 // A refused switch lets the adult area be asked for again.
 TEST_F(MenuTest, TheAdultAreaRefusedWhileTheSignInIsOpenStaysAllowed) {
   ASSERT_NE(Pane()->GetSignInDialog(), nullptr);
