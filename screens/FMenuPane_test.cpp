@@ -160,7 +160,9 @@ TEST_F(MenuTest, NothingLeavesTheFirstShowingWhileTheGreetingPlays) {
   SignIn();
   gFirstMenuShowing = true;
   ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kMainMenu));
-  for (int i = 0; i < 400 && !(Pane() && Character(FMenuPane::kA)->IsRunning()); ++i) Step();
+  // The menu being left may be idling A too: wait for the new one's greeting.
+  for (int i = 0; i < 400 && !(Pane() && Pane()->IsFirstShowing() && Character(FMenuPane::kA)->IsRunning()); ++i)
+    Step();
   ASSERT_TRUE(Pane()->IsFirstShowing());
   ASSERT_TRUE(Character(FMenuPane::kA)->IsRunning());
   ASSERT_EQ(Pane()->GetSignInDialog(), nullptr);
