@@ -462,6 +462,30 @@ TEST_F(StickerTest, TheSceneDeletesAStickerThatAsksForIt) {
   page.Deactivate();
 }
 
+TEST_F(StickerTest, TheSceneEnablesThePlayButtonsWhenAStickersAnimationEnds) {
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  TScene page(nullptr);
+  auto* sticker = new TSticker(kCat);
+  page.AddItem(sticker);
+  page.Activate();
+  page.SelectItem(sticker);
+  scene_testing::ToolBarLog bar;
+  sticker->PlaySound();  // the media centre may still hold an earlier test's sequence
+  using Pair = std::array<uint32_t, 2>;
+  EXPECT_EQ(bar.pairs, (std::vector<Pair>{{TToolBarMessage::kDisableStored, 410010},
+                                          {TToolBarMessage::kDisableStored, 430010}}));
+  bar.pairs.clear();
+  TMediaSeqMessage end;
+  end.id = TSticker::kPlaySequence;
+  TMediaSeqActMessage relayed(end);
+  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+  EXPECT_EQ(bar.pairs, (std::vector<Pair>{{TToolBarMessage::kEnableStored, 410010},
+                                          {TToolBarMessage::kEnableStored, 430010}}));
+  page.Deactivate();
+}
+
 TEST_F(StickerTest, AnActivityWritesAndReadsBackItsStickersWhole) {
   constexpr int32_t kMeadow = 1900133;
   AddPicture(8000, kit::RingedCell(526, 407, 60, 3));
