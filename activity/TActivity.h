@@ -41,7 +41,8 @@ class TActivity : public XStreamable, public TActivityMsgListener, public MSafeP
   // an activity file (std::bad_cast) or a record that cannot be read leaves
   // the open work as it was.
   void Read(XInStream& s) override;
-  // Then tells everyone the work is saved (490001).
+  // Then tells everyone the work is saved (490001), into a work's file only
+  // once the bytes reached it; never into the disk-space test's count.
   void Write(XOutStream& s) const override;
   uint32_t GetClassTag() const override { return kClassTag; }
 
