@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "activity/MDiskSpaceTestStream.h"
 #include "activity/PSceneDeleteMessage.h"
 #include "activity/TActivityScreen.h"
 #include "activity/TBackground.h"
 #include "activity/TInActFileStream.h"
+#include "activity/TOutActFileStream.h"
 #include "activity/TScene.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/core/XCursor.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
+#include "framework/core/XReadDepthScope.h"
 #include "framework/core/XStringUtils.h"
 #include "framework/panes/XReanimator.h"
 #include "platform/Trace.h"
@@ -20,6 +23,10 @@
 namespace {
 
 XReanimatorRegistrar g_registrar(TActivity::kClassTag, new XClassCreator<TActivity>);
+
+// A work holds one activity; a damaged one can nest them without end.
+constexpr int32_t kMaxReadDepth = 8;
+thread_local int32_t t_readDepth = 0;
 
 constexpr uint32_t kWaitCursor = 32514;
 constexpr uint32_t kAddPageButton = 440003;
@@ -55,6 +62,7 @@ TActivity::~TActivity() {
 
 void TActivity::Read(XInStream& s) {
   auto& file = dynamic_cast<TInActFileStream&>(s);
+  XReadDepthScope depth(t_readDepth, kMaxReadDepth, "Activities of the work are");
   if (s.ReadUShort() != kRecordVersion) TInActFileStream::ReportBadRecord(s);
   s.ReadLong();  // the page that was current: a work reopens on its first
   const uint32_t tag = s.ReadULong();
@@ -86,6 +94,10 @@ void TActivity::Write(XOutStream& s) const {
     TSceneArray none;
     none.Write(s);
   }
+  // Counting what a save would take saves nothing, and the work is saved
+  // only once its bytes reached the file.
+  if (dynamic_cast<MDiskSpaceTestStream*>(&s)) return;
+  if (auto* file = dynamic_cast<TOutActFileStream*>(&s)) file->Flush();
   TActivityMessage saved(kSaved);
   Tell(saved, kListenerMask);
 }

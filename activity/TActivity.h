@@ -39,9 +39,10 @@ class TActivity : public XStreamable, public TActivityMsgListener, public MSafeP
 
   // Reads the whole record, then replaces the scenes: a stream that is not
   // an activity file (std::bad_cast) or a record that cannot be read leaves
-  // the open work as it was.
+  // the open work as it was (records nested too deeply: XRangeException).
   void Read(XInStream& s) override;
-  // Then tells everyone the work is saved (490001).
+  // Then tells everyone the work is saved (490001), into a work's file only
+  // once the bytes reached it; never into the disk-space test's count.
   void Write(XOutStream& s) const override;
   uint32_t GetClassTag() const override { return kClassTag; }
 

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "activity/MDiskSpaceTestStream.h"
 #include "activity/PSceneDeleteMessage.h"
 #include "activity/SceneTesting.h"
 #include "activity/TBackground.h"
@@ -20,6 +21,7 @@
 #include "framework/core/XInHandleStream.h"
 #include "framework/panes/XReanimator.h"
 #include "platform/Exceptions.h"
+#include "platform/HostFile.h"
 
 namespace {
 
@@ -216,6 +218,35 @@ TEST_F(ActivityTest, AWorkReadBackHasItsPagesAndOpensOnTheFirst) {
   EXPECT_EQ(back.GetScene(0)->GetItems(), nullptr);
 }
 
+TEST_F(ActivityTest, AFullFirstWorkGoesToItsFileAndBackAndLeavesNoPictureFileBehind) {
+  const std::string pictures = Host("TempRecSnds");
+  auto countPictures = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(pictures)) n += entry.path().extension() == ".kso";
+    return n;
+  };
+  MakePages(TActivity::kMaxScenes);
+  activity->SelectScene(3);
+  activity->DeactivateCurrentScene();
+  activity->DeleteCurrentScene();
+  activity->GetScene(3)->AddItem(new SquareItem(TSceneItem::kSticker, 11, XPoint(120, 0)));
+  ASSERT_NE(activity->CopyScene(activity->GetScene(3)), nullptr);
+  ASSERT_EQ(activity->GetSceneCount(), TActivity::kMaxScenes);
+  EXPECT_EQ(countPictures(), TActivity::kMaxScenes);
+  WriteTo("work.kso", *activity);
+  {
+    TActivity back;
+    TInActFileStream in(Folder(), "work.kso");
+    back.Read(in);
+    ASSERT_EQ(back.GetSceneCount(), TActivity::kMaxScenes);
+    ASSERT_NE(back.GetScene(4)->GetItems(), nullptr);
+    EXPECT_EQ(back.GetScene(4)->GetItems()->GetCount(), 1);
+    EXPECT_EQ(countPictures(), 2 * TActivity::kMaxScenes);
+  }
+  activity.reset();
+  EXPECT_EQ(countPictures(), 0);
+}
+
 TEST_F(ActivityTest, AReadThatFailsLeavesTheOpenWorkAsItWas) {
   MakePages(2);
   TScene* shown = activity->GetCurrentScene();
@@ -258,6 +289,73 @@ TEST_F(ActivityTest, AWorkOfMoreThan36PagesIsRefused) {
   TInActFileStream in(Folder(), "big.kso");
   EXPECT_THROW(activity->Read(in), CFileException);
   EXPECT_EQ(activity->GetSceneCount(), 1);
+}
+
+TEST_F(ActivityTest, RecordsNestedWithoutEndAreRefusedAndLeaveTheOpenWork) {
+  // A record's tagged slot may name any class: a damaged work can nest
+  // records a few bytes a level until the reader runs out of stack.
+  constexpr int kLevels = 100000;
+  struct {
+    const char* name;
+    uint32_t slot;
+  } cases[] = {{"activities", TActivity::kClassTag},
+               {"page lists", TSceneArray::kClassTag},
+               {"pages", TScene::kClassTag}};
+  MakePages(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      TOutActFileStream out(Folder(), "deep.kso", 0, 0);
+      out.WriteUShort(1);
+      out.WriteLong(0);
+      if (c.slot == TScene::kClassTag) {
+        out.WriteULong(TSceneArray::kClassTag);
+        out.WriteUShort(1);
+        out.WriteLong(1);
+      }
+      out.WriteULong(c.slot);
+      for (int i = 0; i < kLevels; ++i) {
+        out.WriteUShort(1);
+        if (c.slot == TSceneArray::kClassTag) {
+          out.WriteLong(1);
+        } else {
+          out.WriteULong(0);
+        }
+        out.WriteULong(c.slot);
+      }
+    }
+    const int32_t number = TScene::PeekNextPictureNumber();
+    TInActFileStream in(Folder(), "deep.kso");
+    EXPECT_THROW(activity->Read(in), XRangeException);
+    EXPECT_EQ(activity->GetSceneCount(), 1);
+    EXPECT_NE(activity->GetCurrentScene(), nullptr);
+    for (int32_t n = number; n > TScene::PeekNextPictureNumber(); --n)
+      EXPECT_FALSE(fs::exists(Host("TempRecSnds/" + std::to_string(n) + ".kso")));
+  }
+}
+
+TEST_F(ActivityTest, OnlyAWriteIntoAWorkThatReachesItsFileClearsTheModifiedMark) {
+  MakePages(1);
+  activity->GetScene(0)->AddItem(new SquareItem(TSceneItem::kSticker, 11, XPoint(120, 0)));
+  ASSERT_TRUE(activity->IsModified());
+  {
+    // The disk-space test only counts what a save would write; the child
+    // may still turn the save down.
+    struct Counting : XOutStream, MDiskSpaceTestStream {
+      Counting() : XOutStream(true) {}
+      void WriteBytes(const void*, int32_t n) override { total += n; }
+      int64_t total = 0;
+    } count;
+    activity->Write(count);
+    EXPECT_GT(count.total, 0);
+    EXPECT_TRUE(activity->IsModified());
+  }
+  {
+    TOutActFileStream out(Folder(), "full.kso", 0, 0);
+    platform::ScopedWriteFailure full;
+    EXPECT_THROW(activity->Write(out), CFileException);
+    EXPECT_TRUE(activity->IsModified());
+  }
 }
 
 TEST_F(ActivityTest, PrintButtonsOpenThePrintOptionsOnlyWhileNoSequencePlays) {

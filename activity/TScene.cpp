@@ -22,6 +22,7 @@
 #include "framework/core/XLockable.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XOutFileStream.h"
+#include "framework/core/XReadDepthScope.h"
 #include "framework/core/XResType.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XColorTable.h"
@@ -30,6 +31,7 @@
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/XRecordSound.h"
 #include "framework/panes/XReanimator.h"
+#include "platform/PathContainment.h"
 #include "platform/Trace.h"
 #include "toolkit/T_Palette.h"
 
@@ -38,6 +40,10 @@ namespace {
 XReanimatorRegistrar g_registrar(TScene::kClassTag, new XClassCreator<TScene>);
 
 int32_t g_nextPicture = TScene::kFirstPictureNumber;
+
+// Pages never lie inside pages; a damaged work can nest them without end.
+constexpr int32_t kMaxReadDepth = 8;
+thread_local int32_t t_readDepth = 0;
 
 constexpr uint32_t kTypeCode = 0x7456524Bu;     // 'tVRK'
 constexpr uint32_t kCreatorCode = 0x54455854u;  // 'TEXT'
@@ -160,6 +166,7 @@ TScene::~TScene() {
 }
 
 void TScene::Read(XInStream& s) {
+  XReadDepthScope depth(t_readDepth, kMaxReadDepth, "Pages of the work are");
   if (s.ReadUShort() != kRecordVersion) TInActFileStream::ReportBadRecord(s);
   s.ReadULong();  // reserved
   std::unique_ptr<TBackground> background = ReadTagged<TBackground>(s);
@@ -209,6 +216,8 @@ void TScene::SetPicture(XPixelMap* map) {
 void TScene::SavePicture(XPixelMap& map) {
   if (m_picture.path.length() == 0) return;
   try {
+    // A link put in the file's place is replaced, never written through.
+    if (platform::IsSymbolicLink(m_picture.path.c_str())) XFileSystem::DeleteFile(m_picture.path);
     XOutFileStream out(m_picture.path.GetDirectory(), m_picture.path.GetFileName(), kTypeCode, kCreatorCode,
                        true);
     WritePixelMap(out, map);

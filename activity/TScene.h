@@ -58,7 +58,8 @@ class TScene : public XStreamable, public TActivityMsgListener, public MSafePtrT
   // Deletes the background, the items and the picture file.
   ~TScene() override;
 
-  // Reads the whole record before the scene takes any of it.
+  // Reads the whole record before the scene takes any of it; pages nested
+  // too deeply throw XRangeException.
   void Read(XInStream& s) override;
   void Write(XOutStream& s) const override;
   uint32_t GetClassTag() const override { return kClassTag; }
@@ -66,7 +67,8 @@ class TScene : public XStreamable, public TActivityMsgListener, public MSafePtrT
   // A copy of the map (none: blank, the palette's nearest white) goes into
   // a new picture file; a failure leaves the scene without one.
   virtual void SetPicture(XPixelMap* map);
-  // Into the picture file; a failure deletes the file and forgets it.
+  // Into the picture file (a link put in its place is replaced, not written
+  // through); a failure deletes the file and forgets it.
   virtual void SavePicture(XPixelMap& map);
   // A new map the caller owns; none without a file or when it is damaged.
   virtual XPixelMap* LoadPicture();

@@ -7,6 +7,7 @@
 #include "activity/TScene.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
+#include "framework/core/XReadDepthScope.h"
 #include "framework/core/XStringUtils.h"
 #include "framework/panes/XReanimator.h"
 #include "platform/Exceptions.h"
@@ -15,6 +16,10 @@
 namespace {
 
 XReanimatorRegistrar g_registrar(TSceneArray::kClassTag, new XClassCreator<TSceneArray>);
+
+// A work holds one page list; a damaged one can nest them without end.
+constexpr int32_t kMaxReadDepth = 8;
+thread_local int32_t t_readDepth = 0;
 
 }  // namespace
 
@@ -27,6 +32,7 @@ TSceneArray::~TSceneArray() {
 }
 
 void TSceneArray::Read(XInStream& s) {
+  XReadDepthScope depth(t_readDepth, kMaxReadDepth, "Page lists of the work are");
   if (s.ReadUShort() != kRecordVersion) TInActFileStream::ReportBadRecord(s);
   const int32_t count = s.ReadLong();
   if (count < 0 || count > kMaxScenes) {

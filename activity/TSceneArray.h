@@ -25,7 +25,7 @@ class TSceneArray : public XPtrArray<TScene*>, public XStreamable {
 
   // Appends the record's scenes; on a failure none of them stays. A count
   // below 0 or above kMaxScenes is refused (CFileException, invalid file)
-  // before any scene is read.
+  // before any scene is read; lists nested too deeply throw XRangeException.
   void Read(XInStream& s) override;
   void Write(XOutStream& s) const override;
   uint32_t GetClassTag() const override { return kClassTag; }

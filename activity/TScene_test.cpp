@@ -495,6 +495,28 @@ TEST_F(SceneTest, APictureThatCannotBeWrittenLeavesTheSceneWithoutOneAndThumbnai
   scene->Write(out);
 }
 
+TEST_F(SceneTest, APictureFileReplacedByALinkIsReplacedNotWrittenThrough) {
+  FakeScreen screen;
+  auto scene = NewScene();
+  const std::string picture = HostOf(scene->GetPictureFile());
+  const std::string other = Host("letter.txt");
+  std::ofstream(other) << "keep";
+  fs::remove(picture);
+  fs::create_symlink(other, picture);
+  scene->Activate();
+  scene->Deactivate();  // stores a fresh picture
+  EXPECT_EQ(Contents(other), (kit::Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(fs::is_symlink(picture));
+  EXPECT_EQ(PixelAt(*Stored(*scene), 0, 0), kSky);
+
+  fs::remove(picture);  // gone: thumbnails render until the next store
+  std::unique_ptr<XPixelMap> thumb(scene->MakeThumbnail(73, 52, true));
+  EXPECT_EQ(PixelAt(*thumb, 0, 0), kSky);
+  scene->Activate();
+  scene->Deactivate();
+  EXPECT_TRUE(fs::is_regular_file(picture));
+}
+
 // Deletes the scene when it hears the id.
 class DeleteSceneOn : public TActivityMsgListener {
  public:
