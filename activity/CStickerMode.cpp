@@ -62,9 +62,13 @@ void CStickerMode::Close() {
   Slide(false);
 }
 
+int32_t CStickerMode::GetSlideSprite() const {
+  if (!m_palette) return kFirstSlide;
+  return m_palette->GetCurrentGroup() < m_palette->GetFirstSectionCount() - 1 ? kSlide : kFirstSlide;
+}
+
 void CStickerMode::Slide(bool in) {
-  const int32_t sprite =
-      m_palette->GetCurrentGroup() < m_palette->GetFirstSectionCount() - 1 ? kSlide : kFirstSlide;
+  const int32_t sprite = GetSlideSprite();
   TActivityScreen* screen = TActivityScreen::GetCurrent();
   XAnimationLayer* layer = screen ? screen->GetTopAnimationLayer() : nullptr;
   auto* animation = new TClassicAnimation(layer, 0, 0, sprite, 0);

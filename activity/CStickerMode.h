@@ -38,6 +38,8 @@ class CStickerMode : public FToolSet {
   uint16_t GetPalettePage();
   void SetPalettePosition(uint16_t group, uint16_t page);
 
+  // 410124 before the first section's last group, else 410123.
+  int32_t GetSlideSprite() const;
   CStickerPalette* GetPalette() const { return m_palette.get(); }
   bool IsHidden() const { return m_hidden; }
 
