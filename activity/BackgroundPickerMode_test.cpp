@@ -231,6 +231,11 @@ TEST_F(BackgroundPickerTest, ChoosingPostsTheBackgroundAndMarksTheWorkModifiedAt
   ASSERT_EQ(scene.taken.size(), 1u);
   ASSERT_TRUE(scene.taken[0]);
   EXPECT_EQ(scene.taken[0]->GetBackgroundId(), int32_t(Background(0, 6)));
+  // A background nobody takes goes with its message.
+  scene.SetMask(0);
+  TActivityMsgDispatcher::Instance().Broadcast(pressed, BackgroundPickerMode::kPickerMask);
+  DrainPostedCallbacks();
+  EXPECT_EQ(scene.taken.size(), 1u);
 }
 
 TEST_F(BackgroundPickerTest, AnEmptyPlaceCannotBePressedAndChoosesNothing) {

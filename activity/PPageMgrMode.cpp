@@ -141,7 +141,7 @@ void PPageMgrMode::HandleActivityMessage(TActivityMessage& message, uint32_t) {
       m_marker->SetVisible(false);
       return;
     case PSceneCopyMessage::kCopiedId:
-    case PSceneCopyMessage::kAddedId:
+    case PSceneCopyMessage::kNewId:
       if (auto* added = dynamic_cast<PSceneCopyMessage*>(&message)) OnSceneAdded(added->GetScene());
       return;
     case PSceneDeleteMessage::kId:

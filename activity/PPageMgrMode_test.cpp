@@ -204,7 +204,7 @@ TEST_F(PageManagerTest, DeletingTheOnlyPageHidesTheMarkerAndSaysSo) {
   EXPECT_EQ(document.Count(TActivity::kModified), 1);
   // A page added then goes first and is selected.
   TScene* added = activity->NewScene(kMeadow, false, false);
-  Send(PSceneCopyMessage(PSceneCopyMessage::kAddedId, added));
+  Send(PSceneCopyMessage(PSceneCopyMessage::kNewId, added));
   EXPECT_EQ(mode->GetGrid().GetCount(), 1);
   EXPECT_EQ(mode->GetSelected(), 0);
   EXPECT_TRUE(mode->GetMarker()->IsVisible());
@@ -271,6 +271,20 @@ TEST_F(PageManagerTest, ADragCheckersThePageWhileItMovesAndRestoresItAtTheDrop) 
   EXPECT_EQ(modes.Count(PThumbnailTrackMessage::kBegunId), 1);
   EXPECT_EQ(modes.Count(PThumbnailTrackMessage::kMovingId), 1);
   EXPECT_EQ(modes.Count(PThumbnailTrackMessage::kEndedId), 1);
+}
+
+TEST_F(PageManagerTest, ADragThatNeverEndsGivesThePageItsPictureBack) {
+  Open(2);
+  PThumbnailAnim* first = Picture(0);
+  const uint8_t shade = Shade();
+  ASSERT_TRUE(first->HandleMouseDown(At(90, 60)));
+  auto* tracker = dynamic_cast<PThumbAnimTracker*>(XBaseTracker::GetCurrentBase());
+  ASSERT_NE(tracker, nullptr);
+  tracker->Begin(At(90, 60));
+  tracker->Track(At(200, 60));
+  EXPECT_EQ(PixelAt(*first->GetPixMap(), 1, 0), 0);
+  delete tracker;
+  EXPECT_EQ(PixelAt(*first->GetPixMap(), 1, 0), shade);
 }
 
 TEST_F(PageManagerTest, AModeDeletedWhenTheDropMarksTheWorkModifiedMovesNothing) {

@@ -1,6 +1,7 @@
 #pragma once
-// A page was copied (7101001) or added (7101002) after the selected one:
-// the page manager makes its thumbnail. The scene is the activity's.
+// A page was made (7101002) or copied (7101001) while the page manager may
+// be showing: the page manager puts its thumbnail in. The activity owns the
+// scene.
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ class TScene;
 class PSceneCopyMessage : public TActivityMessage {
  public:
   static constexpr uint32_t kCopiedId = 7101001;
-  static constexpr uint32_t kAddedId = 7101002;
+  static constexpr uint32_t kNewId = 7101002;
   // The modes.
   static constexpr uint32_t kMask = 2;
 

@@ -28,13 +28,15 @@ PThumbAnimTracker::~PThumbAnimTracker() {
   if (PThumbnailAnim* picture = m_picture.Get(); picture && m_saved) picture->SetPixMap(m_saved.release(), true);
 }
 
+void PThumbAnimTracker::LimitToPane(XSpriteAnimation& sprite) {
+  XLayerPane* pane = GetLayerPane(sprite.GetContainer());
+  if (!pane) return;
+  XRect limits(0, 0, pane->GetFrame().Width(), pane->GetFrame().Height());
+  limits.Inset(1, 1);
+  SetDragLimits(limits);
+}
+
 void PThumbAnimTracker::OnBegin(const XEvent& e) {
-  XSpriteAnimation* sprite = PThumbnailAnim::GetDragSprite();
-  if (XLayerPane* pane = sprite ? GetLayerPane(sprite->GetContainer()) : nullptr) {
-    XRect limits(0, 0, pane->GetFrame().Width(), pane->GetFrame().Height());
-    limits.Inset(1, 1);
-    SetDragLimits(limits);
-  }
   XSafePtr<PThumbAnimTracker> self(this);
   PThumbnailAnim* picture = m_picture.Get();
   if (!picture) return;
@@ -52,6 +54,8 @@ void PThumbAnimTracker::OnTrack(const XEvent& e) {
   const XPoint at = e.GetWhere();
   if (sprite->GetSpriteID() == 0) {
     sprite->SetSpriteID(kDragPicture);
+    // The limits keep the whole picture inside the pane.
+    LimitToPane(*sprite);
     const XSize size = sprite->GetSpriteSize();
     sprite->MoveTo(XPoint(at.x - size.width / 2, at.y - size.height / 2));
     XSafePtr<PThumbAnimTracker> self(this);
@@ -63,13 +67,14 @@ void PThumbAnimTracker::OnTrack(const XEvent& e) {
       picture->Invalidate(true);
     }
   } else {
-    XAnimationTracker::OnTrack(e);
+    // Still centred on the mouse, within the limits.
+    const XSize size = sprite->GetSpriteSize();
+    sprite->MoveTo(ClampToLimits(XPoint(at.x - size.width / 2, at.y - size.height / 2)));
   }
   PlaceMarker(at);
 }
 
-void PThumbAnimTracker::OnEnd(const XEvent& e) {
-  XAnimationTracker::OnEnd(e);
+void PThumbAnimTracker::OnEnd(const XEvent&) {
   if (XSpriteAnimation* sprite = PThumbnailAnim::GetDragSprite()) sprite->SetSpriteID(0);
   m_marker.reset();
   PThumbnailAnim* picture = m_picture.Get();

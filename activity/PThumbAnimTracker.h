@@ -33,6 +33,7 @@ class PThumbAnimTracker : public XAnimationTracker {
 
  private:
   void PlaceMarker(XPoint p);
+  void LimitToPane(XSpriteAnimation& sprite);
 
   XSafePtr<PThumbnailAnim> m_picture;
   std::unique_ptr<XSpriteAnimation> m_marker;
