@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "activity/CPlaySoundMapSoundMsg.h"
 #include "activity/SceneTesting.h"
 #include "activity/TBackground.h"
 #include "activity/TInActFileStream.h"

@@ -8,6 +8,7 @@
 #include "framework/appbase/XPostedCmd.h"
 #include "framework/media/XPixMapAnimation.h"
 #include "platform/Exceptions.h"
+#include "platform/Trace.h"
 #include "toolkit/T_BitMapFont.h"
 #include "toolkit/T_Text.h"
 #include "toolkit/T_TextBox.h"
@@ -40,6 +41,24 @@ void DeleteButton(XAnimDialog& dialog, RAnimButton*& button) {
   dialog.RemoveControl(button);
   delete button;
   button = nullptr;
+}
+
+// A face that cannot be opened leaves the message without its text, not
+// the child without the dialog: its buttons still answer it.
+std::unique_ptr<T_TrueTypeFont> TryTrueTypeFont(const char* face, int16_t pointSize) {
+  try {
+    return std::make_unique<T_TrueTypeFont>(T_Text(face), pointSize, XColor::kBlack);
+  } catch (const CException& e) {
+    XTrace("XException", "The face %s of a message cannot be opened: %s", face, e.what());
+    return nullptr;
+  }
+}
+
+// The dialog takes the focus after its open hook: what has it now gets
+// it back at the close, when the dialog or a part of it still has it.
+void GiveKeysBack(XCmdTarget* dialog, const XCmdTargetWatch& previous) {
+  if (!dialog->IsInFocusChain()) return;
+  if (XCmdTarget* focus = previous.Get()) XCmdTarget::SetFocus(focus);
 }
 
 std::unique_ptr<T_TextBox> MakeTextBox(XAnimationLayer* layer, const XRect& rect, const T_Text& text,
@@ -88,23 +107,27 @@ FMessageDialog::~FMessageDialog() {
 }
 
 void FMessageDialog::OnOpen() {
+  m_previousFocus.Set(XCmdTarget::GetFocus());
   GetAnimationCursor()->Suspend(true);
   SetLayer(kDialogLayer);
   MakeButtons(*this, kOKPicture, kCancelPicture, m_twoButtons, m_okButton, m_cancelButton);
   T_Text text{XResId(m_textId)};
   if (m_number != 0) text = T_Text(FormatMessageNumber(text.ToXString(), m_number));
-  const T_TrueTypeFont font(T_Text(kFace), kPointSize, XColor::kBlack);
-  m_textBox = MakeTextBox(GetContainer(), m_textRect, text, font, kControlLayer);
+  const std::unique_ptr<T_TrueTypeFont> font = TryTrueTypeFont(kFace, kPointSize);
+  if (font) m_textBox = MakeTextBox(GetContainer(), m_textRect, text, *font, kControlLayer);
 }
 
 void FMessageDialog::OnClose() {
+  GiveKeysBack(this, m_previousFocus);
   DeleteButton(*this, m_okButton);
   DeleteButton(*this, m_cancelButton);
   m_textBox.reset();
 }
 
 bool FMessageDialog::HandleCommand(uint32_t id, XCmdTarget* source) {
-  if (id == kOK) m_okChosen = true;
+  // A closed dialog may still be handed the keys before it goes (by one
+  // that closes over it): Enter then is no answer.
+  if (id == kOK && IsOpen()) m_okChosen = true;
   return XAnimDialog::HandleCommand(id, source);
 }
 
@@ -124,6 +147,7 @@ FMessageBox::~FMessageBox() {
 }
 
 void FMessageBox::OnOpen() {
+  m_previousFocus.Set(XCmdTarget::GetFocus());
   if (XCmdTarget* target = m_target.Get()) PostCommand(target, kOpened);
   SetLayer(kDialogLayer);
   MakeButtons(*this, kOKPicture, kCancelPicture, m_twoButtons, m_okButton, m_cancelButton);
@@ -137,6 +161,7 @@ void FMessageBox::OnOpen() {
 }
 
 void FMessageBox::OnClose() {
+  GiveKeysBack(this, m_previousFocus);
   DeleteButton(*this, m_okButton);
   DeleteButton(*this, m_cancelButton);
   m_textBox.reset();
@@ -144,6 +169,6 @@ void FMessageBox::OnClose() {
 }
 
 bool FMessageBox::HandleCommand(uint32_t id, XCmdTarget* source) {
-  if (id == kOK) m_okChosen = true;
+  if (id == kOK && IsOpen()) m_okChosen = true;
   return XAnimDialog::HandleCommand(id, source);
 }

@@ -42,10 +42,15 @@ class FMessageDialog : public XAnimDialog {
   void OnOpen() override;
   void OnClose() override;
   bool HandleCommand(uint32_t id, XCmdTarget* source) override;
+  // It takes the keys while open (Enter OK, Escape Cancel), so that none
+  // reaches the screen beneath, unless a part of it has them already, and
+  // gives them back when it closes.
+  bool CanTakeFocus() override { return !IsInFocusChain(); }
 
   bool IsOKChosen() const { return m_okChosen; }
   bool TookAdultFlag() const { return m_tookAdultFlag; }
   XPixMapAnimation* GetBackdrop() const { return m_backdrop.get(); }
+  // None when its face could not be opened.
   T_TextBox* GetTextBox() const { return m_textBox.get(); }
   RAnimButton* GetOKButton() const { return m_okButton; }
   RAnimButton* GetCancelButton() const { return m_cancelButton; }
@@ -62,6 +67,7 @@ class FMessageDialog : public XAnimDialog {
   int32_t m_number;
   XRect m_textRect{200, 194, 440, 270};
   bool m_tookAdultFlag = false;
+  XCmdTargetWatch m_previousFocus;
 };
 
 class FMessageBox : public XAnimDialog {
@@ -88,6 +94,8 @@ class FMessageBox : public XAnimDialog {
   void OnOpen() override;
   void OnClose() override;
   bool HandleCommand(uint32_t id, XCmdTarget* source) override;
+  // The keys while open, as the message dialog.
+  bool CanTakeFocus() override { return !IsInFocusChain(); }
 
   bool IsOKChosen() const { return m_okChosen; }
   T_TextBox* GetTextBox() const { return m_textBox.get(); }
@@ -106,4 +114,5 @@ class FMessageBox : public XAnimDialog {
   bool m_twoButtons;
   std::unique_ptr<XString> m_argument;
   XRect m_textRect{200, 120, 440, 260};
+  XCmdTargetWatch m_previousFocus;
 };

@@ -15,6 +15,7 @@
 #include "framework/app/AnimControlTesting.h"
 #include "framework/appbase/XPostedCallback.h"
 #include "framework/media/XPixMapAnimation.h"
+#include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
 #include "toolkit/T_FontData.h"
@@ -184,6 +185,18 @@ TEST_F(MessageDialogTest, ADialogDeletedWhileOpenLeavesNothingBehind) {
   EXPECT_EQ(layer->GetPriorityLimit(), limit);
 }
 
+TEST_F(MessageDialogTest, ADialogWhoseButtonIsMissingFailsToOpenAndGoes) {
+  fetcher->Remove(media_testing::kPCX, FMessageDialog::kOKPicture);
+  XSafePtr<XAnimation> dialog(new FMessageDialog(layer, kShortText, true, 0));
+  EXPECT_THROW(static_cast<FMessageDialog*>(dialog.Get())->Open(), CResourceException);
+  Drain();
+  EXPECT_FALSE(dialog);
+  EXPECT_TRUE(gAdultAreaAllowed);
+  EXPECT_EQ(g_canClose, (std::vector<int>{false, true}));
+  EXPECT_TRUE(FindAnimationCursor()->IsActive());
+  EXPECT_EQ(layer->GetAnimationCount(), 0);
+}
+
 TEST_F(MessageDialogTest, ABoxTellsItsTargetOfItsLifeAndOfOKLast) {
   struct Case {
     bool ok;
@@ -243,6 +256,113 @@ TEST_F(MessageDialogTest, ABoxItsTargetDeletesWhenItOpensGoesCleanly) {
   EXPECT_EQ(target.victim, nullptr);
   EXPECT_EQ(layer->GetAnimationCount(), 0);
   EXPECT_EQ(target.commands, std::vector<uint32_t>{FMessageBox::kOpened});
+}
+
+// A key as the window gives it: to the focus, up its command chain.
+void PressKey(int32_t key) {
+  XEvent event;
+  event.SetWhere(XPoint(0, key));  // the key code rides in the point
+  if (XCmdTarget* focus = XCmdTarget::GetFocus()) focus->DispatchKeyDown(&event);
+}
+
+// Takes the focus as the screen's pane would, and keeps every key it gets.
+class FocusedScreen : public XCmdTarget {
+ public:
+  FocusedScreen() : XCmdTarget(nullptr) { SetFocus(this); }
+  ~FocusedScreen() override { SetFocus(nullptr); }
+  bool CanTakeFocus() override { return true; }
+  bool HandleKeyDown(XEvent* e) override {
+    keys.push_back(e->GetKeyCode());
+    return true;
+  }
+  std::vector<int32_t> keys;
+};
+
+TEST_F(MessageDialogTest, TheKeysAnswerAnOpenDialogAndThenGoBack) {
+  FocusedScreen screen;
+  // Enter is OK, Escape is Cancel, in both dialogs; a key after the close
+  // reaches the screen again and is no answer.
+  for (int32_t key : {XAnimDialog::kEnter, XAnimDialog::kEscape}) {
+    target.commands.clear();
+    auto* box = new FMessageBox(layer, &target, kShortText, kResult, true, nullptr);
+    XSafePtr<XAnimation> boxAlive(box);
+    box->Open();
+    PressKey(key);
+    PressKey(XAnimDialog::kEnter);
+    Drain();
+    std::vector<uint32_t> told{FMessageBox::kOpened, FMessageBox::kClosed};
+    if (key == XAnimDialog::kEnter) told.push_back(kResult);
+    EXPECT_EQ(target.commands, told) << key;
+    EXPECT_EQ(screen.keys, std::vector<int32_t>{XAnimDialog::kEnter}) << key;
+    screen.keys.clear();
+    auto* d = new FMessageDialog(layer, kShortText, true, 0);
+    XSafePtr<XAnimation> dialog(d);
+    d->Open();
+    PressKey(key);
+    EXPECT_EQ(d->IsOKChosen(), key == XAnimDialog::kEnter);
+    Drain();
+    EXPECT_FALSE(dialog) << key;
+    EXPECT_EQ(XCmdTarget::GetFocus(), &screen);
+    EXPECT_TRUE(screen.keys.empty());
+    for (XAnimation* left : {boxAlive.Get(), dialog.Get()}) delete left;
+  }
+}
+
+// A box with a part of its own that takes the keys when it opens, as a
+// box with a name to type.
+class BoxWithEntry : public FMessageBox {
+ public:
+  using FMessageBox::FMessageBox;
+  void OnOpen() override {
+    FMessageBox::OnOpen();
+    entry = std::make_unique<Entry>(this);
+    SetFocus(entry.get());
+  }
+  void OnClose() override {
+    FMessageBox::OnClose();
+    entry.reset();
+  }
+  struct Entry : XCmdTarget {
+    using XCmdTarget::XCmdTarget;
+    bool CanTakeFocus() override { return true; }
+  };
+  std::unique_ptr<Entry> entry;
+};
+
+TEST_F(MessageDialogTest, APartThatTakesTheKeysKeepsThemAndTheBoxStillAnswersThem) {
+  FocusedScreen screen;
+  auto* box = new BoxWithEntry(layer, &target, kShortText, kResult, true, nullptr);
+  box->Open();
+  EXPECT_EQ(XCmdTarget::GetFocus(), box->entry.get());
+  PressKey(XAnimDialog::kEnter);  // up from the entry to the box
+  Drain();
+  EXPECT_EQ(target.commands, (std::vector<uint32_t>{FMessageBox::kOpened, FMessageBox::kClosed, kResult}));
+  EXPECT_EQ(XCmdTarget::GetFocus(), &screen);
+}
+
+TEST_F(MessageDialogTest, EnterOnABoxClosedBeneathAnotherIsNoOK) {
+  FocusedScreen screen;
+  auto* under = new FMessageBox(layer, &target, kShortText, kResult, true, nullptr);
+  under->Open();
+  auto* over = new FMessageBox(layer, nullptr, kShortText, 0, true, nullptr);
+  over->Open();
+  under->Close();
+  PressKey(XAnimDialog::kEscape);  // the keys go back to the closed box
+  PressKey(XAnimDialog::kEnter);
+  Drain();
+  EXPECT_EQ(target.commands, (std::vector<uint32_t>{FMessageBox::kOpened, FMessageBox::kClosed}));
+}
+
+TEST_F(MessageDialogTest, WithoutItsFontADialogStillShowsAndCloses) {
+  fs::remove(fonts.HostPath() + "/TrueType Fonts/Swiss.TTF");
+  XSafePtr<XAnimation> dialog(new FMessageDialog(layer, kShortText, false, 0));
+  auto* d = static_cast<FMessageDialog*>(dialog.Get());
+  ASSERT_NO_THROW(d->Open());
+  EXPECT_TRUE(d->IsOpen());
+  ClickOn(d->GetOKButton());
+  Drain();
+  EXPECT_FALSE(dialog);
+  EXPECT_TRUE(gAdultAreaAllowed);
 }
 
 TEST_F(MessageDialogTest, ABoxWhoseTargetWentTellsNobody) {

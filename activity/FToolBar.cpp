@@ -6,6 +6,7 @@
 #include "framework/app/XModule.h"
 #include "framework/core/XInHandleStream.h"
 #include "framework/core/XResourceMgr.h"
+#include "framework/graphics/XImageGroup.h"
 #include "framework/graphics/XTextStyle.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -176,6 +177,12 @@ bool FToolBar::InstallButtons(const std::vector<FToolBarRecord>& records, bool t
     m_toolButtonIds.clear();
   }
   for (size_t i = 0; i < records.size(); ++i) {
+    // A tool's buttons are deleted by id: one under an id already on the
+    // bar would take the other's place there and stay live on screen.
+    if (toolButtons && made[i] && GetButton(records[i].buttonID)) {
+      XTrace("XWarning", "The tool-bar button %u is there already", records[i].buttonID);
+      continue;
+    }
     XAnimation* button = made[i].release();
     if (!button) continue;
     button->SetLayer(records[i].layer);
@@ -186,6 +193,9 @@ bool FToolBar::InstallButtons(const std::vector<FToolBarRecord>& records, bool t
 }
 
 XAnimation* FToolBar::MakeButton(XAnimationLayer* layer, const FToolBarRecord& r) {
+  // The pictures are tried first: a button whose pictures cannot be had
+  // fails before it takes over its message, which would then be lost.
+  if (r.pictureID != 0) XImageGroup probe(r.pictureCount, r.pictureID);
   auto message = std::make_unique<TActivityMessage>(r.messageID);
   const XPoint at(r.h, r.v);
   const bool sound = r.soundID != 0;

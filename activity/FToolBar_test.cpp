@@ -9,6 +9,8 @@
 #include "activity/RTextAnimActMsgButton.h"
 #include "content/kit/ActivityRecords.h"
 #include "framework/app/AnimControlTesting.h"
+#include "framework/graphics/XDamage.h"
+#include "framework/graphics/XPixelMapDrawer.h"
 
 namespace {
 
@@ -271,6 +273,71 @@ TEST_F(FToolBarTest, AButtonWhoseMessageReplacesItsOwnSetGoesCleanly) {
     }
     EXPECT_FALSE(button);
     EXPECT_EQ(bar->GetButtonSet(), 400000u);
+  }
+}
+
+TEST_F(FToolBarTest, AToolButtonUnderAnIdOfTheSetLeavesTheSetsButtonAlone) {
+  AddBar(400006, {Button(410013, 0, 450201), Button(450201, 1, 450201)});
+  Say(400101);
+  XAnimation* setButton = bar->GetButton(410013);
+  Say(400112);
+  Say(400110);  // the shapes' buttons go, and only they
+  EXPECT_EQ(bar->GetButton(410013), setButton);
+  EXPECT_EQ(bar->GetButton(450201), nullptr);
+  EXPECT_EQ(bar->GetButtonCount(), 7);
+  EXPECT_EQ(layer->GetAnimationCount(), 7);
+}
+
+TEST_F(FToolBarTest, AButtonOfAnyKindWhoseMessageDeletesItGoesCleanly) {
+  // Each kind with and without a sound, as a tool button that takes its
+  // own tool away.
+  for (uint16_t kind : {0, 1, 2, 5})
+    for (int32_t sound : {0, 99}) {
+      AddBar(400007, {Button(450301, kind, 400114, sound)});
+      Say(400101);
+      Say(400111);
+      XSafePtr<XAnimation> button(bar->GetButton(450301));
+      ASSERT_TRUE(button) << kind;
+      const XRect r = button->GetBounds();
+      Click(r.left + 2, r.top + 2);
+      while (DrainPostedCallbacks()) {
+      }
+      EXPECT_FALSE(button) << kind << " " << sound;
+      EXPECT_EQ(bar->GetToolButtons(), 0u) << kind << " " << sound;
+      Say(400106);
+      bar->DeleteAll();
+    }
+}
+
+TEST_F(FToolBarTest, AbsurdRecordsMakeHarmlessButtonsOrRefuseTheSet) {
+  // More pictures than pixels, an id of 0, a sound that is not there and a
+  // place far off the screen make buttons that take clicks and draw.
+  kit::ToolbarButton many = Button(2, 1, 12), zero = Button(0, 5, 14, 99), far = Button(5, 0, 15);
+  many.pictureCount = 65535;
+  far.h = -32768;
+  far.v = 32767;
+  AddBar(400004, {many, zero, far});
+  Say(400105);
+  EXPECT_EQ(bar->GetButtonSet(), 400004u);
+  for (uint32_t id : {2u, 0u, 5u}) {
+    XAnimation* b = bar->GetButton(id);
+    ASSERT_NE(b, nullptr) << id;
+    const XRect r = b->GetBounds();
+    Click(r.left, r.top);
+  }
+  XPixelMap screen(XSize(640, 480));
+  {
+    XPixelMapDrawer drawer(screen);
+    layer->Draw(drawer, XRectDamage(XRect(0, 0, 640, 480)));
+  }
+  // No picture at all, or one that is not there, refuses the whole set.
+  kit::ToolbarButton none = Button(1, 0, 11), missing = Button(3, 2, 13, 0, 555);
+  none.pictureCount = 0;
+  for (const kit::ToolbarButton& bad : {none, missing}) {
+    AddBar(400002, {Button(430001, 0, 11), bad});
+    Say(400103);
+    EXPECT_EQ(bar->GetButtonSet(), 400004u);
+    EXPECT_NE(bar->GetButton(5), nullptr);
   }
 }
 

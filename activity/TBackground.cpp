@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "activity/CPlaySoundMapSoundMsg.h"
 #include "activity/TActivityScreen.h"
 #include "activity/TInActFileStream.h"
 #include "activity/TSoundStarter.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "activity/CPlaySoundMapSoundMsg.h"
 #include "activity/FAnimationLayer.h"
 #include "activity/SceneTesting.h"
 #include "activity/TBadRecordSink.h"

@@ -86,13 +86,22 @@ void TRecordedSound::DeleteOwnFile() {
 }
 
 void TRecordedSound::ReleaseRefs() {
-  if (!m_fileRef) return;
-  m_fileRef->RemoveReference();
-  m_fileRef = nullptr;
+  if (m_fileRef) {
+    m_fileRef->RemoveReference();
+    m_fileRef = nullptr;
+  }
   CWaveStreamingSoundRef* streaming = m_streamingRef;
+  if (!streaming) return;
+  // Purged by the map already.
+  if (XSoundRef::Find(m_soundId) != streaming) {
+    m_streamingRef = nullptr;
+    return;
+  }
+  // Still playing: kept for a later release, else it would hold the file
+  // open (and every save over it would fail) until the map purged it.
+  if (streaming->GetRefCount() != 0) return;
   m_streamingRef = nullptr;
-  // A streaming reference that is playing stays until the map purges it.
-  if (streaming && XSoundRef::Find(m_soundId) == streaming && streaming->GetRefCount() == 0) delete streaming;
+  delete streaming;
 }
 
 XSound* TRecordedSound::CreateSound() {

@@ -53,7 +53,8 @@ class TRecordedSound {
   // A recording that no save wrote, or that the file at the path does not
   // hold (its save failed), keeps its temporary file.
   void SetSourceFile(const XFilePath& path);
-  // Lets go of the file range held while a sound was being made.
+  // Lets go of the file range held while a sound was being made (a
+  // streaming one still playing at a later call).
   void ReleaseRefs();
 
   const XFilePath& GetFilePath() const { return m_filePath; }

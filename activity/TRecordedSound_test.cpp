@@ -259,6 +259,22 @@ TEST_F(RecordedSoundTest, SoundsFromTheStreamingThresholdUpStream) {
   }
 }
 
+// A save while the sound plays cannot let go of its streaming reference,
+// which keeps the work's file open and so fails the save; once the play
+// has ended, the next save lets go of it and can replace the file.
+TEST_F(RecordedSoundTest, AStreamingReferenceStillPlayingIsLetGoAtTheNextRelease) {
+  TRecordedSound recorded(Recording(GetStreamingThreshold()));
+  const int32_t id = recorded.GetSoundId();
+  std::unique_ptr<XSound> sound(recorded.CreateSound());
+  sound->Preload();
+  recorded.ReleaseRefs();
+  EXPECT_NE(XSoundRef::Find(id), nullptr);
+  sound.reset();
+  recorded.ReleaseRefs();
+  EXPECT_EQ(XSoundRef::Find(id), nullptr);
+  EXPECT_FALSE(platform::IsHostFileOpen(TempFile(id)));
+}
+
 TEST_F(RecordedSoundTest, BytesThatAreNoSoundPlayNothing) {
   std::ofstream(Host("junk"), std::ios::binary) << std::string(100, 'x');
   TRecordedSound junk(XFilePath((temp.Path() + "\\junk").c_str()), 0, 100);

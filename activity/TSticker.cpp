@@ -1,11 +1,11 @@
 #include "activity/TSticker.h"
 
+#include "activity/TActivityScreen.h"
 #include "activity/TAnimationCursor.h"
 #include "activity/TDeleteSceneItemActMsg.h"
 #include "activity/TInActFileStream.h"
 #include "activity/TStickerAnim.h"
 #include "activity/TStickerRef.h"
-#include "activity/TStickerScreen.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/core/XInStream.h"
@@ -35,8 +35,17 @@ constexpr uint32_t kPlayListenerMask = 0x80000300;
 constexpr uint32_t kPlayVisitorTypes = 0x80080100;
 constexpr uint32_t kPlayRelayMask = 16;
 
+constexpr uint32_t kActivityMode = 700101;
+constexpr uint32_t kLockedActivityMode = 700102;
+
+// 0 without a screen.
+uint32_t CurrentModeID() {
+  TActivityScreen* screen = TActivityScreen::GetCurrent();
+  return screen ? screen->GetCurrentModeID() : 0;
+}
+
 XAnimationLayer* LowerLayer() {
-  TStickerScreen* screen = TStickerScreen::GetCurrent();
+  TActivityScreen* screen = TActivityScreen::GetCurrent();
   return screen ? screen->GetLowerAnimationLayer() : nullptr;
 }
 
@@ -121,7 +130,7 @@ void TSticker::SetSelected(bool selected) {
     TSceneItem::SetSelected(selected);
     XSafePtr<XAnimation> anim(m_anim);
     if (m_anim) m_anim->ShowSelection(selected, true);
-    if (selected && TStickerScreen::CurrentModeID() == TStickerScreen::kActivityMode) {
+    if (selected && CurrentModeID() == kActivityMode) {
       TActivityMessage message(kSelectedInActivity);
       TActivityMsgDispatcher::Instance().Broadcast(message, 0xFFFFFFFFu);
     }
@@ -173,7 +182,7 @@ void TSticker::CreateAnimation() {
   if (m_anim) return;
   m_anim = new TStickerAnim(this, LowerLayer());
   ApplyToAnimation(true);
-  if (GetToggleFlag() && TStickerScreen::CurrentModeID() == TStickerScreen::kLockedActivityMode)
+  if (GetToggleFlag() && CurrentModeID() == kLockedActivityMode)
     m_anim->SetEnabled(false);
 }
 

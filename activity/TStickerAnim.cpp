@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "activity/CPlaySoundMapSoundMsg.h"
+#include "activity/TActivityScreen.h"
 #include "activity/TAnimationCursor.h"
 #include "activity/TSticker.h"
 #include "activity/TStickerMessage.h"
 #include "activity/TStickerRef.h"
-#include "activity/TStickerScreen.h"
 #include "activity/ZScaledPixMapRef.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/XApplication.h"
@@ -25,15 +25,16 @@
 namespace {
 
 constexpr uint32_t kPickUpListenerMask = 0x80000100;
+constexpr uint32_t kActivityMode = 700101;
 
 XAnimationLayer* TopLayer() {
-  if (TStickerScreen* screen = TStickerScreen::GetCurrent()) return screen->GetTopAnimationLayer();
+  if (TActivityScreen* screen = TActivityScreen::GetCurrent()) return screen->GetTopAnimationLayer();
   XModule* module = XApplication::GetCurrentModule();
   return module ? module->GetAnimationLayer() : nullptr;
 }
 
 XAnimationLayer* LowerLayer() {
-  TStickerScreen* screen = TStickerScreen::GetCurrent();
+  TActivityScreen* screen = TActivityScreen::GetCurrent();
   return screen ? screen->GetLowerAnimationLayer() : nullptr;
 }
 
@@ -306,10 +307,11 @@ void TStickerAnim::AddHandleCursorRegions() {
   TStickerAnim::RemoveHandleCursorRegions();
   if (!m_owner) return;
   const bool locked = m_owner->GetToggleFlag();
-  const uint32_t mode = TStickerScreen::CurrentModeID();
+  TActivityScreen* screen = TActivityScreen::GetCurrent();
+  const uint32_t mode = screen ? screen->GetCurrentModeID() : 0;
   if (!locked && m_owner->IsSelected())
     GetAnimationCursor()->AddRegion(this, kHandCursor, -8, -9);
-  else if (!locked || mode == TStickerScreen::kActivityMode)
+  else if (!locked || mode == kActivityMode)
     GetAnimationCursor()->AddRegion(this, kArrowCursor, -3, -2);
   SResizable::AddHandleCursorRegions();
 }

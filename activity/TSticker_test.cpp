@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
 #include "activity/ActivityTesting.h"
 #include "activity/CPlaySoundMapSoundMsg.h"
 #include "activity/TAnimationCursor.h"
+#include "activity/SceneTesting.h"
+#include "activity/TActivity.h"
 #include "activity/TBadRecordSink.h"
 #include "activity/TDeleteSceneItemActMsg.h"
 #include "activity/TInActFileStream.h"
+#include "activity/TOutActFileStream.h"
+#include "activity/TScene.h"
 #include "activity/TSceneItemList.h"
 #include "activity/TStickerAnim.h"
 #include "activity/TStickerMessage.h"
 #include "activity/TStickerRef.h"
-#include "activity/TStickerScreen.h"
 #include "activity/ZScaledPixMapRef.h"
 #include "content/kit/ActivityRecords.h"
 #include "content/kit/AnimWriter.h"
@@ -45,21 +49,12 @@ constexpr int32_t kBadScale = 600002;  // 0 %
 constexpr int32_t kMissing = 600009;
 constexpr int32_t kSprite = 7000;      // 100 x 60
 constexpr int32_t kHop = 7100;         // the cat's animation
+constexpr uint32_t kLockedActivityMode = 700102;
 
 class CountingSink : public TBadRecordSink {
  public:
   void ReportBadRecord() override { ++reports; }
   int reports = 0;
-};
-
-class Screen : public TStickerScreen {
- public:
-  uint32_t GetCurrentModeID() override { return mode; }
-  XAnimationLayer* GetLowerAnimationLayer() override { return lower; }
-  XAnimationLayer* GetTopAnimationLayer() override { return top; }
-  uint32_t mode = kActivityMode;
-  XAnimationLayer* lower = nullptr;
-  XAnimationLayer* top = nullptr;
 };
 
 class StickerTest : public anim_testing::AnimControlTest {
@@ -95,7 +90,7 @@ class StickerTest : public anim_testing::AnimControlTest {
     return BytesOf(out.GetHandle());
   }
   platform::HeadlessSession session;
-  Screen screen;
+  scene_testing::FakeScreen screen;
 };
 
 TEST_F(StickerTest, ADescriptionIsReadOnceSharedAndLeavesTheMapWithItsLastHolder) {
@@ -396,7 +391,7 @@ TEST_F(StickerTest, SelectionShowsTheFrameAndHandlesAndTheCursorRegionFollowsThe
   EXPECT_EQ(sticker.GetAnimation()->GetHandle(3)->GetSpriteID(), SResizerPoint::kDisabledSprite);
   EXPECT_EQ(regionOf(sticker.GetAnimation()->GetHandle(3)), 0);
   EXPECT_EQ(regionOf(sticker.GetAnimation()), TStickerAnim::kArrowCursor);
-  screen.mode = TStickerScreen::kLockedActivityMode;
+  screen.mode = kLockedActivityMode;
   sticker.GetAnimation()->AddHandleCursorRegions();
   EXPECT_EQ(regionOf(sticker.GetAnimation()), 0);
   sticker.SetSelected(false);
@@ -425,6 +420,112 @@ TEST_F(StickerTest, DeactivatingKeepsWhatTheAnimationHeldAndACopyHasNoAnimation)
   EXPECT_EQ(sticker.GetPosition(), XPoint(300, 120));
   EXPECT_EQ(sticker.GetVScale(), XFixed::kQuarter);
   EXPECT_EQ(sticker.GetLayer(), 120);
+}
+
+TEST_F(StickerTest, TheSceneDeletesAStickerThatAsksForIt) {
+  const struct {
+    bool isNew;
+    bool withSound;
+  } drops[] = {
+      {true, false},  // new and never over the scene: silently
+      {false, true},  // dropped wholly outside the scene: with the delete sound
+  };
+  for (const auto& c : drops) {
+    scene_testing::SoundCatcher sounds;
+    TScene page(nullptr);
+    auto* sticker = new TSticker(kCat);
+    sticker->SetPosition(XPoint(200, 200));
+    page.AddItem(sticker);
+    page.Activate();
+    page.SelectItem(sticker);  // the sticker tool's part at the drag's end
+    sticker->SetNew(c.isNew);
+    if (c.isNew) sticker->SetLayer(TSticker::kPaletteLayer);
+    Drag(*sticker, XPoint(200, 200), XPoint(20, 100));
+    MessageLog work(TScene::kDocumentMask);
+    while (DrainPostedCallbacks()) {
+    }
+    EXPECT_EQ(page.GetItems()->GetCount(), 0) << c.isNew;
+    EXPECT_EQ(work.Count(TScene::kModifiedMessage), 1) << c.isNew;
+    const bool deleteSound = std::any_of(sounds.Started().begin(), sounds.Started().end(), [](const auto& s) {
+      return s.type == XMakeResType("IMA ") && s.id == TScene::kDeleteSound;
+    });
+    EXPECT_EQ(deleteSound, c.withSound) << c.isNew;
+    page.Deactivate();
+  }
+  // A sticker whose description is missing asks by its own message.
+  TScene page(nullptr);
+  page.AddItem(new TSticker(kMissing));
+  page.Activate();
+  while (DrainPostedCallbacks()) {
+  }
+  EXPECT_EQ(page.GetItems()->GetCount(), 0);
+  page.Deactivate();
+}
+
+TEST_F(StickerTest, TheSceneEnablesThePlayButtonsWhenAStickersAnimationEnds) {
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  TScene page(nullptr);
+  auto* sticker = new TSticker(kCat);
+  page.AddItem(sticker);
+  page.Activate();
+  page.SelectItem(sticker);
+  scene_testing::ToolBarLog bar;
+  sticker->PlaySound();  // the media centre may still hold an earlier test's sequence
+  using Pair = std::array<uint32_t, 2>;
+  EXPECT_EQ(bar.pairs, (std::vector<Pair>{{TToolBarMessage::kDisableStored, 410010},
+                                          {TToolBarMessage::kDisableStored, 430010}}));
+  bar.pairs.clear();
+  TMediaSeqMessage end;
+  end.id = TSticker::kPlaySequence;
+  TMediaSeqActMessage relayed(end);
+  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+  EXPECT_EQ(bar.pairs, (std::vector<Pair>{{TToolBarMessage::kEnableStored, 410010},
+                                          {TToolBarMessage::kEnableStored, 430010}}));
+  page.Deactivate();
+}
+
+TEST_F(StickerTest, AnActivityWritesAndReadsBackItsStickersWhole) {
+  constexpr int32_t kMeadow = 1900133;
+  AddPicture(8000, kit::RingedCell(526, 407, 60, 3));
+  fetcher->Add(XMakeResType("BGI "), kMeadow, kit::WriteBackgroundInfo(scene_testing::Described("Meadow", 8000)));
+  TActivity activity;
+  TScene* page = activity.NewScene(kMeadow, false, false);
+  ASSERT_TRUE(page);
+  auto* plain = new TSticker(kPlain);
+  plain->SetPosition(XPoint(150, 40));
+  auto* turned = new TSticker(kCat);
+  turned->SetPosition(XPoint(300, 200));
+  turned->Activate();
+  turned->GetAnimation()->SetScale(XFixed::kQuarter, XFixed(int32_t{3}, int32_t{4}));
+  turned->SetFlip(true, true);
+  turned->SetLayer(120);
+  turned->Deactivate();
+  page->AddItem(plain);
+  page->AddItem(turned);
+  platform::TempFolder temp;
+  const XDirPath folder(temp.Path().c_str());
+  {
+    TOutActFileStream out(folder, "work.kso", 0, 0);
+    activity.Write(out);
+  }
+  TActivity back;
+  TInActFileStream in(folder, "work.kso");
+  back.Read(in);
+  EXPECT_TRUE(in.AtEnd());
+  ASSERT_EQ(back.GetSceneCount(), 1);
+  TSceneItemList* items = back.GetScene(0)->GetItems();
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->GetCount(), 2);
+  auto* front = dynamic_cast<TSticker*>(items->GetHead());
+  auto* behind = dynamic_cast<TSticker*>(items->GetTail());
+  ASSERT_TRUE(front && behind);
+  EXPECT_EQ(front->GetHScale(), XFixed::kQuarter);
+  EXPECT_TRUE(front->GetHFlip() && front->GetVFlip());
+  EXPECT_EQ(behind->GetStickerId(), kPlain);
+  EXPECT_EQ(Written(*front), Written(*turned));
+  EXPECT_EQ(Written(*behind), Written(*plain));
 }
 
 }  // namespace

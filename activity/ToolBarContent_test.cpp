@@ -9,6 +9,7 @@
 #include "activity/ActivityTesting.h"
 #include "activity/FMessageDialog.h"
 #include "activity/FToolBar.h"
+#include "activity/RAnimButton.h"
 #include "activity/TAnimationCursor.h"
 #include "framework/app/AnimControlTesting.h"
 #include "framework/core/XVrkFetcher.h"
@@ -95,11 +96,16 @@ TEST_F(ToolBarContentTest, BothDialogsShowTheirMessages) {
   EXPECT_EQ(dialog->GetTextBox()->GetText().ToXString(),
             XString("There is no room on the disk to save your work."));
   EXPECT_GT(dialog->GetTextBox()->GetLineCount(), 0);
+  // The text and the buttons lie on the dialog's picture.
+  EXPECT_TRUE(dialog->GetBounds().Contains(XRect(200, 194, 440, 270)));
+  EXPECT_TRUE(dialog->GetBounds().Contains(dialog->GetCancelButton()->GetBounds()));
   dialog->Close();
   const XString name("Mia");
   auto* box = new FMessageBox(layer, nullptr, 8001002, 0, true, &name);
   box->Open();
   EXPECT_GT(box->GetTextBox()->GetLineCount(), 0);
+  EXPECT_TRUE(box->GetBounds().Contains(XRect(200, 120, 440, 260)));
+  for (XAnimControl* button : box->GetControls()) EXPECT_TRUE(box->GetBounds().Contains(button->GetBounds()));
   box->Close();
 }
 

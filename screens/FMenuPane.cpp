@@ -82,6 +82,8 @@ XString FolderName(int32_t id) {
 }  // namespace
 
 FMenuPane::FMenuPane(XPane* parent) : FPane(parent), m_firstShowing(gFirstMenuShowing) {
+  // The first showing is left only once somebody has signed in.
+  m_mayClose = !m_firstShowing;
   MakeSavedWorkFolders();
   m_readOnlyFolder = !CanWriteFolder(AppFolder());
 }
@@ -101,7 +103,9 @@ FMenuPane::~FMenuPane() {
   m_adultButton.reset();
   for (auto& character : m_characters) character.reset();
   m_preloaded.clear();
-  if (m_readOnlyFolder && m_cdOpen) CloseCDMusic();
+  // Also a drive given up after a failed play: it holds its tracks.
+  if (m_readOnlyFolder) CloseCDMusic();
+  m_cdOpen = false;
 }
 
 // Saved works are the user's: they go beside the other writable files, not

@@ -10,12 +10,15 @@
 #include <functional>
 
 #include "activity/ActivityStart.h"
+#include "activity/CDMusic.h"
 #include "activity/RAnimButton.h"
 #include "activity/TActMsgControls.h"
 #include "framework/app/TAnimSFXActMsgButton.h"
 #include "framework/app/XScanMgr.h"
 #include "content/kit/VrkManifest.h"
 #include "framework/core/XVrkFetcher.h"
+#include "framework/media/XCDAudio.h"
+#include "framework/media/XCDTrackDisc.h"
 #include "framework/media/XSequence.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/graphics/XAnimationLayer.h"
@@ -149,6 +152,25 @@ TEST_F(MenuTest, TheFirstShowingHoldsEverythingBackUntilAChildHasSignedIn) {
 
 TEST_F(MenuTest, TheSavedWorkFoldersAreMadeBesideTheWritableFiles) {
   EXPECT_TRUE(std::filesystem::is_directory(Host("Saved Works/Inbox")));
+}
+
+// While A greets on a first showing nobody has signed in yet: no screen,
+// the adult area's chord included, takes the menu's place.
+TEST_F(MenuTest, NothingLeavesTheFirstShowingWhileTheGreetingPlays) {
+  SignIn();
+  gFirstMenuShowing = true;
+  ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kMainMenu));
+  // The menu being left may be idling A too: wait for the new one's greeting.
+  for (int i = 0; i < 400 && !(Pane() && Pane()->IsFirstShowing() && Character(FMenuPane::kA)->IsRunning()); ++i)
+    Step();
+  ASSERT_TRUE(Pane()->IsFirstShowing());
+  ASSERT_TRUE(Character(FMenuPane::kA)->IsRunning());
+  ASSERT_EQ(Pane()->GetSignInDialog(), nullptr);
+  EXPECT_FALSE(Module()->CanClose());
+  EXPECT_FALSE(app.PostModuleSwitch(KestoApplication::kAdultArea));
+  Settle();
+  SignIn();
+  EXPECT_TRUE(Module()->CanClose());
 }
 
 // A refused switch lets the adult area be asked for again.
@@ -398,6 +420,116 @@ TEST_F(MenuTest, TheWriteTestTouchesNoFileOfTheFolder) {
   EXPECT_EQ(text, "mine");
   EXPECT_FALSE(FMenuPane::CanWriteFolder(XDirPath((temp.Path() + "\\none").c_str())));
   EXPECT_FALSE(FMenuPane::CanWriteFolder(XDirPath()));
+}
+
+// Installed, the menu plays the sample disc's third track.
+TEST_F(MenuTest, TheSampleDiscHoldsTheTrackTheInstalledMenuPlays) {
+  const std::string folder = Sample(XCDAudio::kDiscFolderName);
+  auto disc = XCDTrackDisc::Open(XDirPath(platform::FromHostPath(folder).c_str()));
+  ASSERT_NE(disc, nullptr) << folder;
+  EXPECT_GE(disc->TrackCount(), FMenuPane::kCDTrack);
+}
+
+// A drive of tracks 100 units apart that logs what it is asked; it plays
+// what it is told unless it is broken.
+class FakeDrive : public XCDAudioDevice {
+ public:
+  struct State {
+    std::vector<std::string> calls;
+    bool broken = false;
+    bool open = false;
+    uint32_t position = 0;
+  };
+  explicit FakeDrive(State& state) : m_state(state) { m_state.open = true; }
+  ~FakeDrive() override { m_state.open = false; }
+  uint32_t Stop() override { return Log("stop"); }
+  uint32_t Pause() override { return Answer(); }
+  uint32_t Resume() override { return Answer(); }
+  uint32_t Play(uint32_t start, uint32_t) override { return Log("play " + std::to_string(start)); }
+  uint32_t Status() override { return Answer(); }
+  uint32_t TrackCount() override { return 3; }
+  void TrackInfo(uint32_t track, uint32_t& start, uint32_t& end) override {
+    start = track * 100;
+    end = start + 50;
+  }
+  uint32_t Position() override { return m_state.position; }
+  uint32_t CurrentTrack() override { return 0; }
+  void Eject() override {}
+  void Retract() override {}
+  uint32_t Volume() override { return 0; }
+  uint32_t SetVolume(uint32_t volume) override { return volume; }
+
+ private:
+  uint32_t Answer() const { return m_state.broken ? kError : kPlaying; }
+  uint32_t Log(const std::string& call) {
+    m_state.calls.push_back(call);
+    return Answer();
+  }
+  State& m_state;
+};
+
+// The application's folder, which only the application sets, set by a test.
+struct AppFolderSetter : KestoApplication {
+  static void Set(XApplication& app, const XDirPath& folder) { (app.*&AppFolderSetter::SetAppFolder)(folder); }
+};
+
+// Installed, the program's folder cannot be written: the music is the CD's.
+class MenuFromReadOnlyFolderTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    XCDAudio::SetOpener([this]() -> std::unique_ptr<XCDAudioDevice> {
+      return noDrive ? nullptr : std::make_unique<FakeDrive>(drive);
+    });
+    MenuTest::SetUp();
+  }
+  void TearDown() override {
+    MenuTest::TearDown();
+    CloseCDMusic();
+    XCDAudio::SetOpener(nullptr);
+  }
+  // A later showing of the menu from a folder nothing can be made in.
+  void ShowFromReadOnlyFolder() {
+    SignIn();
+    AppFolderSetter::Set(app, XDirPath((temp.Path() + "\\missing").c_str()));
+    ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kMainMenu));
+    Settle();
+    ASSERT_NE(Pane(), nullptr);
+    ASSERT_TRUE(Pane()->IsReadOnlyFolder());
+  }
+  FakeDrive::State drive;
+  bool noDrive = false;
+};
+
+TEST_F(MenuFromReadOnlyFolderTest, TrackThreePlaysAndAClickStopsItForGood) {
+  ShowFromReadOnlyFolder();
+  EXPECT_EQ(std::count(drive.calls.begin(), drive.calls.end(), "play 300"), 1);
+  drive.position = 320;
+  XEvent click = panes_testing::MouseEvent(XPoint(300, 100));
+  Pane()->OnMouseDown(click);
+  EXPECT_FALSE(drive.open);
+  Settle();
+  EXPECT_EQ(std::count(drive.calls.begin(), drive.calls.end(), "play 300"), 1);
+}
+
+TEST_F(MenuFromReadOnlyFolderTest, WithoutADriveTheMenuIsSilentAndWorks) {
+  noDrive = true;
+  ShowFromReadOnlyFolder();
+  EXPECT_TRUE(drive.calls.empty());
+  EXPECT_TRUE(Pane()->GetNewActivityButton()->IsEnabled());
+  EXPECT_EQ(XCDAudio::GetStatus(), XCDAudio::kStatusError);
+}
+
+// A drive that failed to play is given up, and closed with the menu: it
+// holds its tracks no longer than the screen that opened it.
+TEST_F(MenuFromReadOnlyFolderTest, ADriveThatFailedIsClosedWhenTheMenuGoes) {
+  drive.broken = true;
+  ShowFromReadOnlyFolder();
+  ASSERT_TRUE(drive.open);
+  KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &screens_testing::MakeMenuScreen);
+  ASSERT_TRUE(app.PostModuleSwitch(KestoApplication::kNewActivity));
+  Settle();
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+  EXPECT_FALSE(drive.open);
 }
 
 }  // namespace

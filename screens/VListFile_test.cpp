@@ -87,13 +87,16 @@ TEST_F(ListFileTest, AListThatNoLongerMatchesItsFolderIsRepairedFromIt) {
   Write(Host("Works/Shelf 1/Note"), "not a work");
   Write(Host("Works/Shelf 1/Bad"), Bytes("\x00\x01\x02\x00SOSX", 8));
   Write(Host("Works/Prefs.ini"), "outside the folder");
+  fs::create_directories(Host("Works/Shelf 1/Folder"));
+  ::mkfifo(Host("Works/Shelf 1/Pipe").c_str(), 0644);  // opening it must not wait for a writer
   const std::vector<VListEntry> entries = {
       {0, 0, "Cat"}, {1, 0, "Gone"}, {2, 0, "Note"}, {3, 0, "Bad"}, {4, 0, "..\\Prefs.ini"}, {-1, 0, "Dog"},
-      {0, 3, "Dog"}, {0, 0, "Dog"},  {6, 1, "cat"},  {7, 2, "Dog"}, {8, 0, "Dog"},
+      {0, 3, "Dog"}, {0, 0, "Dog"},  {6, 1, "cat"},  {7, 2, "Dog"}, {8, 0, "Dog"},  {9, 0, "Folder"},
+      {10, 0, "Pipe"},
   };
   Write(ListHost(1), ListBytes("OSKP", uint16_t(entries.size()), entries));
   ::chmod(Host("Works/Shelf 1/Dog").c_str(), 0444);
-  // Missing files, files that are no works, names that leave the folder,
+  // Missing files, files that are no works (a folder, a pipe), names that leave the folder,
   // slots off the pages, and names or slots taken already are dropped.
   EXPECT_EQ(Names(ReadListFile(1)), "Cat@0:0,Dog@7:2");
   struct stat st;

@@ -11,8 +11,9 @@ VSaveFakeStream::VSaveFakeStream(XFile& file, bool noHeader) : XOutFileStream(fi
 
 void VSaveFakeStream::WriteBytes(const void*, int32_t n) {
   if (n <= 0) return;
-  // A count past 4 GB could never be saved: the file's offsets are 32-bit.
-  if (uint64_t(m_total) + uint64_t(n) > 0xFFFFFFFFull) throw CFileException(CFileException::diskFull);
+  // Past 2 GB with its 4 header bytes a work could never be read back: a
+  // stream's positions are signed 32-bit.
+  if (uint64_t(m_total) + uint64_t(n) > uint64_t(INT32_MAX - 4)) throw CFileException(CFileException::diskFull);
   m_total += uint32_t(n);
 }
 

@@ -45,6 +45,16 @@ TEST_F(SaveSizeTest, TheCountIsTheSizeOfTheSavedWorkLessItsHeader) {
   XFileSystem::DeleteFile(XFilePath(TempDir(), "count"));
 }
 
+// A work whose file would pass 2 GB could be written but never read back
+// (a stream's positions are signed 32-bit): it is refused as a full disk
+// would be, before it could replace the old work.
+TEST_F(SaveSizeTest, ACountWhoseFileWouldPassTwoGigabytesIsRefused) {
+  VSaveFakeStream count(TempDir(), "count", 0, 0, true);
+  count.Write(nullptr, INT32_MAX - 4);
+  EXPECT_EQ(platform::FileCauseOf([&] { count.Write(nullptr, 1); }), CFileException::diskFull);
+  EXPECT_EQ(count.GetTotal(), uint32_t(INT32_MAX - 4));
+}
+
 TEST_F(SaveSizeTest, AWorkThatFitsPassesAndTheScratchFileGoes) {
   StandInWork work(std::vector<uint16_t>(1000, 7));
   EXPECT_TRUE(RunSaveSizeTest(TempDir(), "tvlnTmpFile00", work));

@@ -1,7 +1,7 @@
 // Writes the sample content's CD-audio tracks: short tunes of plain sine
 // notes with soft edges, 22050 Hz 16-bit mono WAVE.
 //
-//   cd_track_maker FOLDER   (writes FOLDER/Track01.wav, FOLDER/Track02.wav)
+//   cd_track_maker FOLDER   (writes FOLDER/Track01.wav .. FOLDER/Track03.wav)
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,12 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const std::vector<Note> first = {{523.25, 250}, {659.25, 250}, {783.99, 250}, {1046.5, 500}, {0, 250}};
   const std::vector<Note> second = {{392.0, 300}, {440.0, 300}, {493.88, 300}, {523.25, 600}, {0, 200}};
-  if (!Write(folder + "/Track01.wav", Tune(first)) || !Write(folder + "/Track02.wav", Tune(second))) {
+  // The installed main menu's music.
+  const std::vector<Note> third = {{261.63, 250}, {329.63, 250}, {392.0, 250}, {523.25, 250}, {392.0, 250},
+                                   {329.63, 250}, {293.66, 250}, {349.23, 250}, {440.0, 250}, {587.33, 500},
+                                   {0, 250}};
+  if (!Write(folder + "/Track01.wav", Tune(first)) || !Write(folder + "/Track02.wav", Tune(second)) ||
+      !Write(folder + "/Track03.wav", Tune(third))) {
     std::fprintf(stderr, "cd_track_maker: cannot write the tracks in %s\n", folder.c_str());
     return 1;
   }
