@@ -231,6 +231,18 @@ Picture VeilPicture(int32_t width, int32_t height, Rgb color) {
   return p;
 }
 
+Picture FramePicture(int32_t width, int32_t height, int32_t thickness, Rgb color) {
+  if (width < 1 || height < 1 || width > 4096 || height > 4096) throw std::invalid_argument("a frame is 1 to 4096 pixels a side");
+  if (thickness < 1) throw std::invalid_argument("a frame is at least 1 pixel thick");
+  const uint8_t ink = NearestProductIndex(color.red, color.green, color.blue);
+  Picture p{width, height, Bytes(size_t(width) * size_t(height), 0)};
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      if (std::min(x, width - 1 - x) < thickness || std::min(y, height - 1 - y) < thickness)
+        p.pixels[size_t(y) * size_t(width) + size_t(x)] = ink;
+  return p;
+}
+
 void RegisterProductArtGenerators() {
   RegisterGenerator("panel", [](const std::vector<std::string>& args, const GeneratorContext& context) {
     if (args.size() < 5 || args.size() > 6) throw std::invalid_argument("usage: panel WIDTH HEIGHT R G B [gcd|pcx]");
@@ -255,6 +267,15 @@ void RegisterProductArtGenerators() {
     const Rgb color{uint8_t(n(2, 255, "red")), uint8_t(n(3, 255, "green")), uint8_t(n(4, 255, "blue"))};
     const Picture p = VeilPicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), color);
     return WriteArt(p, args.size() > 5 ? args[5] : "gcd", context);
+  });
+  RegisterGenerator("frame", [](const std::vector<std::string>& args, const GeneratorContext& context) {
+    if (args.size() < 6 || args.size() > 7)
+      throw std::invalid_argument("usage: frame WIDTH HEIGHT THICKNESS R G B [gcd|pcx]");
+    auto n = [&](size_t i, int64_t most, const char* what) { return ParseRecordNumber(args[i], 0, most, what); };
+    const Rgb color{uint8_t(n(3, 255, "red")), uint8_t(n(4, 255, "green")), uint8_t(n(5, 255, "blue"))};
+    const Picture p = FramePicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")),
+                                   int32_t(n(2, 4096, "thickness")), color);
+    return WriteArt(p, args.size() > 6 ? args[6] : "gcd", context);
   });
   RegisterGenerator("productpalette", [](const std::vector<std::string>& args, const GeneratorContext&) {
     if (!args.empty()) throw std::invalid_argument("usage: productpalette");

@@ -49,6 +49,9 @@ Picture PanelPicture(int32_t width, int32_t height, Rgb fill);
 // Every other pixel of one colour, the rest clear: laid over a screen it
 // dims what lies behind a dialog and still lets it show.
 Picture VeilPicture(int32_t width, int32_t height, Rgb color);
+// A ring of the colour, thickness pixels wide, clear (index 0) inside: a
+// frame drawn around a picture.
+Picture FramePicture(int32_t width, int32_t height, int32_t thickness, Rgb color);
 
 // Registers the manifest generators
 //   productpalette                           the 'PAL ' resource of the layout
