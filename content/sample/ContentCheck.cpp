@@ -65,7 +65,7 @@ const std::vector<Screen>& Screens() {
        }},
       {"activity screen (700003, 700004)",
        "Interface.vrk",
-       false,
+       true,
        {
            {{"PAL "}, 800000, 800000, "palette"},
            {{"TBI "}, 400000, 400004, "button sets"},
@@ -96,6 +96,9 @@ const std::vector<Screen>& Screens() {
            {kPicture, 999722, 999722, "cursor over a selected sticker"},
            {kPicture, 999725, 999725, "cursor over a sticker"},
            {kSound, 450080, 450080, "sticker picked up"},
+           {kPicture, 3000994, 3000999, "frame around the scene"},
+           {kPicture, 6200010, 6200010, "tour background"},
+           {{"ANIM"}, 6200002, 6200007, "tour steps"},
        }},
       {"adult area (700002)",
        "Adult.vrk",
