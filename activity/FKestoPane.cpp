@@ -88,6 +88,8 @@ FKestoPane::~FKestoPane() {
   m_activity.reset();
   m_tourBackground.reset();
   m_paletteTransition.reset();
+  // Before the layers: its controls live in the same layer.
+  delete m_messageDialog.Get();
 }
 
 FKestoModule* FKestoPane::GetKestoModule() const { return dynamic_cast<FKestoModule*>(GetModule()); }
@@ -182,8 +184,12 @@ void FKestoPane::PrintActivity(TActivity&) { XReportFailure("printing is not bui
 void FKestoPane::ShowMessage(int32_t textId) {
   XAnimationLayer* layer = GetAnimationLayer();
   if (!layer) return;
+  // One at a time: a second message takes the place of the first.
+  delete m_messageDialog.Get();
   try {
-    (new FMessageDialog(layer, textId, false, 0))->Open();
+    auto* dialog = new FMessageDialog(layer, textId, false, 0);
+    m_messageDialog = dialog;
+    dialog->Open();
   } catch (const std::exception& e) {
     XReportFailure("message %d cannot be shown: %s", textId, e.what());
   }

@@ -131,6 +131,9 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   void CopyPage();
   void StartTour();
   void UpdateToolBarPermissions();
+  // The screen's message dialog with the text; it goes with the pane when
+  // still open.
+  void ShowMessage(int32_t textId);
 
   TActivity* GetActivity() const { return m_activity.get(); }
   FMode* GetMode() const { return m_mode.get(); }
@@ -163,7 +166,6 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   void SetBackground(TBackgroundMsg& message, bool applyToPage);
   void EndTour();
   void RedrawAll();
-  void ShowMessage(int32_t textId);
   // Whether the pane is still there after the broadcast.
   bool Tell(uint32_t id, uint32_t mask);
   static bool IsControlDownNow();
@@ -182,4 +184,5 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   int32_t m_pendingAction = kNone;
   std::unique_ptr<FTourBackground> m_tourBackground;
   std::unique_ptr<XPaletteTransition> m_paletteTransition;
+  XSafePtr<XAnimation> m_messageDialog;
 };

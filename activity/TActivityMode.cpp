@@ -4,7 +4,6 @@
 
 #include "activity/FKestoPane.h"
 #include "activity/FKestoParts.h"
-#include "activity/FMessageDialog.h"
 #include "activity/KestoApplication.h"
 #include "activity/TActivity.h"
 #include "activity/TAnimationCursor.h"
@@ -87,14 +86,7 @@ TActivityMode::~TActivityMode() {
 FKestoPane* TActivityMode::GetKestoPane() const { return dynamic_cast<FKestoPane*>(GetPane()); }
 
 void TActivityMode::ShowMessage(int32_t textId) {
-  FKestoPane* pane = GetKestoPane();
-  XAnimationLayer* layer = pane ? pane->GetAnimationLayer() : nullptr;
-  if (!layer) return;
-  try {
-    (new FMessageDialog(layer, textId, false, 0))->Open();
-  } catch (const std::exception& e) {
-    XReportFailure("message %d cannot be shown: %s", textId, e.what());
-  }
+  if (FKestoPane* pane = GetKestoPane()) pane->ShowMessage(textId);
 }
 
 void TActivityMode::HandleActivityMessage(TActivityMessage& message, uint32_t mask) {
