@@ -194,8 +194,9 @@ TEST_F(KestoScreenTest, TheFrameEatsClicksAndTheEmptySceneIsTold) {
   auto* mode = dynamic_cast<TActivityMode*>(pane->GetMode());
   ASSERT_NE(mode, nullptr);
   MessageLog log;
-  pane->OnMouseDown(panes_testing::MouseAt(20, 200));
-  pane->OnMouseDown(panes_testing::MouseAt(300, 440));
+  // The frame's border; inside it the tool bar's buttons take the clicks.
+  for (XPoint p : {XPoint(1, 200), XPoint(300, 478), XPoint(300, 1), XPoint(300, 405)})
+    pane->OnMouseDown(panes_testing::MouseAt(p.x, p.y));
   EXPECT_EQ(log.Count(FKestoPane::kEmptySceneClick), 0);
   EXPECT_EQ(log.Count(FPane::kUnclaimedClick), 0);
   pane->OnMouseDown(panes_testing::MouseAt(300, 200));
