@@ -195,7 +195,7 @@ TEST_F(KestoScreenTest, TheFrameEatsClicksAndTheEmptySceneIsTold) {
   ASSERT_NE(mode, nullptr);
   MessageLog log;
   // The frame's border; inside it the tool bar's buttons take the clicks.
-  for (XPoint p : {XPoint(1, 200), XPoint(300, 478), XPoint(300, 1), XPoint(300, 405)})
+  for (XPoint p : {XPoint(1, 200), XPoint(300, 478), XPoint(300, 1), XPoint(300, 392)})
     pane->OnMouseDown(panes_testing::MouseAt(p.x, p.y));
   EXPECT_EQ(log.Count(FKestoPane::kEmptySceneClick), 0);
   EXPECT_EQ(log.Count(FPane::kUnclaimedClick), 0);
