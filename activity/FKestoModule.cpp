@@ -51,9 +51,7 @@ XLayerPane* FKestoModule::CreateRootPane(XTopPane* topPane) {
   return pane;
 }
 
-void FKestoModule::CreateLayers() {
-  XLayerPane* root = CreateRootPane(GetTopPane());
-  if (!root) return;
+FKestoModule::Layers FKestoModule::BuildLayers(XLayerPane* root) {
   const XSize size = root->GetSize();
   // Linked only once all three exist, so a failure leaves nothing owned twice.
   auto background = std::make_unique<FBackgroundLayer>(nullptr, static_cast<XImageResource*>(nullptr));
@@ -62,10 +60,17 @@ void FKestoModule::CreateLayers() {
   auto top = std::make_unique<FAnimationLayer>(size, true, nullptr, nullptr);
   lower->SetLowerLayer(background.get());
   top->SetLowerLayer(lower.get());
-  XBackgroundLayer* backgroundLayer = background.release();
-  m_lowerAnimationLayer = lower.release();
-  root->SetContentLayer(top.get());
-  SetLayers(backgroundLayer, nullptr, top.release());
+  Layers layers{background.release(), lower.release(), top.release()};
+  root->SetContentLayer(layers.top);
+  return layers;
+}
+
+void FKestoModule::CreateLayers() {
+  XLayerPane* root = CreateRootPane(GetTopPane());
+  if (!root) return;
+  const Layers layers = BuildLayers(root);
+  m_lowerAnimationLayer = layers.lower;
+  SetLayers(layers.background, nullptr, layers.top);
 }
 
 void FKestoModule::OnPreAppearance() {

@@ -9,6 +9,7 @@
 
 #include "activity/FModule.h"
 
+class FBackgroundLayer;
 class FKestoPane;
 class XAnimationLayer;
 
@@ -35,6 +36,15 @@ class FKestoModule : public FModule {
   void SetCanClose(bool canClose) { m_canClose = canClose; }
   XAnimationLayer* GetLowerAnimationLayer() const { return m_lowerAnimationLayer; }
   FKestoPane* GetKestoPane() const;
+
+  struct Layers {
+    FBackgroundLayer* background;
+    XAnimationLayer* lower;
+    XAnimationLayer* top;
+  };
+  // The screen's stack under the root pane, which owns it: the top layer
+  // is the pane's content.
+  static Layers BuildLayers(XLayerPane* root);
 
   // The maker the program registers for 700003 and 700004.
   static XModule* Make(XWindow* window, uint32_t id);
