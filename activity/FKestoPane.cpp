@@ -587,22 +587,17 @@ bool FKestoPane::HandleCommand(uint32_t id, XCmdTarget* source) {
   }
 }
 
-void FKestoPane::Write(XOutStream& s) const {
+void FKestoPane::WritePaneRecord(XOutStream& s, const TActivity& activity, uint16_t group, uint16_t page) {
   s.WriteUShort(kRecordVersion);
-  if (m_activity)
-    m_activity->Write(s);
-  else
-    TActivity().Write(s);
-  const auto* palette = dynamic_cast<const FStickerPalettePosition*>(m_stickerTools.get());
-  s.WriteUShort(palette ? palette->GetPaletteGroup() : 0);
-  s.WriteUShort(palette ? palette->GetPalettePage() : 0);
+  activity.Write(s);
+  s.WriteUShort(group);
+  s.WriteUShort(page);
 }
 
-void FKestoPane::Read(XInStream& s) {
-  m_badRecord = false;
+FKestoPane::PaneRecord FKestoPane::ReadPaneRecord(XInStream& s, TBadRecordSink* sink) {
   auto* file = dynamic_cast<TInActFileStream*>(&s);
   TBadRecordSink* previousSink = file ? file->GetBadRecordSink() : nullptr;
-  if (file) file->SetBadRecordSink(this);
+  if (file) file->SetBadRecordSink(sink);
   struct SinkBack {
     TInActFileStream* file;
     TBadRecordSink* sink;
@@ -610,14 +605,31 @@ void FKestoPane::Read(XInStream& s) {
       if (file) file->SetBadRecordSink(sink);
     }
   } back{file, previousSink};
-  if (s.ReadUShort() != kRecordVersion) ReportBadRecord();
+  if (s.ReadUShort() != kRecordVersion && sink) sink->ReportBadRecord();
+  PaneRecord record;
+  record.activity = std::make_unique<TActivity>();
+  record.activity->Read(s);
+  record.group = s.ReadUShort();
+  record.page = s.ReadUShort();
+  return record;
+}
+
+void FKestoPane::Write(XOutStream& s) const {
+  const auto* palette = dynamic_cast<const FStickerPalettePosition*>(m_stickerTools.get());
+  const uint16_t group = palette ? palette->GetPaletteGroup() : 0;
+  const uint16_t page = palette ? palette->GetPalettePage() : 0;
+  if (m_activity)
+    WritePaneRecord(s, *m_activity, group, page);
+  else
+    WritePaneRecord(s, TActivity(), group, page);
+}
+
+void FKestoPane::Read(XInStream& s) {
+  m_badRecord = false;
   // Read whole before the open work goes.
-  auto fresh = std::make_unique<TActivity>();
-  fresh->Read(s);
-  const uint16_t group = s.ReadUShort();
-  const uint16_t page = s.ReadUShort();
+  PaneRecord record = ReadPaneRecord(s, this);
   if (m_activity) m_activity->DeactivateCurrentScene();
-  m_activity = std::move(fresh);
+  m_activity = std::move(record.activity);
   if (auto* palette = dynamic_cast<FStickerPalettePosition*>(m_stickerTools.get()))
-    palette->SetPalettePosition(group, page);
+    palette->SetPalettePosition(record.group, record.page);
 }

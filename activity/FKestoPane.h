@@ -107,6 +107,17 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   bool HandleCommand(uint32_t id, XCmdTarget* source) override;
   void HandleActivityMessage(TActivityMessage& message, uint32_t mask) override;
 
+  // A whole activity-pane record, read apart from any pane.
+  struct PaneRecord {
+    std::unique_ptr<TActivity> activity;
+    uint16_t group = 0;
+    uint16_t page = 0;
+  };
+  // The sink hears of records of another version; a record that cannot be
+  // read raises.
+  static PaneRecord ReadPaneRecord(XInStream& s, TBadRecordSink* sink);
+  static void WritePaneRecord(XOutStream& s, const TActivity& activity, uint16_t group, uint16_t page);
+
   // The activity-pane record.
   void Write(XOutStream& s) const;
   // Into a fresh activity that replaces the open one only when the whole

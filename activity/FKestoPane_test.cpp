@@ -29,6 +29,8 @@
 #include "activity/TInActFileStream.h"
 #include "activity/TOutActFileStream.h"
 #include "activity/TScene.h"
+#include "activity/TBackground.h"
+#include "activity/TSticker.h"
 #include "activity/TToolBar.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XVrkFetcher.h"
@@ -448,6 +450,73 @@ TEST_F(KestoScreenTest, PaneRecordRoundTripsAndAnUnknownVersionIsNoted) {
   }
   EXPECT_EQ(pane->GetActivity(), before);
   EXPECT_EQ(pane->GetActivity()->GetSceneCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KestoScreenTest, AToolButtonClosesTheOldToolSetAndOpensTheNew) {
+  Open(true);
+  FKestoPane* pane = Pane();
+  ASSERT_EQ(pane->GetCurrentToolSet(), pane->GetBackgroundTools());
+  const struct {
+    uint32_t button, chosen;
+    FToolSet* (FKestoPane::*tools)() const;
+  } cases[] = {{FKestoPane::kStickerTool, FToolBar::kStickerToolChosen, &FKestoPane::GetStickerTools},
+               {FKestoPane::kTextTool, FToolBar::kTextToolChosen, &FKestoPane::GetTextTools},
+               {FKestoPane::kShapesTool, FToolBar::kShapesToolChosen, &FKestoPane::GetShapeTools},
+               {FKestoPane::kBackgroundTool, FToolBar::kBackgroundToolChosen, &FKestoPane::GetBackgroundTools}};
+  for (const auto& c : cases) {
+    MessageLog log;
+    Say(c.button);
+    Settle(2);
+    EXPECT_EQ(pane->GetCurrentToolSet(), (pane->*c.tools)()) << c.button;
+    EXPECT_EQ(log.Count(FToolSet::kClosed), 1) << c.button;
+    EXPECT_EQ(log.Count(c.chosen), 1) << c.button;
+    EXPECT_EQ(log.Count(FToolSet::kOpened), 1) << c.button;
+  }
+}
+
+TEST_F(KestoScreenTest, APickedBackgroundGoesToThePageAndAShownOneStaysTheMessages) {
+  Open(true);
+  TScene* page = Pane()->GetActivity()->GetCurrentScene();
+  ASSERT_NE(page, nullptr);
+  {
+    TBackgroundMsg shown(TBackgroundMsg::kShownId, std::make_unique<TBackground>(1900135));
+    TActivityMsgDispatcher::Instance().Broadcast(shown, 1);
+    EXPECT_TRUE(shown.OwnsBackground());  // freed with the message
+    EXPECT_NE(page->GetBackground()->GetBackgroundId(), 1900135);
+  }
+  auto picked = std::make_unique<TBackground>(1900134);
+  TBackground* background = picked.get();
+  TBackgroundMsg message(TBackgroundMsg::kPickedId, std::move(picked));
+  TActivityMsgDispatcher::Instance().Broadcast(message, 1);
+  EXPECT_FALSE(message.OwnsBackground());
+  EXPECT_EQ(page->GetBackground(), background);
+}
+
+TEST_F(KestoScreenTest, TheSpellingBookOpensOnlyForAStickerWithAWord) {
+  Open(true);
+  static int opened;
+  opened = 0;
+  FKestoParts::Get().spellingBook = [](FPane*, TSceneItem*) { ++opened; };
+  Say(TActivityMode::kSpellingBook);
+  EXPECT_EQ(opened, 0);  // nothing selected
+  TScene* page = Pane()->GetActivity()->GetCurrentScene();
+  auto* cat = new TSticker(600000);  // "cat", with its word
+  page->AddItem(cat);
+  page->SelectItem(cat);
+  Say(TActivityMode::kSpellingBook);
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(KestoScreenTest, AMessageDialogHoldsTheScreenOpen) {
+  Open(true);
+  FKestoModule* module = FKestoModule::GetCurrent();
+  ASSERT_TRUE(module->CanClose());
+  Pane()->ShowMessage(FKestoPane::kNoRoomToSave);
+  EXPECT_FALSE(module->CanClose());
 }
 
 }  // namespace
