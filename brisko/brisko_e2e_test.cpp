@@ -178,6 +178,37 @@ TEST(Brisko, StartsOnTheSampleContentAtTheMainMenuAndSignsAChildIn) {
   EXPECT_TRUE(fs::is_directory(home / "Saved Works"));
 }
 
+TEST(Brisko, TheNewButtonOpensTheActivityScreenAndItsWayOutLeadsBack) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  // Signed in, the menu's "new" button (at (330, 166) in the view at
+  // (80, 60)); then the tool bar's way out, its first button at (4, 4).
+  const std::string script = "wait 4000\nkey return\nwait 1500\ncapture " + (home / "menu.png").string() +
+                             "\nclick 438 242\nwait 3000\ncapture " + (home / "activity.png").string() +
+                             "\nclick 92 70\nwait 3000\ncapture " + (home / "back.png").string() + "\n";
+  const Result r = RunHeadless(home, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  EXPECT_FALSE(Has(r.err, "the activity's screen is not built yet")) << r.err;
+  EXPECT_TRUE(Has(r.err, "XApplication::HandleClose()")) << r.err;
+  auto at = [](const platform::RgbImage& shot, int x, int y) { return shot.At(x + 82, y + 62); };
+  constexpr uint32_t kSky = 0x85D9FF;
+  const platform::RgbImage menu = platform::ReadPng((home / "menu.png").string());
+  const platform::RgbImage activity = platform::ReadPng((home / "activity.png").string());
+  const platform::RgbImage back = platform::ReadPng((home / "back.png").string());
+  EXPECT_EQ(at(menu, 300, 100), kSky);
+  // The meadow of the first page behind the scene's corner (114, 0), the
+  // frame's border on the left, the tool bar's way out inside the frame.
+  EXPECT_EQ(at(activity, 300, 100), kSky);
+  EXPECT_NE(at(activity, 1, 200), at(activity, 300, 100));
+  EXPECT_NE(at(activity, 12, 10), at(activity, 1, 200));
+  EXPECT_EQ(at(activity, 1, 200), at(activity, 300, 478));
+  // Back on the menu with its name plate.
+  EXPECT_EQ(at(back, 300, 100), kSky);
+  EXPECT_EQ(at(back, 460, 470), 0xD9D985u);
+}
+
 // The columns of the name plate's text box that hold the name's dark
 // pixels: how wide the shown name is.
 int NameWidth(const platform::RgbImage& shot) {

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "activity/FKestoModule.h"
 #include "activity/KestoApplication.h"
 #include "framework/core/XPrefs.h"
 #include "framework/windows/CWApp.h"
@@ -139,6 +140,8 @@ int Run(const Options& options) {
   {
     // The framework application first, then the shell's, which keeps it.
     KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &FMenuModule::Make);
+    KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &FKestoModule::Make);
+    KestoApplication::SetModuleMaker(KestoApplication::kOpenActivity, &FKestoModule::Make);
     KestoApplication framework;
     CWApp shell(&framework);
     status = platform::RunApplication(shell);

@@ -65,7 +65,7 @@ const std::vector<Screen>& Screens() {
        }},
       {"activity screen (700003, 700004)",
        "Interface.vrk",
-       false,
+       true,
        {
            {{"PAL "}, 800000, 800000, "palette"},
            {{"TBI "}, 400000, 400004, "button sets"},
@@ -104,6 +104,9 @@ const std::vector<Screen>& Screens() {
            {kPicture, 7100002, 7100002, "page manager selection frame"},
            {kPicture, 440010, 440011, "page manager insertion marker and drag picture"},
            {kSound, 440081, 440081, "page dropped"},
+           {kPicture, 3000994, 3000999, "frame around the scene"},
+           {kPicture, 6200010, 6200010, "tour background"},
+           {{"ANIM"}, 6200002, 6200007, "tour steps"},
        }},
       {"adult area (700002)",
        "Adult.vrk",
