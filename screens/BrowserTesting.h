@@ -14,6 +14,8 @@
 #include "activity/TToolBar.h"
 #include "content/kit/ImageWriter.h"
 #include "content/kit/MemoryFetcher.h"
+#include "content/kit/ProductArt.h"
+#include "framework/graphics/XColorTable.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/appbase/XPostedCallback.h"
 #include "framework/graphics/XAnimationLayer.h"
@@ -71,6 +73,12 @@ inline kit::Picture TabColoured(int32_t width, int32_t height) {
 class BrowserFixture : public saved_work_testing::SavedWorkFixture {
  public:
   BrowserFixture() {
+    // The product's palette, where the tabs' colours are matched.
+    const kit::TextPalette colours = kit::ProductPalette();
+    XColorTable table;
+    for (int i = 0; i < XColorTable::kMaxEntries; ++i)
+      table.SetColor(i, XColor(colours[size_t(i)].red, colours[size_t(i)].green, colours[size_t(i)].blue));
+    RefreshPaletteTable(&table);
     auto* art = new kit::MemoryFetcher;
     art->Add(XPcxResource::kType, 8000001, kit::WritePcx(TabColoured(640, 480)));
     art->Add(XPcxResource::kType, 8000002, kit::WritePcx(TabColoured(640, 480)));
@@ -96,6 +104,7 @@ class BrowserFixture : public saved_work_testing::SavedWorkFixture {
     delete XBaseTracker::GetCurrentBase();
     SetActivitySoundStarter(nullptr);
     T_TTFontData::SetDataFolder(XDirPath());
+    ResetPaletteTable();
   }
 
   static std::vector<uint8_t> Solid(int32_t w, int32_t h, uint8_t index) {
