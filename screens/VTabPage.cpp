@@ -141,7 +141,7 @@ void VTabPage::DeleteThumbnails() { m_thumbnails.clear(); }
 std::unique_ptr<VThumbnailAnim> VTabPage::MakeThumbnail(const VWorkRecord& record) {
   std::unique_ptr<XPixelMap> picture;
   if (record.fileName.length() == 0) {
-    picture = m_manager->CopyNewWorkPicture();
+    picture = m_manager ? m_manager->CopyNewWorkPicture() : VTabMgr::MakePlaceholderPicture();
   } else {
     try {
       picture = ReadSavedWorkPicture(record.fileName, GetSavedWorkFolderName(record.tab));
