@@ -302,13 +302,15 @@ XPoint VTabMgr::TrackDrop(const XEvent& event, bool showHighlight) {
   if (point == kHidden && m_target == VWorkRecord::kNoSlot) {
     HideHighlight();
     if (!m_saveMode) EnableOpen(false);
-    return m_target;
+    return VWorkRecord::kNoSlot;
   }
   if (m_saveMode && m_highlight->GetPosition() != point) PlaySound(kHighlightSound);
   m_highlight->SetSpriteIDAndMoveTo(kHighlightSprite, point);
   m_highlight->SetVisible(showHighlight);
+  const XPoint target = m_target;
+  // A listener of the tool bar may end the browser.
   if (!m_saveMode) EnableOpen(showHighlight);
-  return m_target;
+  return target;
 }
 
 bool VTabMgr::IsCellFree(int32_t column, int32_t row) const {

@@ -325,3 +325,30 @@ TEST_F(SaveBrowserTest, AWorkDroppedNowhereGoesHome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TabMgrTest, ATabClickedJustBeforeTheBrowserEndsAsksNothingOfIt) {
+  auto open = Open();
+  Down(TabPoint(5));
+  open.reset();
+  DrainPostedCallbacks();
+  EXPECT_EQ(CountSound(VTab::kClickSound), 1);
+}
+
+TEST_F(SaveBrowserTest, KeysGoToTheNameBoxAndNameTheNewWork) {
+  if (!hasFace) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  auto save = Save();
+  save->ShowCurrentPage();
+  for (char c : std::string("Ship")) {
+    XEvent key = panes_testing::KeyEvent(0, c);
+    EXPECT_TRUE(save->HandleKeyDown(&key));
+  }
+  EXPECT_EQ(save->GetNameBox()->GetText().ToXString(), XString("Ship"));
+  Drag(Grab(*save->GetNewWorkThumbnail()), Cell(0, 1));
+  EXPECT_EQ(Names(save->GetCurrentPage()), "Ship@0:1(new)");
+  XEvent key = panes_testing::KeyEvent(0, 'x');
+  EXPECT_FALSE(save->HandleKeyDown(&key));  // no box once the work is placed
+}
+
+}  // namespace
