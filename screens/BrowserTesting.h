@@ -62,11 +62,13 @@ inline uint8_t TabMain(int i) { return FindNearestPaletteIndex(VTab::GetColors(i
 inline uint8_t TabShade(int i) { return FindNearestPaletteIndex(VTab::GetColors(i).shade, 10, 236); }
 
 // A picture whose left half has tab 0's main colour and right half its
-// shade.
+// shade, with one pixel of tab 2's main colour in the middle.
 inline kit::Picture TabColoured(int32_t width, int32_t height) {
   kit::Picture p{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) p.pixels[size_t(y * width + x)] = x < width / 2 ? TabMain(0) : TabShade(0);
+  // A detail in tab 2's colour that no tab's recolouring may take.
+  p.pixels[size_t(height / 2 * width + width / 2)] = TabMain(2);
   return p;
 }
 

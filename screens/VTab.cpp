@@ -82,7 +82,8 @@ void VTab::Dress() {
 }
 
 void VTab::MakeCaption() {
-  XSize icon(0, 0);
+  // Without its icon the caption keeps the place an icon would leave.
+  XSize icon(30, 30);
   try {
     icon = XPixelMap(GetColors(m_index).icon).GetSize();
   } catch (const CResourceException&) {

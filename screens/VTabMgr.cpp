@@ -140,6 +140,7 @@ void VTabMgr::MakeNameBox(const XString& text) {
     m_nameBox->Compose();
     m_nameBox->SetVisible(true);
     m_nameBox->Activate();
+    XCmdTarget::SetFocus(m_nameBox.get());
   } catch (const std::exception& e) {
     // Without a box the work takes the user's name.
     XTrace("XWarning", "The name box cannot be made (%s).\n", e.what());

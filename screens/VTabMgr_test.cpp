@@ -156,6 +156,12 @@ TEST_F(TabMgrTest, ATabCommandRaisesTheTabRecoloursTheBrowserAndKeepsTheSelectio
   EXPECT_FALSE(bars.enabled.at(VTabMgr::kOpenButton));
   // Back on its own tab the selection shows again; the colours come back whole.
   open->HandleCommand(VTab::kFirstTabCommand + 6, nullptr);
+  {
+    XPixelMap& map = *open->GetPixMap();
+    XLockGuard lock(map);
+    EXPECT_EQ(*map.GetPixelAddress(320, 240), browser_testing::TabMain(2));  // never taken for a tab colour
+    EXPECT_EQ(*map.GetPixelAddress(10, 10), browser_testing::TabMain(6));
+  }
   open->HandleCommand(VTab::kFirstTabCommand, nullptr);
   EXPECT_EQ(open->GetHighlight().GetSpriteID(), VTabMgr::kHighlightSprite);
   EXPECT_TRUE(bars.enabled.at(VTabMgr::kOpenButton));
