@@ -1,0 +1,418 @@
+#include "screens/VTabMgr.h"
+
+#include <utility>
+
+#include "activity/PixelMapRecolor.h"
+#include "activity/RPrefs.h"
+#include "activity/RTextLimitedEditableBox.h"
+#include "activity/TSoundStarter.h"
+#include "activity/TToolBar.h"
+#include "framework/activitymsg/TActivityMsgDispatcher.h"
+#include "framework/app/XKidTracker.h"
+#include "framework/core/XCursor.h"
+#include "framework/core/XFileSystem.h"
+#include "framework/core/XPrefs.h"
+#include "framework/graphics/XPixelMap.h"
+#include "framework/media/XSpriteAnimation.h"
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
+#include "screens/VSavedWorkFile.h"
+#include "screens/VSavedWorkFolders.h"
+#include "screens/VTab.h"
+#include "screens/VTabPage.h"
+#include "screens/VThumbnailAnim.h"
+#include "screens/VWorkContent.h"
+#include "toolkit/T_Palette.h"
+#include "toolkit/T_TrueTypeFont.h"
+
+namespace {
+
+constexpr uint32_t kWaitCursor = 32514;
+constexpr uint32_t kAnyListener = 0xFFFFFFFFu;
+constexpr XPoint kHidden{640, 480};
+constexpr XRect kNameBoxRect{32, 115, 108, 143};
+constexpr XRect kNewWorkArea{5, 8, 108, 115};
+constexpr uint8_t kNameBoxAlignment = 0x44;
+constexpr const char* kFace = "Swiss";
+constexpr int16_t kNameSize = 10;
+constexpr uint8_t kPlaceholderIndex = 7;  // light grey of the static colours
+
+void MakeFolders() {
+  try {
+    const XDirPath top = GetSavedWorkRoot(false);
+    if (!XFileSystem::DirectoryExists(top)) XFileSystem::CreateDirectory(top);
+    const XDirPath userRoot = GetSavedWorkRoot(true);
+    if (!XFileSystem::DirectoryExists(userRoot)) XFileSystem::CreateDirectory(userRoot);
+  } catch (const CException& e) {
+    XTrace("XWarning", "The folders of saved works cannot be made (%s).\n", e.what());
+  }
+}
+
+int16_t TabCountFor(bool saveMode) {
+  if (!saveMode) return VTab::kTabCount;
+  try {
+    RPrefs prefs;
+    return prefs.GetUser().GetBool(KestoPrefs::kUserInfo, KestoPrefs::kAllFolders, false) ? VTab::kTabCount : 1;
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+XPoint HighlightPointOf(int32_t column, int32_t row) {
+  const XRect cell = VTabPage::GetCellRect(column, row);
+  return XPoint(cell.left - 3, cell.top - 3);
+}
+
+}  // namespace
+
+VTabMgr::VTabMgr(XAnimationLayer* layer, int32_t pictureId, bool saveMode, VWorkContent* work)
+    : XCmdTarget(nullptr), XPixMapAnimation(layer, pictureId), m_layer(layer), m_saveMode(saveMode) {
+  if (XPixelMap* map = GetPixMap()) m_pristine.reset(map->Clone());
+  MakeFolders();
+  XTempCursor wait(kWaitCursor);
+  m_tabCount = TabCountFor(saveMode);
+  for (int16_t i = 0; i < m_tabCount; ++i) m_tabs.push_back(std::make_unique<VTab>(layer, this, i));
+  m_tabs[0]->Raise();
+  m_highlight = std::make_unique<XSpriteAnimation>(layer);
+  HideHighlight();
+  if (saveMode) {
+    if (work) m_newWorkPicture = work->MakeWorkPicture();
+    VWorkRecord record;
+    record.slot = VWorkRecord::kNewWorkSlot;
+    record.kind = VWorkRecord::kNewWork;
+    m_newWorkThumbnail = std::make_unique<VThumbnailAnim>(layer, CopyNewWorkPicture(), VThumbnailAnim::kNewWorkPoint,
+                                                          record, this, true);
+    MakeNameBox(XString());
+  }
+  for (int16_t i = 0; i < m_tabCount; ++i)
+    m_pages.push_back(std::make_unique<VTabPage>(layer, GetSavedWorkFolderName(i), i, this, saveMode));
+  ReadListFiles();
+  ScanFolders();
+  ChooseStartPages();
+  if (saveMode) return;
+  EnableOpen(false);
+  for (int16_t i = 0; i < m_tabCount; ++i) {
+    if (m_pages[size_t(i)]->GetRecords().empty()) continue;
+    if (i != 0) SelectTab(i);
+    break;
+  }
+}
+
+VTabMgr::~VTabMgr() {
+  // Thumbnails go before the pages and tabs they stand on.
+  m_nameBox.reset();
+  m_newWorkThumbnail.reset();
+  m_pages.clear();
+  m_tabs.clear();
+  m_highlight.reset();
+}
+
+XString VTabMgr::GetUserName() {
+  XKidTracker* tracker = GetKidTracker();
+  return tracker ? tracker->GetCurrentUserName() : XString();
+}
+
+void VTabMgr::PlaySound(int32_t id) { StartActivitySound(XMakeResType("IMA "), id, 0, 0); }
+
+std::unique_ptr<XPixelMap> VTabMgr::MakePlaceholderPicture() {
+  auto map = std::make_unique<XPixelMap>(kThumbnailSize);
+  {
+    XLockGuard lock(*map);
+    for (int32_t y = 0; y < kThumbnailSize.height; ++y)
+      for (int32_t x = 0; x < kThumbnailSize.width; ++x) *map->GetPixelAddress(x, y) = kPlaceholderIndex;
+  }
+  CheckerPixelMap(*map);
+  return map;
+}
+
+std::unique_ptr<XPixelMap> VTabMgr::CopyNewWorkPicture() const {
+  if (!m_newWorkPicture) return MakePlaceholderPicture();
+  return std::unique_ptr<XPixelMap>(m_newWorkPicture->Clone());
+}
+
+void VTabMgr::MakeNameBox(const XString& text) {
+  m_nameBox.reset();
+  try {
+    T_TrueTypeFont font(T_Text(kFace), kNameSize, XColor::kBlack, true);
+    m_nameBox = std::make_unique<RTextLimitedEditableBox>(kNameBoxRect, kNameBoxText, T_Text(text), font,
+                                                          kNameBoxAlignment, m_layer);
+    m_nameBox->SetCursorColor(FindNearestPaletteIndex(XColor::kBlack, 10, 236));
+    m_nameBox->Compose();
+    m_nameBox->SetVisible(true);
+    m_nameBox->Activate();
+    XCmdTarget::SetFocus(m_nameBox.get());
+  } catch (const std::exception& e) {
+    // Without a box the work takes the user's name.
+    XTrace("XWarning", "The name box cannot be made (%s).\n", e.what());
+    m_nameBox.reset();
+  }
+}
+
+bool VTabMgr::HandleCommand(uint32_t id, XCmdTarget*) {
+  if (id == kIgnoredCommand) return true;
+  if (id < VTab::kFirstTabCommand || id >= VTab::kFirstTabCommand + uint32_t(m_tabCount)) return false;
+  const int16_t n = int16_t(id - VTab::kFirstTabCommand);
+  if (n != m_currentTab) SelectTab(n);
+  return true;
+}
+
+bool VTabMgr::HandleKeyDown(XEvent* event) { return m_nameBox ? m_nameBox->HandleKeyDown(event) : false; }
+
+bool VTabMgr::HandleMouseDown(const XEvent& event) {
+  if (m_saveMode) return false;
+  const XPoint p = event.GetWhere();
+  VTabPage& page = GetCurrentPage();
+  bool hit = false;
+  XPoint highlight = kHidden;
+  for (int32_t row = 0; row < VTabPage::kRows; ++row)
+    for (int32_t column = 0; column < VTabPage::kColumns; ++column) {
+      const XPoint slot(page.GetPage() * VTabPage::kColumns + column, row);
+      if (!VTabPage::GetCellRect(column, row).Contains(p) || !page.IsSlotUsed(slot)) continue;
+      PlaySound(kSelectSound);
+      m_target = slot;
+      m_selectedTab = m_currentTab;
+      highlight = HighlightPointOf(column, row);
+      hit = true;
+    }
+  if (!hit || m_target == VWorkRecord::kNoSlot) {
+    HideHighlight();
+    m_target = VWorkRecord::kNoSlot;
+    EnableOpen(false);
+    return true;
+  }
+  ShowHighlightAt(highlight);
+  EnableOpen(true);
+  if (event.GetClickCount() > 1) PostActivityMessage(new TActivityMessage(kOpenButton), kAnyListener);
+  return true;
+}
+
+VTabPage& VTabMgr::GetCurrentPage() const { return *m_pages[size_t(m_currentTab)]; }
+
+void VTabMgr::ShowCurrentPage() { GetCurrentPage().ShowPage(); }
+
+void VTabMgr::Recolor(int16_t tab) {
+  if (!m_pristine) return;
+  SetPixMap(m_pristine->Clone(), true);
+  VTab::Recolor(*GetPixMap(), tab);
+  Invalidate(true);
+}
+
+void VTabMgr::SwitchTab(int16_t n, bool showPage) {
+  const int16_t old = m_currentTab;
+  m_currentTab = n;
+  Recolor(n);
+  for (auto& tab : m_tabs) {
+    if (tab->GetIndex() == n) {
+      tab->Raise();
+    } else {
+      tab->Lower();
+    }
+  }
+  if (old >= 0 && old < m_tabCount && old != n) m_pages[size_t(old)]->DeleteThumbnails();
+  if (showPage) ShowCurrentPage();
+}
+
+void VTabMgr::SelectTab(int16_t n) {
+  if (n < 0 || n >= m_tabCount) return;
+  SwitchTab(n, true);
+  ShowSelection(true);
+}
+
+void VTabMgr::SelectTabWhileDragging(int16_t tab, bool showPage) {
+  if (tab == m_currentTab || tab < 0 || tab >= m_tabCount) return;
+  SwitchTab(tab, showPage);
+  ShowSelection(true);
+}
+
+void VTabMgr::ChangePage(bool next) {
+  GetCurrentPage().TurnPage(next);
+  // The selection belongs to its own tab: another tab's page never shows it.
+  ShowSelection(true);
+}
+
+void VTabMgr::ShowSelection(bool requireSelectedTab) {
+  const bool mine = !requireSelectedTab || m_selectedTab == m_currentTab;
+  if (mine && VWorkRecord::IsPageSlot(m_target) && VTabPage::PageOf(m_target) == GetCurrentPage().GetPage()) {
+    ShowHighlightAt(HighlightPointOf(m_target.x % VTabPage::kColumns, m_target.y));
+    if (!m_saveMode) EnableOpen(true);
+    return;
+  }
+  HideHighlight();
+  if (!m_saveMode) EnableOpen(false);
+}
+
+void VTabMgr::ShowHighlightAt(XPoint point) {
+  m_highlight->SetVisible(true);
+  m_highlight->SetSpriteIDAndMoveTo(kHighlightSprite, point);
+}
+
+void VTabMgr::HideHighlight() { m_highlight->SetSpriteIDAndMoveTo(0, kHidden); }
+
+void VTabMgr::EnableOpen(bool on) {
+  BroadcastToolBarMessage(on ? TToolBarMessage::kEnableStored : TToolBarMessage::kDisableStored, kOpenButton);
+}
+
+bool VTabMgr::OpenSelected(VWorkContent& fresh) {
+  if (m_target == VWorkRecord::kNoSlot || m_selectedTab < 0 || m_selectedTab >= m_tabCount) return false;
+  VTabPage& page = *m_pages[size_t(m_selectedTab)];
+  const int32_t index = page.FindRecordAtSlot(m_target);
+  if (index < 0) return false;
+  const VWorkRecord record = page.GetRecords()[size_t(index)];
+  try {
+    return OpenSavedWork(record.fileName, GetSavedWorkFolderName(m_selectedTab), fresh);
+  } catch (const CException& e) {
+    XTrace("XWarning", "The work %s cannot be opened (%s).\n", record.fileName.c_str(), e.what());
+    return false;
+  }
+}
+
+void VTabMgr::ReadListFiles() {
+  for (auto& page : m_pages) page->ReadListFile();
+}
+
+void VTabMgr::ScanFolders() {
+  for (auto& page : m_pages) page->ScanFolder();
+}
+
+void VTabMgr::ChooseStartPages() {
+  for (auto& page : m_pages) page->ChooseStartPage();
+}
+
+bool VTabMgr::WriteListFiles() {
+  bool all = true;
+  for (auto& page : m_pages) all = page->WriteListFile() && all;
+  return all;
+}
+
+XPoint VTabMgr::TrackDrop(const XEvent& event, bool showHighlight) {
+  m_target = VWorkRecord::kNoSlot;
+  XPoint point = kHidden;
+  const XPoint p = event.GetWhere();
+  const VTabPage& page = GetCurrentPage();
+  for (int32_t row = 0; row < VTabPage::kRows; ++row)
+    for (int32_t column = 0; column < VTabPage::kColumns; ++column) {
+      if (!VTabPage::GetCellRect(column, row).Contains(p)) continue;
+      const XPoint slot(page.GetPage() * VTabPage::kColumns + column, row);
+      if (!page.IsSlotUsed(slot)) {
+        point = HighlightPointOf(column, row);
+        m_target = slot;
+      } else if (slot == m_dragOrigin) {
+        point = HighlightPointOf(column, row);
+      }
+    }
+  if (point == kHidden && m_target == VWorkRecord::kNoSlot) {
+    HideHighlight();
+    if (!m_saveMode) EnableOpen(false);
+    return VWorkRecord::kNoSlot;
+  }
+  if (m_saveMode && m_highlight->GetPosition() != point) PlaySound(kHighlightSound);
+  m_highlight->SetSpriteIDAndMoveTo(kHighlightSprite, point);
+  m_highlight->SetVisible(showHighlight);
+  const XPoint target = m_target;
+  // A listener of the tool bar may end the browser.
+  if (!m_saveMode) EnableOpen(showHighlight);
+  return target;
+}
+
+bool VTabMgr::IsCellFree(int32_t column, int32_t row) const {
+  const VTabPage& page = GetCurrentPage();
+  return !page.IsSlotUsed(XPoint(page.GetPage() * VTabPage::kColumns + column, row));
+}
+
+bool VTabMgr::IsOverTrashCan(const XEvent&, VThumbnailAnim&) const {
+  // The save browser's trash can comes with the trash list.
+  return false;
+}
+
+bool VTabMgr::FindTabAt(const XEvent& event, int16_t& tab) const {
+  bool found = false;
+  for (const auto& t : m_tabs) {
+    if (t->GetIndex() == m_currentTab || !t->HitTest(event.GetWhere())) continue;
+    tab = t->GetIndex();
+    found = true;
+  }
+  return found;
+}
+
+bool VTabMgr::IsOverNewWorkArea(const XEvent& event) const {
+  return m_newWorkPlaced && kNewWorkArea.Contains(event.GetWhere());
+}
+
+void VTabMgr::DropOnTarget(VThumbnailAnim& thumbnail) { PlaceThumbnail(thumbnail, m_target); }
+
+XString VTabMgr::NameForCurrentPage(XString name) const {
+  if (name.length() == 0) name = GetUserName();
+  const VTabPage& page = GetCurrentPage();
+  if (page.IsNameUsed(name)) name = page.MakeNewName(name);
+  return name;
+}
+
+void VTabMgr::PlaceDetached(std::unique_ptr<VThumbnailAnim> thumbnail, XPoint slot) {
+  VWorkRecord record = thumbnail->GetRecord();
+  record.name = NameForCurrentPage(record.name);
+  thumbnail->SetRecord(record);
+  GetCurrentPage().MoveThumbnail(*thumbnail, slot);
+  // The page shows a thumbnail of its own for the record.
+  ShowCurrentPage();
+}
+
+void VTabMgr::PlaceThumbnail(VThumbnailAnim& thumbnail, XPoint slot) {
+  switch (thumbnail.Record().kind) {
+    case VWorkRecord::kNewWork: {
+      VWorkRecord record = thumbnail.GetRecord();
+      record.name = NameForCurrentPage(TrimWorkName(m_nameBox ? m_nameBox->GetText().ToXString() : XString()));
+      thumbnail.SetRecord(record);
+      GetCurrentPage().MoveThumbnail(thumbnail, slot);
+      if (&thumbnail == m_newWorkThumbnail.get()) {
+        m_newWorkThumbnail.reset();
+        m_nameBox.reset();
+      }
+      m_newWorkPlaced = true;
+      ShowCurrentPage();
+      return;
+    }
+    case VWorkRecord::kSaved:
+      GetCurrentPage().MoveThumbnail(thumbnail, slot);
+      return;
+    default:
+      // Records of the trash come back with the trash list.
+      thumbnail.RestoreView();
+      return;
+  }
+}
+
+void VTabMgr::MoveToTab(VThumbnailAnim& thumbnail, int16_t tab) {
+  if (tab < 0 || tab >= m_tabCount || tab == m_currentTab) return thumbnail.RestoreView();
+  switch (thumbnail.Record().kind) {
+    case VWorkRecord::kNewWork:
+      SelectTabWhileDragging(tab, false);
+      PlaceThumbnail(thumbnail, GetCurrentPage().FindFreeSlot());
+      return;
+    case VWorkRecord::kSaved: {
+      std::unique_ptr<VThumbnailAnim> owned = GetCurrentPage().RemoveThumbnail(thumbnail);
+      if (!owned) return thumbnail.RestoreView();
+      SelectTabWhileDragging(tab, false);
+      PlaceDetached(std::move(owned), GetCurrentPage().FindFreeSlot());
+      return;
+    }
+    default:
+      thumbnail.RestoreView();
+      return;
+  }
+}
+
+void VTabMgr::DropOnNewWorkArea(VThumbnailAnim& thumbnail) {
+  if (thumbnail.Record().kind != VWorkRecord::kSaved) return thumbnail.RestoreView();
+  std::unique_ptr<VThumbnailAnim> owned = GetCurrentPage().RemoveThumbnail(thumbnail);
+  if (!owned) return thumbnail.RestoreView();
+  // The file and its folder stay with the record: at the commit that file
+  // takes the box's name, and the activity is saved through the record the
+  // new work left on its page.
+  VWorkRecord record = owned->GetRecord();
+  record.slot = VWorkRecord::kNewWorkSlot;
+  record.kind = VWorkRecord::kNewWork;
+  owned->SetRecord(record);
+  m_newWorkThumbnail = std::move(owned);
+  MakeNameBox(record.name);
+  m_newWorkPlaced = false;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The browser of saved works: one tab per folder of works, a page of up to
+// twelve thumbnails of the current tab and, when saving, the new work's
+// thumbnail with a name box. Thumbnails are dragged between cells, pages
+// and tabs in the save browser; every change stays in the pages' records
+// until a save is confirmed.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/appbase/XCmdTarget.h"
+#include "framework/media/XPixMapAnimation.h"
+#include "screens/VWorkRecord.h"
+
+class RTextLimitedEditableBox;
+class VTab;
+class VTabPage;
+class VThumbnailAnim;
+class VWorkContent;
+class XPixelMap;
+class XSpriteAnimation;
+
+class VTabMgr : public XCmdTarget, public XPixMapAnimation {
+ public:
+  static constexpr int32_t kOpenPicture = 8000001;
+  static constexpr int32_t kSavePicture = 8000002;
+  static constexpr int32_t kHighlightSprite = 8000003;
+  static constexpr int32_t kNameBoxText = 8000100;
+  static constexpr uint32_t kOpenButton = 460010;
+  static constexpr uint32_t kIgnoredCommand = 200001;
+  static constexpr int32_t kSelectSound = 460051;
+  static constexpr int32_t kDragSound = 460052;
+  static constexpr int32_t kDropSound = 460053;
+  static constexpr int32_t kHighlightSound = 460056;
+  static constexpr XSize kThumbnailSize{79, 70};
+
+  // Builds the tabs and pages and reads the folders, under the wait
+  // cursor. The save browser takes the new work's picture from the work,
+  // which must outlive the manager; the open browser needs none.
+  VTabMgr(XAnimationLayer* layer, int32_t pictureId, bool saveMode, VWorkContent* work);
+  ~VTabMgr() override;
+
+  bool HandleCommand(uint32_t id, XCmdTarget* source) override;
+  bool HandleKeyDown(XEvent* event) override;
+  bool HandleMouseDown(const XEvent& event) override;
+
+  void SelectTab(int16_t n);
+  void ChangePage(bool next);
+  VTabPage& GetCurrentPage() const;
+  void ShowCurrentPage();
+  // Reads the selected work into the fresh content; false when nothing is
+  // selected or the work cannot be read (the open work stays).
+  bool OpenSelected(VWorkContent& fresh);
+
+  void ReadListFiles();
+  void ScanFolders();
+  void ChooseStartPages();
+  bool WriteListFiles();
+
+  // The drag.
+  XPoint TrackDrop(const XEvent& event, bool showHighlight);
+  bool IsCellFree(int32_t column, int32_t row) const;
+  bool IsOverTrashCan(const XEvent& event, VThumbnailAnim& thumbnail) const;
+  bool FindTabAt(const XEvent& event, int16_t& tab) const;
+  bool IsOverNewWorkArea(const XEvent& event) const;
+  // These may delete the thumbnail.
+  void DropOnTarget(VThumbnailAnim& thumbnail);
+  void MoveToTab(VThumbnailAnim& thumbnail, int16_t tab);
+  void PlaceThumbnail(VThumbnailAnim& thumbnail, XPoint slot);
+  void DropOnNewWorkArea(VThumbnailAnim& thumbnail);
+  void SelectTabWhileDragging(int16_t tab, bool showPage);
+  void SetDragOrigin(XPoint slot) { m_dragOrigin = slot; }
+
+  // A copy of the new work's picture; a placeholder when there is none.
+  std::unique_ptr<XPixelMap> CopyNewWorkPicture() const;
+  // A plain picture for a work whose own cannot be read.
+  static std::unique_ptr<XPixelMap> MakePlaceholderPicture();
+  static void PlaySound(int32_t id);
+  static XString GetUserName();
+
+  bool IsSaveMode() const { return m_saveMode; }
+  int16_t GetTabCount() const { return m_tabCount; }
+  int16_t GetCurrentTab() const { return m_currentTab; }
+  int16_t GetSelectedTab() const { return m_selectedTab; }
+  XPoint GetTarget() const { return m_target; }
+  XPoint GetDragOrigin() const { return m_dragOrigin; }
+  VTab& GetTab(int32_t n) const { return *m_tabs[size_t(n)]; }
+  VTabPage& GetPage(int32_t n) const { return *m_pages[size_t(n)]; }
+  XSpriteAnimation& GetHighlight() const { return *m_highlight; }
+  VThumbnailAnim* GetNewWorkThumbnail() const { return m_newWorkThumbnail.get(); }
+  RTextLimitedEditableBox* GetNameBox() const { return m_nameBox.get(); }
+  bool IsNewWorkPlaced() const { return m_newWorkPlaced; }
+
+ private:
+  void Recolor(int16_t tab);
+  // Step 6 of selecting a tab.
+  void ShowSelection(bool requireSelectedTab);
+  void ShowHighlightAt(XPoint point);
+  void HideHighlight();
+  void EnableOpen(bool on);
+  void MakeNameBox(const XString& text);
+  // The name a placed work takes on the current page.
+  XString NameForCurrentPage(XString name) const;
+  void SwitchTab(int16_t n, bool showPage);
+  // A thumbnail off every page joins the current one: a name taken there
+  // gives way to a free one; the page then shows its own thumbnail.
+  void PlaceDetached(std::unique_ptr<VThumbnailAnim> thumbnail, XPoint slot);
+
+  XAnimationLayer* m_layer;
+  bool m_saveMode;
+  XPoint m_dragOrigin = VWorkRecord::kNoSlot;
+  XPoint m_target = VWorkRecord::kNoSlot;
+  std::unique_ptr<XSpriteAnimation> m_highlight;
+  int16_t m_selectedTab = -1;
+  int16_t m_currentTab = 0;
+  int16_t m_tabCount = 0;
+  std::vector<std::unique_ptr<VTab>> m_tabs;
+  std::vector<std::unique_ptr<VTabPage>> m_pages;
+  std::unique_ptr<XPixelMap> m_newWorkPicture;
+  std::unique_ptr<VThumbnailAnim> m_newWorkThumbnail;
+  std::unique_ptr<RTextLimitedEditableBox> m_nameBox;
+  bool m_newWorkPlaced = false;
+  // The picture as loaded, in tab 0's colours: each tab is recoloured from
+  // it, so colours that meet one palette entry never merge for good.
+  std::unique_ptr<XPixelMap> m_pristine;
+};
