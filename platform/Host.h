@@ -16,6 +16,8 @@
 
 namespace platform {
 
+struct FileDialogRequest;
+
 enum class MouseButton { left, right, middle };
 
 struct KeyModifiers {
@@ -104,6 +106,9 @@ class Host {
   virtual void ForgetCursor(CursorHandle cursor) {}
   // A modal box; answers the button's id (IDOK ...).
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t type) = 0;
+  // The system's open or save dialog (FileDialog.h): the chosen host path,
+  // which the request's flags accept, or nothing when cancelled.
+  virtual std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) { return std::nullopt; }
 };
 
 }  // namespace platform

@@ -174,17 +174,40 @@ int HeadlessHost::ShowMessageBox(const std::string& text, const std::string& cap
   // A modal box plays the script on while its steps are actions (such as
   // the answers themselves), so a box shown before the loop runs gets the
   // answer the script has for it.
-  while (m_answers.empty() && !m_script.empty() && m_script.front().wait == 0 && m_script.front().action) {
-    std::function<void()> action = std::move(m_script.front().action);
-    m_script.pop_front();
-    action();
-  }
+  RunActionsUntil([this] { return !m_answers.empty(); });
   if (!m_answers.empty()) {
     answer = m_answers.front();
     m_answers.pop_front();
   }
   m_boxes.push_back({text, caption, type, answer});
   return answer;
+}
+
+void HeadlessHost::RunActionsUntil(const std::function<bool()>& ready) {
+  while (!ready() && !m_script.empty() && m_script.front().wait == 0 && m_script.front().action) {
+    std::function<void()> action = std::move(m_script.front().action);
+    m_script.pop_front();
+    action();
+  }
+}
+
+std::optional<std::string> HeadlessHost::ShowFileDialog(const FileDialogRequest& request) {
+  const FileDialogAsk ask = [this, &request](const std::string& text, uint32_t type) {
+    return ShowMessageBox(text, FileDialogTitle(request), type);
+  };
+  for (;;) {
+    RunActionsUntil([this] { return !m_fileChoices.empty(); });
+    if (m_fileChoices.empty()) break;
+    std::optional<std::string> choice = std::move(m_fileChoices.front());
+    m_fileChoices.pop_front();
+    if (!choice) break;
+    if (AcceptFileDialogChoice(request, *choice, ask)) {
+      m_fileDialogs.push_back({request, choice});
+      return choice;
+    }
+  }
+  m_fileDialogs.push_back({request, std::nullopt});
+  return std::nullopt;
 }
 
 }  // namespace platform

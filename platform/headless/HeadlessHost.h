@@ -9,10 +9,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/FileDialog.h"
 #include "platform/Host.h"
 
 namespace platform {
@@ -71,6 +73,17 @@ class HeadlessHost final : public Host {
   void AnswerMessageBox(int answer) { m_answers.push_back(answer); }
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_boxes; }
 
+  // File dialogs: choices in order (a host path, or nothing for Cancel),
+  // taken as message-box answers are. A choice the dialog's flags refuse,
+  // or whose replace question is not answered yes, keeps the dialog open
+  // for the next; with none left the dialog is cancelled.
+  void AnswerFileDialog(std::optional<std::string> hostPath) { m_fileChoices.push_back(std::move(hostPath)); }
+  struct FileDialogRecord {
+    FileDialogRequest request;
+    std::optional<std::string> answer;  // the host path chosen, if any
+  };
+  const std::vector<FileDialogRecord>& FileDialogs() const { return m_fileDialogs; }
+
   // What was shown.
   bool WindowOpen() const { return m_open; }
   const NativeWindowState& WindowState() const { return m_state; }
@@ -102,6 +115,7 @@ class HeadlessHost final : public Host {
   void SetCursor(CursorHandle cursor, bool visible) override;
   void ForgetCursor(CursorHandle cursor) override;
   int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t type) override;
+  std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
 
  private:
   struct Step {
@@ -114,6 +128,8 @@ class HeadlessHost final : public Host {
   // Runs the steps before the next wait.
   void RunReady(std::vector<InputEvent>& out);
   void AdvanceClock(uint32_t ms);
+  // Runs the script's next steps while they are actions and `ready` is false.
+  void RunActionsUntil(const std::function<bool()>& ready);
 
   Options m_options;
   ManualClock* m_clock = nullptr;
@@ -123,6 +139,8 @@ class HeadlessHost final : public Host {
   Point m_mouse;
   std::deque<int> m_answers;
   std::vector<MessageBoxRecord> m_boxes;
+  std::deque<std::optional<std::string>> m_fileChoices;
+  std::vector<FileDialogRecord> m_fileDialogs;
   NativeWindowState m_state;
   bool m_open = false;
   int m_presents = 0;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -192,6 +193,16 @@ Step ReadStep(const std::string& text, const std::vector<std::string>& w, int li
     int answer = Answer(w[1], line);
     // Queued when the step is reached, so answers meet the boxes in script order.
     return [answer](HeadlessHost& h) { h.Do([&h, answer] { h.AnswerMessageBox(answer); }); };
+  }
+  if (verb == "choose") {
+    // The rest of the line: a host path, or "cancel" (a file of that name is "./cancel").
+    const size_t start = SkipBlanks(text, SkipWord(text, SkipBlanks(text, 0)));
+    std::string path = start < text.size() ? text.substr(start) : std::string();
+    while (!path.empty() && std::isspace(static_cast<unsigned char>(path.back()))) path.pop_back();
+    if (path.empty()) Fail(line, "\"choose\" needs a path or \"cancel\"");
+    std::optional<std::string> choice;
+    if (Lower(path) != "cancel") choice = path;
+    return [choice](HeadlessHost& h) { h.Do([&h, choice] { h.AnswerFileDialog(choice); }); };
   }
   if (verb == "capture") {
     Expect(w, 2, 2, line);

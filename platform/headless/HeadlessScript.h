@@ -9,6 +9,7 @@
 //   wait MS                      let time pass on the manual clock
 //   activate | deactivate | close | expose
 //   answer ok|cancel|yes|no|retry|abort|ignore    the next message box's answer
+//   choose PATH|cancel           the next file dialog's choice (the rest of the line, a host path)
 //   capture FILE.png             the main window as the display shows it
 // Key names: a letter or digit, return, escape, space, tab, backspace,
 // delete, insert, home, end, pageup, pagedown, left, right, up, down, shift,

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "platform/Trace.h"
+#include "platform/gtk/GtkFileChooser.h"
 #include "platform/sdl/SdlKeyMap.h"
 
 namespace platform {
@@ -471,6 +472,14 @@ int SdlHost::ShowMessageBox(const std::string& text, const std::string& caption,
     return backOut;
   }
   return answer < 0 ? backOut : answer;
+}
+
+std::optional<std::string> SdlHost::ShowFileDialog(const FileDialogRequest& request) {
+  // The dialog needs the mouse while it shows.
+  if (m_impl->captured) SDL_CaptureMouse(SDL_FALSE);
+  std::optional<std::string> chosen = RunGtkFileChooser(request);
+  if (m_impl->captured) SDL_CaptureMouse(SDL_TRUE);
+  return chosen;
 }
 
 SdlHost::SurfaceColor SdlHost::ReadSurfacePixel(int x, int y) {

@@ -31,6 +31,7 @@ class SdlHost final : public Host {
   void SetCursor(CursorHandle cursor, bool visible) override;
   void ForgetCursor(CursorHandle cursor) override;
   int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t type) override;
+  std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
 
   // The native window's surface pixels as RGB (for tests of the presentation).
   struct SurfaceColor {

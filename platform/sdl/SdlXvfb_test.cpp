@@ -28,8 +28,13 @@
 #include "platform/sdl/SdlHost.h"
 
 // libdbus, which SDL's X11 driver starts, keeps a buffer for the life of the
-// process; the leak checker of the sanitizer build is told to expect it.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// process, and so do GTK and the libraries under it once the file chooser's
+// test starts them; the leak checker of the sanitizer build is told to
+// expect it.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\nleak:libfontconfig.so\nleak:libpango\n";
+}
 
 namespace platform {
 namespace {
