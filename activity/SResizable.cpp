@@ -1,6 +1,7 @@
 #include "activity/SResizable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "activity/TAnimationCursor.h"
@@ -138,7 +139,8 @@ void SResizable::CreateHandles(XLayerAnimation* target, bool disabled, bool want
   for (int32_t corner = 0; corner < kHandleCount; ++corner) {
     if (!wanted[corner] || m_handles[corner]) continue;
     auto* handle = new SResizerPoint(this, corner, disabled, layer);
-    handle->SetLayer(animation->GetLayer() + 1);
+    const int32_t below = animation->GetLayer();
+    handle->SetLayer(below == INT32_MAX ? below : below + 1);
     m_handles[corner].Set(handle);
   }
   PlaceHandles();
@@ -300,7 +302,8 @@ void SResizerTracker::OnTrack(const XEvent& e) {
   SResizerPoint* handle = m_handle.Get();
   if (!handle) return;
   const XPoint p = e.GetWhere();
-  if (p - m_grab == handle->GetPosition()) return;
+  // The handle stays put while hidden, so only the pointer tells a motion.
+  if (p == m_previous) return;
   SResizable& owner = *handle->GetOwner();
   const int32_t dx = WithResidue(p.x - m_previous.x, m_residue.x);
   const int32_t dy = WithResidue(p.y - m_previous.y, m_residue.y);
@@ -334,7 +337,9 @@ void SResizerTracker::WarpToHandle(SResizable& owner, bool place) {
   m_previous = centre;
 }
 
-void SResizerTracker::OnEnd(const XEvent&) {
+void SResizerTracker::OnEnd(const XEvent& e) {
+  // A release away from the last motion resizes to it first.
+  if (m_handle && e.GetWhere() != m_previous) OnTrack(e);
   SResizerPoint* handle = m_handle.Get();
   if (!handle) {
     if (m_suspendCursor) AnimationCursorScope::Resume();

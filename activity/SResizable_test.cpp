@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "activity/ActivityTesting.h"
 #include "framework/app/AnimControlTesting.h"
 #include "platform/headless/HeadlessSession.h"
@@ -81,6 +83,26 @@ TEST_F(SResizableTest, StepsToOrBelowTheMinimumAreHeldBackAndDroppedWhenTheMotio
   narrow.CreateHandles(&narrow, false, true, true, true, true);
   Drag(narrow, 3, {{-23, 0}, {-24, 0}});
   EXPECT_EQ(narrow.rect.right - narrow.rect.left, 17);  // 16 is the minimum, held back
+}
+
+TEST_F(SResizableTest, ADragBackToWhereItBeganPutsTheSizeBack) {
+  Box box(XRect(100, 100, 140, 140));
+  box.CreateHandles(&box, false, true, true, true, true);
+  Drag(box, 3, {{10, 0}, {0, 0}});
+  EXPECT_EQ(box.rect, XRect(100, 100, 140, 140));
+  // A release away from the last motion still takes the handle there.
+  const XPoint from = box.GetHandle(3)->GetCenter();
+  Drag(box, 3, {{10, 0}}, false);
+  tracker->End(panes_testing::MouseAt(from.x + 20, from.y + 5));
+  delete tracker;
+  EXPECT_EQ(box.rect, XRect(100, 100, 160, 145));
+}
+
+TEST_F(SResizableTest, HandlesOfAnObjectOnTheTopmostLayerDoNotWrapBelowIt) {
+  Box box(XRect(100, 100, 140, 140));
+  box.SetLayer(INT32_MAX);
+  box.CreateHandles(&box, false, true, true, true, true);
+  EXPECT_EQ(box.GetHandle(0)->GetLayer(), INT32_MAX);
 }
 
 TEST_F(SResizableTest, DraggingPastTheOppositeEdgeTurnsTheObjectOverAndSwapsTheHandles) {

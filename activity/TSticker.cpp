@@ -72,7 +72,12 @@ TSticker::TSticker(const TSticker& other)
 }
 
 TSticker::~TSticker() {
-  if (m_playing) TActivityMsgDispatcher::Instance().RemoveListener(this);
+  if (m_playing) {
+    TActivityMsgDispatcher::Instance().RemoveListener(this);
+    // Its end will find nobody to tell the scene: the play buttons come back now.
+    TActivityMessage ended(kPlayEnded);
+    TActivityMsgDispatcher::Instance().Broadcast(ended, 8);
+  }
   delete m_anim;
   m_anim = nullptr;
   ReleaseStickerRef();
@@ -80,7 +85,7 @@ TSticker::~TSticker() {
 
 XFixed TSticker::KeepScale(XFixed scale) {
   if (scale < TStickerRef::kMinScale) return TStickerRef::kMinScale;
-  if (scale > kMaxScale) return kMaxScale;
+  if (scale > TStickerRef::kMaxScale) return TStickerRef::kMaxScale;
   return scale;
 }
 

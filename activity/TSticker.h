@@ -24,7 +24,6 @@ class TSticker : public TSceneItem {
   static constexpr uint16_t kStickerVersion = 1;
   static constexpr int32_t kSceneLayer = 100;
   static constexpr int32_t kPaletteLayer = 1001;
-  static constexpr XFixed kMaxScale = XFixed(16);
   // Spoken when a sticker's animation ends: the scene enables its play
   // buttons again.
   static constexpr uint32_t kPlayEnded = 8675309;

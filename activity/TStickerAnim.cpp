@@ -44,6 +44,12 @@ bool SharedCursorShowsNothing() {
   return !cursor || cursor->GetSpriteID() == 0 || !cursor->IsVisible();
 }
 
+// What a drag's begin took from the cursors.
+void GiveCursorsBack() {
+  if (TAnimationCursor* cursor = FindAnimationCursor()) cursor->Resume();
+  if (SharedCursorShowsNothing()) XShowCursor();
+}
+
 // A dashed line of pen 1 along a row or a column: dashes of 2 pixels, gaps
 // of 5, the phase starting at 1, each line anew.
 void DashedLine(XDrawer& drawer, XPoint from, XPoint to, const XColor& dash, const XColor& gap) {
@@ -98,6 +104,8 @@ TStickerAnim::TStickerAnim(TSticker* owner, XAnimationLayer* layer) : XSpriteAni
 }
 
 TStickerAnim::~TStickerAnim() {
+  // Deleted during its drag: the drag's end will not come.
+  if (m_dragging) GiveCursorsBack();
   TStickerAnim::RemoveHandleCursorRegions();
   m_scaledPicture.reset();
 }
@@ -227,10 +235,7 @@ void TStickerAnim::EndTrack(XPoint start, XPoint last, XPoint current, bool move
   m_dragging = false;
   XSafePtr<XAnimation> self(this);
   TSticker* owner = m_owner;
-  auto finish = [] {
-    if (TAnimationCursor* cursor = FindAnimationCursor()) cursor->Resume();
-    if (SharedCursorShowsNothing()) XShowCursor();
-  };
+  auto finish = [] { GiveCursorsBack(); };
   if (!owner) return finish();
   owner->SetLayer(kSceneLayer);
   owner->SetPosition(GetPosition());
@@ -275,6 +280,9 @@ void TStickerAnim::Resize(int32_t corner, int32_t dx, int32_t dy) {
   // Never down to nothing: the smaller scale stops at the minimum.
   const XFixed least = h < v ? h : v;
   if (least + d < TStickerRef::kMinScale) d = TStickerRef::kMinScale - least;
+  // Nor beyond what a work keeps, so that it reads back as it was.
+  const XFixed most = h < v ? v : h;
+  if (most + d > TStickerRef::kMaxScale) d = TStickerRef::kMaxScale - most;
   if (d == XFixed::kZero) return;
   Invalidate(false);
   SetScale(h + d, v + d);

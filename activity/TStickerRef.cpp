@@ -44,6 +44,7 @@ void TStickerRef::Read(XInStream& s) {
   if (wordSoundId > 0) word = s.ReadString();
   XFixed scale(int32_t{percent}, int32_t{100});
   if (scale < kMinScale) scale = kMinScale;
+  if (scale > kMaxScale) scale = kMaxScale;
   m_spriteId = spriteId;
   m_animId = animId;
   m_playable = playable;

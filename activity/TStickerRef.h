@@ -22,6 +22,8 @@ class TStickerRef : public XReferenceCounted {
   // A sticker is never shown smaller than this (1/16): a smaller or
   // negative scale gives no picture and divides by nothing.
   static constexpr XFixed kMinScale = XFixed::FromRaw(0x1000);
+  // Nor larger than 16 times: a work keeps no more.
+  static constexpr XFixed kMaxScale = XFixed(16);
 
   // Created with one reference; reads the resource when it is there and
   // then enters the map.

@@ -35,6 +35,7 @@
 #include "framework/core/XStreamTesting.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPixelMapDrawer.h"
+#include "platform/Cursor.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -110,7 +111,11 @@ TEST_F(StickerTest, ADescriptionIsReadOnceSharedAndLeavesTheMapWithItsLastHolder
     EXPECT_FALSE(plain.HasSound());
     TSticker zero(kBadScale);
     EXPECT_EQ(zero.GetHScale(), TStickerRef::kMinScale);
-    EXPECT_EQ(TStickerRef::CountDescriptions(), 3);
+    // A description asking for 327 times is kept within what a work can hold.
+    Describe(kMissing + 2, {kSprite, 0, false, 32767, 0, ""});
+    TSticker huge(kMissing + 2);
+    EXPECT_EQ(huge.GetHScale(), TStickerRef::kMaxScale);
+    EXPECT_EQ(TStickerRef::CountDescriptions(), 4);
   }
   EXPECT_EQ(TStickerRef::CountDescriptions(), 0);
 }
@@ -130,6 +135,20 @@ TEST_F(StickerTest, AStickerWithoutDescriptionAsksTheSceneToDeleteIt) {
   EXPECT_FALSE(TStickerRef::Find(kMissing + 1));
 }
 
+TEST_F(StickerTest, AStickerWhosePictureIsMissingIsKeptWithoutOne) {
+  Describe(kMissing + 3, {kSprite + 99, 0, false, 50, 0, ""});
+  TSticker sticker(kMissing + 3);
+  sticker.SetPosition(XPoint(20, 30));
+  XPixelMap target(XSize(100, 100));
+  XPixelMapDrawer drawer(target);
+  EXPECT_NO_THROW(sticker.DrawInto(drawer, nullptr));
+  EXPECT_NO_THROW(sticker.Activate());
+  ASSERT_TRUE(sticker.GetAnimation());
+  EXPECT_EQ(sticker.GetPosition(), XPoint(20, 30));
+  EXPECT_NO_THROW(sticker.DrawInto(drawer, nullptr));
+  EXPECT_EQ(sticker.GetStickerId(), kMissing + 3);
+}
+
 TEST_F(StickerTest, TheRecordKeepsScalesFlipsLayerAndIdAndKeepsScalesInBounds) {
   TSticker sticker(kCat);
   sticker.SetPosition(XPoint(200, 150));
@@ -143,7 +162,7 @@ TEST_F(StickerTest, TheRecordKeepsScalesFlipsLayerAndIdAndKeepsScalesInBounds) {
     uint32_t stored;
     XFixed expected;
   } cases[] = {{0x00008000u, XFixed::kHalf}, {0, TStickerRef::kMinScale},
-               {0xFFFF0000u, TStickerRef::kMinScale}, {0x7FFFFFFFu, TSticker::kMaxScale}};
+               {0xFFFF0000u, TStickerRef::kMinScale}, {0x7FFFFFFFu, TStickerRef::kMaxScale}};
   for (const auto& c : cases) {
     Bytes b = bytes;
     for (int i = 0; i < 4; ++i) b[22 + size_t(i)] = uint8_t(c.stored >> (8 * i));
@@ -212,6 +231,12 @@ TEST_F(StickerTest, PlayingHidesTheStickerUntilItsSequenceEnds) {
   // Heard once: the sticker no longer listens.
   TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
   EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
+  // One deleted while it plays gives the play buttons back at once.
+  auto* deleted = new TSticker(kCat);
+  deleted->Activate();
+  deleted->PlaySound();
+  delete deleted;
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 2);
 }
 
 TEST_F(StickerTest, AnUnknownVersionIsToldAndTheRecordStillReads) {
@@ -263,6 +288,39 @@ TEST_F(StickerTest, AHandleResizeKeepsTheProportionsAndTheFixedCorner) {
   anim.Resize(3, -500, 0);
   EXPECT_EQ(sticker.GetHScale(), TStickerRef::kMinScale);
   EXPECT_GT(anim.GetBounds().right, anim.GetBounds().left);
+  // Growing stops at the largest scale a work can hold.
+  anim.Resize(3, 5000, 0);
+  EXPECT_EQ(sticker.GetHScale(), TStickerRef::kMaxScale);
+}
+
+TEST_F(StickerTest, AHandleDraggedPastTheOppositeSideMirrorsAndKeepsTheFarCornerPut) {
+  const struct {
+    int32_t corner;
+    int32_t dx;
+    int32_t keptX, keptY;  // the corner that stays, at its new place
+  } cases[] = {{0, 120, 250, 130}, {1, -120, 200, 130}, {2, 120, 250, 100}, {3, -120, 200, 100}};
+  for (const auto& c : cases) {
+    TSticker sticker(kCat);  // 0.5: 50 x 30 at (200, 100)
+    sticker.SetPosition(XPoint(200, 100));
+    sticker.Activate();
+    sticker.SetSelected(true);
+    TStickerAnim& anim = *sticker.GetAnimation();
+    SResizerPoint* handle = anim.GetHandle(c.corner);
+    ASSERT_TRUE(handle);
+    const XPoint from = handle->GetCenter();
+    ASSERT_TRUE(handle->HandleMouseDown(panes_testing::MouseAt(from.x, from.y)));
+    std::unique_ptr<SResizerTracker> tracker(SResizerTracker::GetRunning());
+    tracker->Begin(panes_testing::MouseAt(from.x, from.y));
+    tracker->Track(panes_testing::MouseAt(from.x + c.dx, from.y));
+    tracker->End(tracker->GetCurrentEvent());
+    EXPECT_TRUE(sticker.GetHFlip()) << c.corner;
+    EXPECT_FALSE(sticker.GetVFlip()) << c.corner;
+    EXPECT_GT(sticker.GetHScale(), TStickerRef::kMinScale) << c.corner;
+    const XRect b = anim.GetBounds();
+    EXPECT_EQ(c.dx > 0 ? b.left : b.right, c.keptX) << c.corner;
+    EXPECT_EQ(c.corner < 2 ? b.bottom : b.top, c.keptY) << c.corner;
+    EXPECT_EQ(anim.GetCopyMode(), sticker.GetCopyMode());
+  }
 }
 
 TEST_F(StickerTest, DrawingBelowScaleOneGoesThroughTheCacheAndAtOneDoesNot) {
@@ -370,6 +428,37 @@ TEST_F(StickerTest, AStickerDeletedByAListenerAtTheDragsEndEndsTheDragQuietly) {
   Drag(*sticker, XPoint(200, 200), XPoint(300, 200));
   EXPECT_EQ(deleter.victim, nullptr);
   EXPECT_EQ(scene.Count(CPlaySoundMapSoundMsg::kId), 0);
+}
+
+// A tool that deletes the sticker as soon as its drag begins.
+class DeleteOnBegin : public TActivityMsgListener {
+ public:
+  DeleteOnBegin() : TActivityMsgListener(TStickerTrackMessage::kMask, 0) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  ~DeleteOnBegin() override { TActivityMsgDispatcher::Instance().RemoveListener(this); }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (message.GetId() != TStickerTrackMessage::kBeginId || !victim) return;
+    delete victim;
+    victim = nullptr;
+  }
+  TSticker* victim = nullptr;
+};
+
+TEST_F(StickerTest, AStickerDeletedAsItsDragBeginsGivesTheCursorsBack) {
+  TAnimationCursor* cursor = GetAnimationCursor();
+  ASSERT_TRUE(cursor->IsActive());
+  DeleteOnBegin tool;
+  auto* sticker = new TSticker(kCat);
+  sticker->SetPosition(XPoint(200, 200));
+  sticker->Activate();
+  tool.victim = sticker;
+  Drag(*sticker, XPoint(200, 200), XPoint(300, 200));
+  EXPECT_EQ(tool.victim, nullptr);
+  EXPECT_TRUE(cursor->IsActive());
+  // The system cursor's display count is back at 0 or more.
+  EXPECT_GE(platform::ShowCursor(false), -1);
+  platform::ShowCursor(true);
 }
 
 TEST_F(StickerTest, SelectionShowsTheFrameAndHandlesAndTheCursorRegionFollowsTheState) {

@@ -7,6 +7,7 @@
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPixelMapDrawer.h"
 #include "framework/media/MediaTesting.h"
+#include "platform/Alloc.h"
 #include "platform/Exceptions.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -105,6 +106,25 @@ TEST_F(ZScaledPixMapTest, UnderMemoryPressureUnusedEntriesGoWholeAndUsedOnesKeep
   XLockGuard lock(target);
   EXPECT_NE(*target.GetPixelAddress(8, 6), 0);   // inside the 10 x 5 picture
   EXPECT_EQ(*target.GetPixelAddress(15, 6), 0);  // right of it
+}
+
+TEST_F(ZScaledPixMapTest, WithNoMemoryLeftADrawShowsNothingAndTheNextOneShrinksAgain) {
+  ZScaledPixMapHandle handle(kPicture, kHalf, kHalf, 1);
+  ZScaledPixMapRef* entry = handle.GetEntry();
+  XPixelMap target(XSize(40, 40));
+  XPixelMapDrawer drawer(target);
+  XInstallMemoryManager(0);
+  {
+    platform::ScopedAllocFailure fail;
+    entry->DrawInto(XRect(4, 4, 14, 9), drawer, XRect(0, 0, 40, 40));
+    handle.Preload();
+  }
+  EXPECT_FALSE(entry->HasScaledMap());
+  EXPECT_FALSE(entry->IsLocked());
+  entry->DrawInto(XRect(4, 4, 14, 9), drawer, XRect(0, 0, 40, 40));
+  EXPECT_TRUE(entry->HasScaledMap());
+  XLockGuard lock(target);
+  EXPECT_NE(*target.GetPixelAddress(8, 6), 0);
 }
 
 TEST_F(ZScaledPixMapTest, AMissingPictureEntersNothingAndPreloadSwallowsIt) {

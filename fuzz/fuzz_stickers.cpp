@@ -34,7 +34,8 @@ bool ReadDescription(const XMemHandle& input) {
     } held;
     TStickerRef* ref = held.ref;
     ref->Read(in);
-    if (ref->GetDefaultScale() < TStickerRef::kMinScale) __builtin_trap();
+    if (ref->GetDefaultScale() < TStickerRef::kMinScale || ref->GetDefaultScale() > TStickerRef::kMaxScale)
+      __builtin_trap();
     if (ref->GetWordSoundId() <= 0 && ref->GetWord().length() != 0) __builtin_trap();
     return true;
   } catch (const CException&) {
@@ -47,7 +48,7 @@ bool ReadRecord(const XMemHandle& input) {
     XInHandleStream in(input, 0, false);
     TSticker sticker(in);
     for (XFixed scale : {sticker.GetHScale(), sticker.GetVScale()})
-      if (scale < TStickerRef::kMinScale || scale > TSticker::kMaxScale) __builtin_trap();
+      if (scale < TStickerRef::kMinScale || scale > TStickerRef::kMaxScale) __builtin_trap();
     XOutHandleStream out(false);
     sticker.Write(out);
     XInHandleStream again(out.GetHandle(), 0, false);
