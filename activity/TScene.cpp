@@ -1,5 +1,6 @@
 #include "activity/TScene.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -18,10 +19,12 @@
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/core/XFileSystem.h"
-#include "framework/core/XInFileStream.h"
+#include "framework/core/XFile.h"
+#include "framework/core/XInHandleStream.h"
 #include "framework/core/XLockable.h"
 #include "framework/core/XMemHandle.h"
 #include "framework/core/XOutFileStream.h"
+#include "framework/core/XOutHandleStream.h"
 #include "framework/core/XReadDepthScope.h"
 #include "framework/core/XResType.h"
 #include "framework/graphics/XAnimationLayer.h"
@@ -54,6 +57,10 @@ constexpr uint32_t kOpenedWorkMode = 700102;
 // Listeners of a playing item sound or sticker sequence.
 constexpr uint32_t kItemPlayingTypes = 0x80080100u;
 constexpr uint32_t kPlayDoneSequence = 8675309;
+// A stored map's width and height.
+constexpr int32_t kPictureHeaderSize = 8;
+constexpr uint32_t kMaxPictureFileSize =
+    uint32_t(kPictureHeaderSize) + uint32_t(kMaxStoredPixelMapSide) * uint32_t(kMaxStoredPixelMapSide);
 
 enum : uint32_t {
   kToggle = 410007,
@@ -156,7 +163,9 @@ TScene::TScene(const TScene& other)
 }
 
 TScene::TScene(XInStream& s) : TActivityMsgListener(kListenerMask, 0) {
-  SetPicture(nullptr);
+  // The record's own picture goes into the file at once: a blank one
+  // written first would only be written over.
+  TakePictureFile();
   TScene::Read(s);
 }
 
@@ -199,8 +208,7 @@ void TScene::Write(XOutStream& s) const {
   m_items->Write(s);
 }
 
-void TScene::SetPicture(XPixelMap* map) {
-  std::unique_ptr<XPixelMap> copy(map ? map->Clone() : BlankPicture());
+bool TScene::TakePictureFile() {
   m_picture.Forget();
   try {
     m_picture.path = XFilePath(TempFolder(), XString((std::to_string(--g_nextPicture) + ".kso").c_str()));
@@ -208,8 +216,14 @@ void TScene::SetPicture(XPixelMap* map) {
   } catch (const std::exception& e) {
     XTrace("XWarning", "No scene picture file can be made (%s).\n", e.what());
     m_picture.Forget();
-    return;
+    return false;
   }
+  return true;
+}
+
+void TScene::SetPicture(XPixelMap* map) {
+  std::unique_ptr<XPixelMap> copy(map ? map->Clone() : BlankPicture());
+  if (!TakePictureFile()) return;
   SavePicture(*copy);
 }
 
@@ -218,9 +232,15 @@ void TScene::SavePicture(XPixelMap& map) {
   try {
     // A link put in the file's place is replaced, never written through.
     if (platform::IsSymbolicLink(m_picture.path.c_str())) XFileSystem::DeleteFile(m_picture.path);
+    // Gathered first, so the file gets one write rather than one per row.
+    const XSize size = map.GetSize();
+    XOutHandleStream bytes(XMemHandle(kPictureHeaderSize + size.width * size.height), 0, true);
+    WritePixelMap(bytes, map);
+    XMemHandle gathered = bytes.GetHandle();
     XOutFileStream out(m_picture.path.GetDirectory(), m_picture.path.GetFileName(), kTypeCode, kCreatorCode,
                        true);
-    WritePixelMap(out, map);
+    XLockGuard lock(gathered);
+    out.Write(gathered.GetData(), gathered.GetSize());
   } catch (const std::exception& e) {
     XTrace("XWarning", "The scene picture %s cannot be written (%s).\n", m_picture.path.c_str(), e.what());
     m_picture.Forget();
@@ -230,7 +250,16 @@ void TScene::SavePicture(XPixelMap& map) {
 XPixelMap* TScene::LoadPicture() {
   if (m_picture.path.length() == 0) return nullptr;
   try {
-    XInFileStream in(m_picture.path.GetDirectory(), m_picture.path.GetFileName(), true);
+    // Read in one piece; a damaged file's excess beyond the largest stored map is left unread.
+    XFile file(m_picture.path.GetDirectory(), m_picture.path.GetFileName());
+    file.Open(XFile::modeRead);
+    const uint32_t length = std::min(file.GetLength(), kMaxPictureFileSize);
+    XMemHandle bytes{int32_t(length)};
+    {
+      XLockGuard lock(bytes);
+      file.Read(bytes.GetData(), int32_t(length));
+    }
+    XInHandleStream in(bytes, 0, true);
     return ReadPixelMap(in);
   } catch (const std::exception& e) {
     XTrace("XWarning", "The scene picture %s cannot be read (%s).\n", m_picture.path.c_str(), e.what());

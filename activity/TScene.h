@@ -131,6 +131,9 @@ class TScene : public XStreamable, public TActivityMsgListener, public MSafePtrT
     XFilePath path;
   };
 
+  // Names the next picture file and clears the way for it, writing
+  // nothing yet; false (and no file) on a failure.
+  bool TakePictureFile();
   // Whether the scene is still there after the broadcast.
   bool Tell(TActivityMessage& message, uint32_t mask);
   bool TellModified();

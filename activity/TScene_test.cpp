@@ -517,6 +517,70 @@ TEST_F(SceneTest, APictureFileReplacedByALinkIsReplacedNotWrittenThrough) {
   EXPECT_TRUE(fs::is_regular_file(picture));
 }
 
+TEST_F(SceneTest, AReadSceneWritesOnlyTheStoredPictureIntoItsFile) {
+  auto scene = NewScene();
+  std::unique_ptr<XPixelMap> stored = FlatMap(XSize(73, 52), 90);
+  scene->SetPicture(stored.get());
+  {
+    TOutActFileStream out(Folder(), "one.kso", 0, 0);
+    scene->Write(out);
+  }
+  const int32_t number = TScene::PeekNextPictureNumber();
+  TInActFileStream in(Folder(), "one.kso");
+  // Room for one picture: a blank one written first would take it.
+  platform::ScopedWriteFailure room(8 + 73 * 52);
+  TScene back(in);
+  EXPECT_EQ(room.Failures(), 0);
+  EXPECT_EQ(std::string(back.GetPictureFile().GetFileName().c_str()), std::to_string(number) + ".kso");
+  EXPECT_EQ(Contents(HostOf(back.GetPictureFile())), Contents(HostOf(scene->GetPictureFile())));
+  EXPECT_EQ(TScene::PeekNextPictureNumber(), number - 1);
+}
+
+TEST_F(SceneTest, APictureWriteThatFailsPartWayDeletesTheFile) {
+  std::unique_ptr<TScene> scene;
+  const int32_t number = TScene::PeekNextPictureNumber();
+  {
+    platform::ScopedWriteFailure full(100);
+    scene = NewScene();
+  }
+  EXPECT_EQ(scene->GetPictureFile().length(), 0);
+  EXPECT_FALSE(fs::exists(Host("TempRecSnds/" + std::to_string(number) + ".kso")));
+}
+
+TEST_F(SceneTest, AStoredPictureIsReadFromItsFileWhateverFollowsItAndADamagedOneGivesNone) {
+  struct {
+    const char* name;
+    size_t keep;   // bytes of the picture file kept
+    size_t extra;  // bytes added after them
+    bool loads;
+  } cases[] = {
+      {"whole", 8 + 73 * 52, 0, true},
+      {"with a tail", 8 + 73 * 52, 5000, true},
+      {"rows cut short", 8 + 73 * 51, 0, false},
+      {"header cut short", 6, 0, false},
+      {"empty", 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scene = NewScene();
+    std::unique_ptr<XPixelMap> stored = FlatMap(XSize(73, 52), 90);
+    scene->SetPicture(stored.get());
+    const std::string path = HostOf(scene->GetPictureFile());
+    kit::Bytes bytes = Contents(path);
+    bytes.resize(c.keep);
+    bytes.insert(bytes.end(), c.extra, 7);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::unique_ptr<XPixelMap> back = Stored(*scene);
+    EXPECT_EQ(back != nullptr, c.loads);
+    if (back) EXPECT_EQ(PixelAt(*back, 72, 51), 90);
+    std::unique_ptr<XPixelMap> thumb(scene->MakeThumbnail(73, 52, true));
+    EXPECT_EQ(PixelAt(*thumb, 0, 0), c.loads ? 90 : kSky);
+  }
+}
+
 // Deletes the scene when it hears the id.
 class DeleteSceneOn : public TActivityMsgListener {
  public:
