@@ -19,6 +19,7 @@
 #include "activity/TBackground.h"
 #include "activity/TInActFileStream.h"
 #include "activity/TScene.h"
+#include "activity/TSceneArray.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/XApplication.h"
@@ -150,13 +151,16 @@ void FKestoPane::BuildOpenOnBrowser() {
 void FKestoPane::ReplaceMode(FMode* mode) { m_mode.reset(mode); }
 
 void FKestoPane::UpdateToolBarPermissions() {
+  XSafePtr<FKestoPane> self(this);
   if (!m_printingAllowed) {
     BroadcastToolBar(TToolBarMessage::kDisableStored, kPrint);
     BroadcastToolBar(TToolBarMessage::kDisableStored, kPrintOpened);
+    if (!self) return;
   }
   if (!m_recordingAllowed) {
     BroadcastToolBar(TToolBarMessage::kDisableStored, kRecord);
     BroadcastToolBar(TToolBarMessage::kDisableStored, kRecordOpened);
+    if (!self) return;
   }
   if (!m_activity) return;
   const bool room = m_activity->GetSceneCount() < kMaxPages;
@@ -383,13 +387,15 @@ void FKestoPane::CopyPage() {
   if (!m_activity) return;
   const int32_t count = m_activity->GetSceneCount();
   if (count > kMaxPages - 1) return;
-  TScene* copy = nullptr;
+  const int32_t from = m_activity->GetCurrentIndex();
+  XSafePtr<TScene> original(m_activity->GetScene(from));
+  XSafePtr<TScene> copy;
   int32_t textId = 0;
   XSafePtr<FKestoPane> self(this);
   try {
-    copy = m_activity->CopyScene(m_activity->GetScene(m_activity->GetCurrentIndex()));
+    copy = m_activity->CopyScene(original.Get());
     if (copy) {
-      PSceneCopyMessage copied(PSceneCopyMessage::kCopiedId, copy);
+      PSceneCopyMessage copied(PSceneCopyMessage::kCopiedId, copy.Get());
       TActivityMsgDispatcher::Instance().Broadcast(copied, PSceneCopyMessage::kMask);
       if (!self) return;
     }
@@ -401,7 +407,28 @@ void FKestoPane::CopyPage() {
     textId = kCopyFailed;
   }
   if (!self) return;
+  DropFailedCopy(copy.Get(), original.Get(), from);
+  if (!self) return;
   ShowMessage(textId);
+}
+
+void FKestoPane::DropFailedCopy(TScene* copy, TScene* original, int32_t from) {
+  TSceneArray* pages = m_activity ? m_activity->GetSceneArray() : nullptr;
+  if (!copy || !pages) return;
+  XSafePtr<FKestoPane> self(this);
+  if (copy == m_activity->GetCurrentScene()) {
+    m_activity->DeleteCurrentScene();
+    if (!self || !m_activity) return;
+  } else {
+    for (int32_t i = 0; i < pages->GetCount(); ++i)
+      if (m_activity->GetScene(i) == copy) {
+        pages->RemoveAt(i);
+        delete copy;
+        break;
+      }
+  }
+  if (original && m_activity->GetScene(from) == original && m_activity->GetCurrentScene() != original)
+    m_activity->SelectScene(from);
 }
 
 void FKestoPane::RedrawAll() {
