@@ -284,7 +284,9 @@ void FKestoPane::SaveOrOpen(uint32_t command, bool save) {
 }
 
 void FKestoPane::SwitchTool(uint32_t button, FToolSet* tools) {
+  XSafePtr<FKestoPane> self(this);
   BroadcastToolBar(TToolBarMessage::kValueOn, button);
+  if (!self) return;
   FToolSet* previous = m_currentToolSet;
   m_currentToolSet = tools;
   // Its close makes this pane open the new one (708001).
@@ -413,22 +415,22 @@ void FKestoPane::CopyPage() {
 }
 
 void FKestoPane::DropFailedCopy(TScene* copy, TScene* original, int32_t from) {
-  TSceneArray* pages = m_activity ? m_activity->GetSceneArray() : nullptr;
-  if (!copy || !pages) return;
+  if (!copy || !m_activity) return;
   XSafePtr<FKestoPane> self(this);
-  if (copy == m_activity->GetCurrentScene()) {
-    m_activity->DeleteCurrentScene();
-    if (!self || !m_activity) return;
-  } else {
-    for (int32_t i = 0; i < pages->GetCount(); ++i)
-      if (m_activity->GetScene(i) == copy) {
-        pages->RemoveAt(i);
-        delete copy;
-        break;
-      }
+  XSafePtr<TScene> made(copy);
+  if (m_activity->GetCurrentScene() == copy) {
+    m_activity->DeactivateCurrentScene();
+    if (!self || !m_activity || !made) return;
   }
-  if (original && m_activity->GetScene(from) == original && m_activity->GetCurrentScene() != original)
-    m_activity->SelectScene(from);
+  // Taken out unannounced: the page manager failed before it showed it.
+  TSceneArray* pages = m_activity->GetSceneArray();
+  for (int32_t i = 0; pages && i < pages->GetCount(); ++i)
+    if (m_activity->GetScene(i) == copy) {
+      pages->RemoveAt(i);
+      delete copy;
+      break;
+    }
+  if (original && m_activity->GetScene(from) == original) m_activity->SelectScene(from);
 }
 
 void FKestoPane::RedrawAll() {

@@ -588,16 +588,30 @@ class CloseScreenOn : public TActivityMsgListener {
   std::function<bool(TActivityMessage&)> m_when;
 };
 
-TEST_F(KestoScreenTest, AListenerClosingTheScreenAtAToolBarStateEndsTheRebuild) {
+TEST_F(KestoScreenTest, AListenerClosingTheScreenAtAToolBarStateEndsThePanesWork) {
   XPrefs::GetAppPrefs().SetBool(KestoPrefs::kVersion, KestoPrefs::kAllowPrinting, false);
-  Open(true);
-  CloseScreenOn close(app, TToolBarMessage::kToolBarMask, [](TActivityMessage& message) {
-    auto* bar = dynamic_cast<TToolBarMessage*>(&message);
-    return bar && !bar->GetPairs().empty() && bar->GetPairs()[0].buttonID == FKestoPane::kPrint;
-  });
-  Pane()->UpdateToolBarPermissions();
-  EXPECT_TRUE(close.fired);
-  EXPECT_EQ(Current(), KestoApplication::kMainMenu);
+  const struct {
+    uint32_t button;
+    std::function<void(FKestoPane*)> act;
+  } cases[] = {
+      {FKestoPane::kPrint, [](FKestoPane* pane) { pane->UpdateToolBarPermissions(); }},
+      {FKestoPane::kStickerTool, [this](FKestoPane*) {
+         Say(FKestoPane::kStickerTool);
+         Settle(2);
+       }},
+  };
+  for (const auto& c : cases) {
+    Open(true);
+    ASSERT_EQ(Current(), KestoApplication::kNewActivity);
+    const uint32_t button = c.button;
+    CloseScreenOn close(app, TToolBarMessage::kToolBarMask, [button](TActivityMessage& message) {
+      auto* bar = dynamic_cast<TToolBarMessage*>(&message);
+      return bar && !bar->GetPairs().empty() && bar->GetPairs()[0].buttonID == button;
+    });
+    c.act(Pane());
+    EXPECT_TRUE(close.fired) << button;
+    EXPECT_EQ(Current(), KestoApplication::kMainMenu) << button;
+  }
 }
 
 TEST_F(KestoScreenTest, TheScreenClosedDuringTheTourGivesTheCursorBack) {
