@@ -19,6 +19,7 @@
 #include "activity/TBackground.h"
 #include "activity/TInActFileStream.h"
 #include "activity/TScene.h"
+#include "activity/TSceneArray.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/XApplication.h"
@@ -150,13 +151,16 @@ void FKestoPane::BuildOpenOnBrowser() {
 void FKestoPane::ReplaceMode(FMode* mode) { m_mode.reset(mode); }
 
 void FKestoPane::UpdateToolBarPermissions() {
+  XSafePtr<FKestoPane> self(this);
   if (!m_printingAllowed) {
     BroadcastToolBar(TToolBarMessage::kDisableStored, kPrint);
     BroadcastToolBar(TToolBarMessage::kDisableStored, kPrintOpened);
+    if (!self) return;
   }
   if (!m_recordingAllowed) {
     BroadcastToolBar(TToolBarMessage::kDisableStored, kRecord);
     BroadcastToolBar(TToolBarMessage::kDisableStored, kRecordOpened);
+    if (!self) return;
   }
   if (!m_activity) return;
   const bool room = m_activity->GetSceneCount() < kMaxPages;
@@ -280,7 +284,9 @@ void FKestoPane::SaveOrOpen(uint32_t command, bool save) {
 }
 
 void FKestoPane::SwitchTool(uint32_t button, FToolSet* tools) {
+  XSafePtr<FKestoPane> self(this);
   BroadcastToolBar(TToolBarMessage::kValueOn, button);
+  if (!self) return;
   FToolSet* previous = m_currentToolSet;
   m_currentToolSet = tools;
   // Its close makes this pane open the new one (708001).
@@ -383,13 +389,15 @@ void FKestoPane::CopyPage() {
   if (!m_activity) return;
   const int32_t count = m_activity->GetSceneCount();
   if (count > kMaxPages - 1) return;
-  TScene* copy = nullptr;
+  const int32_t from = m_activity->GetCurrentIndex();
+  XSafePtr<TScene> original(m_activity->GetScene(from));
+  XSafePtr<TScene> copy;
   int32_t textId = 0;
   XSafePtr<FKestoPane> self(this);
   try {
-    copy = m_activity->CopyScene(m_activity->GetScene(m_activity->GetCurrentIndex()));
+    copy = m_activity->CopyScene(original.Get());
     if (copy) {
-      PSceneCopyMessage copied(PSceneCopyMessage::kCopiedId, copy);
+      PSceneCopyMessage copied(PSceneCopyMessage::kCopiedId, copy.Get());
       TActivityMsgDispatcher::Instance().Broadcast(copied, PSceneCopyMessage::kMask);
       if (!self) return;
     }
@@ -401,7 +409,28 @@ void FKestoPane::CopyPage() {
     textId = kCopyFailed;
   }
   if (!self) return;
+  DropFailedCopy(copy.Get(), original.Get(), from);
+  if (!self) return;
   ShowMessage(textId);
+}
+
+void FKestoPane::DropFailedCopy(TScene* copy, TScene* original, int32_t from) {
+  if (!copy || !m_activity) return;
+  XSafePtr<FKestoPane> self(this);
+  XSafePtr<TScene> made(copy);
+  if (m_activity->GetCurrentScene() == copy) {
+    m_activity->DeactivateCurrentScene();
+    if (!self || !m_activity || !made) return;
+  }
+  // Taken out unannounced: the page manager failed before it showed it.
+  TSceneArray* pages = m_activity->GetSceneArray();
+  for (int32_t i = 0; pages && i < pages->GetCount(); ++i)
+    if (m_activity->GetScene(i) == copy) {
+      pages->RemoveAt(i);
+      delete copy;
+      break;
+    }
+  if (original && m_activity->GetScene(from) == original) m_activity->SelectScene(from);
 }
 
 void FKestoPane::RedrawAll() {

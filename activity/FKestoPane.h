@@ -25,6 +25,7 @@ class FToolSet;
 class TActivity;
 class TActivityMessage;
 class TBackgroundMsg;
+class TScene;
 class XInStream;
 class XOutStream;
 class XPaletteTransition;
@@ -158,6 +159,7 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   bool IsPrintingAllowed() const { return m_printingAllowed; }
   bool HasBadRecord() const { return m_badRecord; }
   bool IsTourRunning() const { return m_tourBackground != nullptr; }
+  XAnimation* GetMessageDialog() const { return m_messageDialog.Get(); }
   FKestoModule* GetKestoModule() const;
 
  private:
@@ -175,6 +177,9 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   void CarryOutAfterBrowser(uint32_t command);
   void AnswerDoNotSave();
   void SetBackground(TBackgroundMsg& message, bool applyToPage);
+  // The copy that failed leaves the work; the page it was made of is
+  // shown again.
+  void DropFailedCopy(TScene* copy, TScene* original, int32_t from);
   void EndTour();
   void RedrawAll();
   // Whether the pane is still there after the broadcast.

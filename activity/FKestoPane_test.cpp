@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "activity/FMode.h"
 #include "activity/FToolBar.h"
 #include "activity/FToolSet.h"
+#include "activity/PSceneCopyMessage.h"
 #include "activity/RPrefs.h"
 #include "activity/TActivity.h"
 #include "activity/TActivityMode.h"
@@ -40,6 +43,7 @@
 #include "framework/media/TMediaSeqController.h"
 #include "framework/panes/PaneTesting.h"
 #include "platform/HostFile.h"
+#include "platform/Exceptions.h"
 #include "platform/HostPaths.h"
 #include "toolkit/T_TTFontData.h"
 
@@ -517,6 +521,108 @@ TEST_F(KestoScreenTest, AMessageDialogHoldsTheScreenOpen) {
   ASSERT_TRUE(module->CanClose());
   Pane()->ShowMessage(FKestoPane::kNoRoomToSave);
   EXPECT_FALSE(module->CanClose());
+}
+
+}  // namespace
+
+namespace {
+
+// Raises when a page copy is told, as a page manager whose thumbnail meets
+// a full disk would.
+class FailOnCopy : public TActivityMsgListener {
+ public:
+  explicit FailOnCopy(std::function<void()> raise)
+      : TActivityMsgListener(PSceneCopyMessage::kMask, 0), m_raise(std::move(raise)) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (message.GetId() == PSceneCopyMessage::kCopiedId) m_raise();
+  }
+
+ private:
+  std::function<void()> m_raise;
+};
+
+TEST_F(KestoScreenTest, AFailedCopyIsTakenBackAndTheMessageSaysWhy) {
+  Open(true);
+  FKestoPane* pane = Pane();
+  TActivity* activity = pane->GetActivity();
+  TScene* original = activity->GetCurrentScene();
+  const struct {
+    std::function<void()> raise;
+    int32_t text;
+  } cases[] = {
+      {[] { throw CFileException(CFileException::diskFull); }, FKestoPane::kCopyFailedFull},
+      {[] { throw CFileException(CFileException::directoryFull); }, FKestoPane::kCopyFailedFull},
+      {[] { throw CFileException(CFileException::endOfFile); }, FKestoPane::kCopyFailedFull},
+      {[] { throw CFileException(CFileException::accessDenied); }, FKestoPane::kCopyFailed},
+      {[] { throw std::runtime_error("no memory"); }, FKestoPane::kCopyFailed},
+  };
+  for (const auto& c : cases) {
+    FailOnCopy fail(c.raise);
+    Say(FKestoPane::kCopyPage);
+    EXPECT_EQ(activity->GetSceneCount(), 1) << c.text;
+    EXPECT_EQ(activity->GetCurrentScene(), original) << c.text;
+    auto* dialog = dynamic_cast<FMessageDialog*>(pane->GetMessageDialog());
+    ASSERT_NE(dialog, nullptr) << c.text;
+    EXPECT_EQ(dialog->GetTextId(), c.text);
+  }
+}
+
+// A listener that closes the screen in place when it hears the id.
+class CloseScreenOn : public TActivityMsgListener {
+ public:
+  CloseScreenOn(KestoApplication& app, uint32_t mask, std::function<bool(TActivityMessage&)> when)
+      : TActivityMsgListener(mask, 0), m_app(app), m_when(std::move(when)) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (fired || !m_when(message)) return;
+    fired = true;
+    m_app.RunModuleSwitch(KestoApplication::kMainMenu);
+  }
+  bool fired = false;
+
+ private:
+  KestoApplication& m_app;
+  std::function<bool(TActivityMessage&)> m_when;
+};
+
+TEST_F(KestoScreenTest, AListenerClosingTheScreenAtAToolBarStateEndsThePanesWork) {
+  XPrefs::GetAppPrefs().SetBool(KestoPrefs::kVersion, KestoPrefs::kAllowPrinting, false);
+  const struct {
+    uint32_t button;
+    std::function<void(FKestoPane*)> act;
+  } cases[] = {
+      {FKestoPane::kPrint, [](FKestoPane* pane) { pane->UpdateToolBarPermissions(); }},
+      {FKestoPane::kStickerTool, [this](FKestoPane*) {
+         Say(FKestoPane::kStickerTool);
+         Settle(2);
+       }},
+  };
+  for (const auto& c : cases) {
+    Open(true);
+    ASSERT_EQ(Current(), KestoApplication::kNewActivity);
+    const uint32_t button = c.button;
+    CloseScreenOn close(app, TToolBarMessage::kToolBarMask, [button](TActivityMessage& message) {
+      auto* bar = dynamic_cast<TToolBarMessage*>(&message);
+      return bar && !bar->GetPairs().empty() && bar->GetPairs()[0].buttonID == button;
+    });
+    c.act(Pane());
+    EXPECT_TRUE(close.fired) << button;
+    EXPECT_EQ(Current(), KestoApplication::kMainMenu) << button;
+  }
+}
+
+TEST_F(KestoScreenTest, TheScreenClosedDuringTheTourGivesTheCursorBack) {
+  Open(true);
+  Say(FKestoPane::kTour);
+  ASSERT_TRUE(Pane()->IsTourRunning());
+  app.RunModuleSwitch(KestoApplication::kMainMenu);
+  Settle(400);
+  EXPECT_EQ(Current(), KestoApplication::kMainMenu);
+  ASSERT_NE(GetAnimationCursor(), nullptr);
+  EXPECT_TRUE(GetAnimationCursor()->IsActive());
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ class FMessageDialog : public XAnimDialog {
   bool CanTakeFocus() override { return !IsInFocusChain(); }
 
   bool IsOKChosen() const { return m_okChosen; }
+  int32_t GetTextId() const { return m_textId; }
   bool TookAdultFlag() const { return m_tookAdultFlag; }
   XPixMapAnimation* GetBackdrop() const { return m_backdrop.get(); }
   // None when its face could not be opened.
