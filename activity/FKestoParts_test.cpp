@@ -19,6 +19,7 @@
 #include "activity/PPageMgrMode.h"
 #include "activity/TActivity.h"
 #include "activity/TActivityMode.h"
+#include "activity/TSticker.h"
 #include "framework/core/XVrkFetcher.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "platform/HostPaths.h"
@@ -131,6 +132,21 @@ TEST_F(BuiltPartsTest, DeletingTheOnlyPageInThePageManagerLeavesAFreshOne) {
   Settle();
   EXPECT_NE(dynamic_cast<TActivityMode*>(pane->GetMode()), nullptr);
   EXPECT_NE(activity->GetCurrentScene(), nullptr);
+}
+
+// The sample content has no spelling-book picture: asking for the book
+// says so and leaves the screen as it was.
+TEST_F(BuiltPartsTest, ASpellingBookThatCannotBeMadeIsNamedAndNothingIsLeft) {
+  FKestoPane* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  XAnimationLayer* layer = pane->GetAnimationLayer();
+  ASSERT_NE(layer, nullptr);
+  const int32_t before = layer->GetAnimationCount();
+  TSticker cat(600000);
+  EXPECT_NO_THROW(FKestoParts::Get().spellingBook(pane, &cat));
+  Settle(4);
+  EXPECT_EQ(layer->GetAnimationCount(), before);
+  EXPECT_TRUE(gAdultAreaAllowed);
 }
 
 }  // namespace

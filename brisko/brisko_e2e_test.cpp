@@ -242,11 +242,12 @@ TEST(Brisko, StickersAreDraggedFromThePaletteOntoTheSceneAndMoved) {
   // The sticker tool (its button at (120, 4)), past the palette's slide.
   // The palette's first thumbnail is centred near (71, 72); a sticker
   // comes out under the mouse as the thumbnail stood. The farm animals'
-  // group (button at (160, 440)) holds the playable cow.
+  // group (button at (160, 440)) holds the playable cow, which a click
+  // selects and a drag then moves.
   const std::string script =
       kToNewActivity + ClickAt(130, 14) + "wait 1500\ncapture " + (home / "empty.png").string() + "\n" +
-      Drag(71, 72, 300, 150) + ClickAt(170, 450) + "wait 500\n" + Drag(71, 72, 450, 250) + ClickAt(450, 250) +
-      "wait 1000\n" + Drag(300, 150, 200, 300) + "wait 500\ncapture " + (home / "stickers.png").string() + "\n";
+      Drag(71, 72, 300, 150) + ClickAt(170, 450) + "wait 500\n" + Drag(71, 72, 450, 250) + ClickAt(470, 270) +
+      "wait 1000\n" + Drag(470, 270, 320, 350) + "wait 500\ncapture " + (home / "stickers.png").string() + "\n";
   const Result r = RunHeadless(home, script);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;
@@ -254,11 +255,11 @@ TEST(Brisko, StickersAreDraggedFromThePaletteOntoTheSceneAndMoved) {
   EXPECT_FALSE(Has(r.err, "sticker tool set is not built yet")) << r.err;
   const platform::RgbImage empty = platform::ReadPng((home / "empty.png").string());
   const platform::RgbImage stickers = platform::ReadPng((home / "stickers.png").string());
-  // The cow where it was dropped, the cat at its new place and gone from
+  // The cat where it was dropped, the cow at its new place and gone from
   // its first one.
-  EXPECT_GT(Changed(empty, stickers, 440, 240), 400);
-  EXPECT_GT(Changed(empty, stickers, 190, 290), 400);
-  EXPECT_LT(Changed(empty, stickers, 300, 150), 100);
+  EXPECT_GT(Changed(empty, stickers, 300, 150), 400);
+  EXPECT_GT(Changed(empty, stickers, 305, 335), 400);
+  EXPECT_LT(Changed(empty, stickers, 440, 240), 100);
 }
 
 TEST(Brisko, BackgroundsArePickedAndPagesAddedAndReorderedInThePageManager) {
