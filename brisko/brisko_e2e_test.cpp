@@ -200,11 +200,12 @@ TEST(Brisko, TheNewButtonOpensTheActivityScreenAndItsWayOutLeadsBack) {
   const platform::RgbImage back = platform::ReadPng((home / "back.png").string());
   EXPECT_EQ(at(menu, 300, 100), kSky);
   // The meadow of the first page behind the scene's corner (114, 0), the
-  // frame's border on the left, the tool bar's way out inside the frame.
+  // frame's border on the left below the background picker, which stands
+  // over the left column and the way out from the start.
   EXPECT_EQ(at(activity, 300, 100), kSky);
-  EXPECT_NE(at(activity, 1, 200), at(activity, 300, 100));
-  EXPECT_NE(at(activity, 12, 10), at(activity, 1, 200));
-  EXPECT_EQ(at(activity, 1, 200), at(activity, 300, 478));
+  EXPECT_NE(at(activity, 1, 440), at(activity, 300, 100));
+  EXPECT_NE(at(activity, 12, 10), at(activity, 1, 440));
+  EXPECT_EQ(at(activity, 1, 440), at(activity, 300, 478));
   // Back on the menu with its name plate.
   EXPECT_EQ(at(back, 300, 100), kSky);
   EXPECT_EQ(at(back, 460, 470), 0xD9D985u);
