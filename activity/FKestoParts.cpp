@@ -1,6 +1,15 @@
 #include "activity/FKestoParts.h"
 
+#include <exception>
+
+#include "activity/BackgroundPickerMode.h"
+#include "activity/CSpellingBookDlg.h"
+#include "activity/CStickerMode.h"
+#include "activity/FKestoPane.h"
 #include "activity/FMode.h"
+#include "activity/PPageMgrMode.h"
+#include "activity/TActivity.h"
+#include "activity/TSticker.h"
 #include "activity/FPane.h"
 #include "activity/FSafePanePostedCmd.h"
 #include "activity/FToolSet.h"
@@ -87,7 +96,59 @@ class StandInRecordDialog : public FRecordDialog {
   XSound* m_sound;
 };
 
+// The sticker tool set as the pane stores its palette position.
+class StickerTools : public CStickerMode, public FStickerPalettePosition {
+ public:
+  explicit StickerTools(FKestoPane* pane)
+      : CStickerMode(pane, [pane]() -> TScene* {
+          TActivity* activity = pane->GetActivity();
+          return activity ? activity->GetCurrentScene() : nullptr;
+        }) {}
+  // Reading the position only copies the palette's into the saved one.
+  uint16_t GetPaletteGroup() const override { return const_cast<StickerTools*>(this)->CStickerMode::GetPaletteGroup(); }
+  uint16_t GetPalettePage() const override { return const_cast<StickerTools*>(this)->CStickerMode::GetPalettePage(); }
+  void SetPalettePosition(uint16_t group, uint16_t page) override { CStickerMode::SetPalettePosition(group, page); }
+};
+
+// The book goes by itself when closed.
+void OpenSpellingBook(FPane* pane, TSceneItem* item) {
+  XAnimationLayer* layer = pane ? pane->GetAnimationLayer() : nullptr;
+  if (!layer) return;
+  CSpellingBookDlg* book = nullptr;
+  try {
+    book = new CSpellingBookDlg(layer, dynamic_cast<TSticker*>(item));
+  } catch (const std::exception& e) {
+    XReportFailure("the spelling book cannot be shown: %s", e.what());
+    return;
+  }
+  try {
+    book->Open();
+  } catch (const std::exception& e) {
+    // A failed open has closed the book and posted its deletion.
+    XReportFailure("the spelling book cannot be shown: %s", e.what());
+  }
+}
+
 }  // namespace
+
+FKestoParts FKestoParts::Built() {
+  FKestoParts parts = StandIns();
+  parts.stickers = [](FPane* pane) -> FToolSet* {
+    auto* kesto = dynamic_cast<FKestoPane*>(pane);
+    if (!kesto) return new StandInStickerTools(pane);
+    return new StickerTools(kesto);
+  };
+  parts.spellingBook = &OpenSpellingBook;
+  parts.backgrounds = [](FPane* pane) -> FToolSet* { return new BackgroundPickerMode(pane); };
+  // Without an activity there are no pages to show.
+  parts.pageManager = [](FPane* pane) -> FMode* {
+    auto* kesto = dynamic_cast<FKestoPane*>(pane);
+    if (!kesto || !kesto->GetActivity())
+      return new StandInMode(pane, FMode::kPageManagerMode, "page manager", kLeavePageManager);
+    return new PPageMgrMode(pane, *kesto->GetActivity());
+  };
+  return parts;
+}
 
 FKestoParts FKestoParts::StandIns() {
   FKestoParts parts{};

@@ -66,6 +66,9 @@ struct FKestoParts {
   static FKestoParts& Get();
   // Every entry a stand-in.
   static FKestoParts StandIns();
+  // The parts built so far (the sticker tool set with its spelling book,
+  // the background picker, the page manager); stand-ins for the rest.
+  static FKestoParts Built();
   // The answer the stand-in save prompt gives (100001 unless told).
   static void SetStandInPromptAnswer(uint32_t answer);
 };

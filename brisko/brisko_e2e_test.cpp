@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,14 +200,124 @@ TEST(Brisko, TheNewButtonOpensTheActivityScreenAndItsWayOutLeadsBack) {
   const platform::RgbImage back = platform::ReadPng((home / "back.png").string());
   EXPECT_EQ(at(menu, 300, 100), kSky);
   // The meadow of the first page behind the scene's corner (114, 0), the
-  // frame's border on the left, the tool bar's way out inside the frame.
+  // frame's border on the left below the background picker, which stands
+  // over the left column and the way out from the start.
   EXPECT_EQ(at(activity, 300, 100), kSky);
-  EXPECT_NE(at(activity, 1, 200), at(activity, 300, 100));
-  EXPECT_NE(at(activity, 12, 10), at(activity, 1, 200));
-  EXPECT_EQ(at(activity, 1, 200), at(activity, 300, 478));
+  EXPECT_NE(at(activity, 1, 440), at(activity, 300, 100));
+  EXPECT_NE(at(activity, 12, 10), at(activity, 1, 440));
+  EXPECT_EQ(at(activity, 1, 440), at(activity, 300, 478));
   // Back on the menu with its name plate.
   EXPECT_EQ(at(back, 300, 100), kSky);
   EXPECT_EQ(at(back, 460, 470), 0xD9D985u);
+}
+
+// The script steps that sign in and open the activity screen on a new
+// activity; the view stands at (80, 60) of the 800x600 screen.
+const std::string kToNewActivity = "wait 4000\nkey return\nwait 1500\nclick 438 242\nwait 3000\n";
+
+// Script steps that press at a point of the view, move there in a few steps
+// and let go.
+std::string Drag(int fromX, int fromY, int toX, int toY) {
+  std::string steps = "move " + std::to_string(fromX + 80) + " " + std::to_string(fromY + 60) + "\ndown\nwait 40\n";
+  for (int k = 1; k <= 4; ++k)
+    steps += "move " + std::to_string(fromX + 80 + (toX - fromX) * k / 4) + " " +
+             std::to_string(fromY + 60 + (toY - fromY) * k / 4) + "\nwait 40\n";
+  return steps + "up\nwait 300\n";
+}
+
+// A click at a point of the view.
+std::string ClickAt(int x, int y) { return "click " + std::to_string(x + 80) + " " + std::to_string(y + 60) + "\n"; }
+
+// How many pixels of the view's square (side 60 from the corner) differ
+// between the shots.
+int Changed(const platform::RgbImage& a, const platform::RgbImage& b, int left, int top) {
+  int changed = 0;
+  for (int y = top; y < top + 60; ++y)
+    for (int x = left; x < left + 60; ++x) changed += a.At(x + 82, y + 62) != b.At(x + 82, y + 62);
+  return changed;
+}
+
+TEST(Brisko, StickersAreDraggedFromThePaletteOntoTheSceneAndMoved) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  // The sticker tool (its button at (120, 4)), past the palette's slide.
+  // The palette's first thumbnail is centred near (71, 72); a sticker
+  // comes out under the mouse as the thumbnail stood. The farm animals'
+  // group (button at (160, 440)) holds the playable cow, which a click
+  // selects and a drag then moves.
+  const std::string script =
+      kToNewActivity + ClickAt(130, 14) + "wait 1500\ncapture " + (home / "empty.png").string() + "\n" +
+      Drag(71, 72, 300, 150) + ClickAt(170, 450) + "wait 500\n" + Drag(71, 72, 450, 250) + ClickAt(470, 270) +
+      "wait 1000\n" + Drag(470, 270, 320, 350) + "wait 500\ncapture " + (home / "stickers.png").string() + "\n";
+  const Result r = RunHeadless(home, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  EXPECT_FALSE(Has(r.err, "sticker tool set is not built yet")) << r.err;
+  const platform::RgbImage empty = platform::ReadPng((home / "empty.png").string());
+  const platform::RgbImage stickers = platform::ReadPng((home / "stickers.png").string());
+  // The cat where it was dropped, the cow at its new place and gone from
+  // its first one.
+  EXPECT_GT(Changed(empty, stickers, 300, 150), 400);
+  EXPECT_GT(Changed(empty, stickers, 305, 335), 400);
+  EXPECT_LT(Changed(empty, stickers, 440, 240), 100);
+}
+
+TEST(Brisko, BackgroundsArePickedAndPagesAddedAndReorderedInThePageManager) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  auto shot = [&](const std::string& name) { return "capture " + (home / (name + ".png")).string() + "\n"; };
+  // The background tool (80, 4); its thumbnails stand from (32, 47) down,
+  // 68 apart; its next-page arrow (60, 440) runs on from the day's three
+  // backgrounds into the night's, whose first is the night meadow. Then
+  // the page manager (260, 4): a new page (80, 4), the first page's
+  // picture at (88, 54) dragged past the second, and back (4, 4).
+  const std::string script = kToNewActivity + ClickAt(90, 14) + "wait 1500\n" + shot("meadow") + ClickAt(60, 140) + "wait 500\n" +
+                             shot("day") + ClickAt(70, 450) + "wait 500\n" + ClickAt(60, 72) + "wait 500\n" +
+                             shot("night") + ClickAt(270, 14) + "wait 1500\n" + ClickAt(90, 14) + "wait 1000\n" +
+                             shot("added") + Drag(100, 70, 390, 70) + "wait 500\n" + shot("moved") +
+                             ClickAt(12, 10) + "wait 1500\n" + shot("back") + ClickAt(12, 10) + "wait 3000\n" +
+                             shot("menu");
+  const Result r = RunHeadless(home, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  EXPECT_FALSE(Has(r.err, "background picker is not built yet")) << r.err;
+  EXPECT_FALSE(Has(r.err, "page manager is not built yet")) << r.err;
+  auto read = [&](const std::string& name) { return platform::ReadPng((home / (name + ".png")).string()); };
+  auto at = [](const platform::RgbImage& s, int x, int y) { return s.At(x + 82, y + 62); };
+  const platform::RgbImage meadow = read("meadow"), day = read("day"), night = read("night"), added = read("added"), moved = read("moved"),
+                           back = read("back"), menu = read("menu");
+  constexpr uint32_t kSky = 0x85D9FF;
+  // The beach (the meadow's sky, sand for grass), then the night meadow,
+  // on the page.
+  EXPECT_EQ(at(meadow, 300, 100), kSky);
+  EXPECT_EQ(at(day, 300, 100), kSky);
+  EXPECT_NE(at(day, 300, 350), at(meadow, 300, 350));
+  EXPECT_NE(at(night, 300, 100), kSky);
+  // Two pages in the grid: the night page first, the new meadow second;
+  // after the drag the other way round.
+  EXPECT_NE(at(added, 124, 70), at(added, 204, 70));
+  EXPECT_EQ(at(moved, 124, 70), at(added, 204, 70));
+  EXPECT_EQ(at(moved, 204, 70), at(added, 124, 70));
+  // Back on the activity, the dragged night page is the current one.
+  EXPECT_EQ(at(back, 300, 100), at(night, 300, 100));
+  EXPECT_EQ(at(menu, 460, 470), 0xD9D985u);
+}
+
+// The records of a saved work are made by creators that register as the
+// program starts, from the objects of a static library: an object the
+// program never calls would be left out, and its records could not be read.
+TEST(Brisko, TheCreatorsOfEverySavedRecordAreLinkedIn) {
+  if (::access("/usr/bin/nm", X_OK) != 0) GTEST_SKIP() << "nm is not installed";
+  FILE* pipe = ::popen(("/usr/bin/nm -C " + kProgram + " 2>/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string symbols;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) symbols.append(buffer, n);
+  ::pclose(pipe);
+  for (const char* record : {"TActivity", "TSceneArray", "TScene", "TSceneItemList", "TBackground", "TSticker"})
+    EXPECT_TRUE(Has(symbols, std::string("vtable for XClassCreator<") + record + ">")) << record;
 }
 
 // The columns of the name plate's text box that hold the name's dark

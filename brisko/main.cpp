@@ -12,6 +12,7 @@
 #include <string>
 
 #include "activity/FKestoModule.h"
+#include "activity/FKestoParts.h"
 #include "activity/KestoApplication.h"
 #include "framework/core/XPrefs.h"
 #include "framework/windows/CWApp.h"
@@ -142,6 +143,7 @@ int Run(const Options& options) {
     KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &FMenuModule::Make);
     KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &FKestoModule::Make);
     KestoApplication::SetModuleMaker(KestoApplication::kOpenActivity, &FKestoModule::Make);
+    FKestoParts::Get() = FKestoParts::Built();
     KestoApplication framework;
     CWApp shell(&framework);
     status = platform::RunApplication(shell);
