@@ -177,14 +177,15 @@ void BackgroundPickerMode::PreviousPage() {
 }
 
 void BackgroundPickerMode::ShowCategory(uint32_t categoryId) {
-  for (int32_t i = 0; i < int32_t(m_categories.size()); ++i) {
-    if (m_categories[size_t(i)].categoryId != categoryId) continue;
-    if (i == m_currentIndex && m_pageStart == 0) return;
-    m_currentIndex = i;
-    m_pageStart = 0;
-    ShowPage();
-    return;
-  }
+  const BackgroundPickerCategory* current = CurrentCategory();
+  // Of categories sharing an id (and so a button), the current one stays.
+  int32_t shown = current && current->categoryId == categoryId ? m_currentIndex : -1;
+  for (int32_t i = 0; shown < 0 && i < int32_t(m_categories.size()); ++i)
+    if (m_categories[size_t(i)].categoryId == categoryId) shown = i;
+  if (shown < 0 || (shown == m_currentIndex && m_pageStart == 0)) return;
+  m_currentIndex = shown;
+  m_pageStart = 0;
+  ShowPage();
 }
 
 void BackgroundPickerMode::SelectBackground(int32_t index) {

@@ -187,6 +187,29 @@ TEST_F(BackgroundPickerTest, TheCurrentCategorysButtonReturnsToItsFirstPageOnly)
   EXPECT_EQ(Where(), std::make_pair(1, 0));
 }
 
+TEST_F(BackgroundPickerTest, OfCategoriesSharingAnIdTheButtonKeepsTheCurrentOne) {
+  std::vector<kit::PickerCategory> categories;
+  for (size_t size : {3, 3, 7}) {
+    kit::PickerCategory c;
+    c.categoryId = categories.size() == 1 ? kFirstCategory + 1 : kFirstCategory;
+    for (size_t b = 0; b < size; ++b) c.backgrounds.push_back({Thumb(0, b), 0, Background(0, b)});
+    categories.push_back(c);
+  }
+  fetcher->Add(XMakeResType("BGP "), BackgroundPickerMode::kResourceId, Write(categories));
+  Built();
+  Page(BackgroundPickerMode::kNextPage);
+  Page(BackgroundPickerMode::kNextPage);
+  ASSERT_EQ(Where(), std::make_pair(2, 0));
+  Say(kFirstCategory);
+  EXPECT_EQ(Where(), std::make_pair(2, 0));
+  Page(BackgroundPickerMode::kNextPage);
+  Say(kFirstCategory);
+  EXPECT_EQ(Where(), std::make_pair(2, 0));
+  Say(kFirstCategory + 1);
+  Say(kFirstCategory);
+  EXPECT_EQ(Where(), std::make_pair(0, 0));
+}
+
 TEST_F(BackgroundPickerTest, ShowingAndHidingTellEveryButtonOnce) {
   UseCategories({3, 4});
   ToolBarLog bars;

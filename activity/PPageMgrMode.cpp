@@ -14,6 +14,7 @@
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/core/XCursor.h"
 #include "framework/media/XSpriteAnimation.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ PPageMgrMode::PPageMgrMode(FPane* pane, TActivity& activity, XAnimationLayer* la
   m_backdrop = std::make_unique<XSpriteAnimation>(m_layer);
   m_backdrop->SetSpriteIDAndMoveTo(kBackdropPicture, XPoint(0, 0));
   m_backdrop->SetLayer(kBackdropLayer);
-  m_scenes = activity.GetSceneArray();
   for (int32_t i = 0; i < activity.GetSceneCount(); ++i)
     if (TScene* scene = activity.GetScene(i)) m_grid.Append(MakeThumbnail(*scene));
   m_grid.Layout(0, m_grid.GetCount() - 1);
@@ -67,8 +67,21 @@ PPageMgrMode::~PPageMgrMode() {
   if (TAnimationCursor* cursor = FindAnimationCursor()) cursor->Resume();
 }
 
+TSceneArray* PPageMgrMode::Scenes() const {
+  TActivity* activity = m_activity.Get();
+  return activity ? activity->GetSceneArray() : nullptr;
+}
+
 PThumbnail* PPageMgrMode::MakeThumbnail(TScene& scene) {
-  return new PThumbnail(new PThumbnailAnim(m_layer, scene.MakeThumbnail(kCellWidth, kCellHeight, true), m_scenes));
+  // A page without a picture keeps its place, so that the grid and the
+  // activity stay in step.
+  XPixelMap* picture = nullptr;
+  try {
+    picture = scene.MakeThumbnail(kCellWidth, kCellHeight, true);
+  } catch (const std::exception& e) {
+    XTrace("XWarning", "The picture of a page cannot be made (%s).\n", e.what());
+  }
+  return new PThumbnail(new PThumbnailAnim(m_layer, picture, m_activity.Get()));
 }
 
 void PPageMgrMode::SelectIndex(int32_t index) {
@@ -92,10 +105,11 @@ void PPageMgrMode::OnDrop(PThumbnailAnim* picture, int32_t target) {
   if (target != from && target != from + 1 && to >= 0 && to < m_grid.GetCount()) {
     if (!Tell(this, TActivity::kModified, TActivity::kListenerMask)) return;
     m_grid.Move(from, to);
-    if (m_scenes && from < m_scenes->GetCount() && to < m_scenes->GetCount()) {
-      TScene* scene = m_scenes->GetAt(from);
-      m_scenes->RemoveAt(from);
-      m_scenes->InsertAt(to, scene);
+    TSceneArray* scenes = Scenes();
+    if (scenes && from < scenes->GetCount() && to < scenes->GetCount()) {
+      TScene* scene = scenes->GetAt(from);
+      scenes->RemoveAt(from);
+      scenes->InsertAt(to, scene);
     }
   }
   SelectThumbnail(picture);

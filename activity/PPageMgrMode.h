@@ -52,8 +52,10 @@ class PPageMgrMode : public FMode, public MSafePtrTarget {
   void OnSceneAdded(TScene* scene);
   void OnSceneDeleted(int32_t index);
 
+  // Asked each time: the activity makes its scene array with its first page.
+  TSceneArray* Scenes() const;
+
   XSafePtr<TActivity> m_activity;
-  TSceneArray* m_scenes = nullptr;
   XAnimationLayer* m_layer;
   PThumbnailGrid m_grid{kCellWidth, kCellHeight};
   int32_t m_selected = -1;

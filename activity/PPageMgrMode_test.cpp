@@ -19,6 +19,7 @@
 #include "framework/graphics/XAnimationLayer.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/media/XSpriteAnimation.h"
+#include "platform/Alloc.h"
 
 namespace {
 
@@ -305,6 +306,79 @@ TEST_F(PageManagerTest, AModeDeletedWhenTheDropMarksTheWorkModifiedMovesNothing)
   Drop(2, 5);
   EXPECT_EQ(mode, nullptr);
   EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(PageManagerTest, PagesAddedToAnActivityThatHadNoneMoveWithTheirThumbnails) {
+  // A new activity makes its scene array with its first page.
+  Open(0);
+  for (int i = 0; i < 3; ++i) {
+    pages.push_back(activity->NewScene(kMeadow, false, false));
+    Send(PSceneCopyMessage(PSceneCopyMessage::kNewId, pages.back()));
+  }
+  ASSERT_EQ(Order(), (std::vector<int>{0, 1, 2}));
+  const std::vector<PThumbnailAnim*> start = Pictures();
+  ASSERT_TRUE(start[0]->HandleMouseDown(At(90, 60)));
+  auto* tracker = dynamic_cast<PThumbAnimTracker*>(XBaseTracker::GetCurrentBase());
+  ASSERT_NE(tracker, nullptr);
+  tracker->Begin(At(90, 60));
+  tracker->Track(At(400, 60));
+  EXPECT_EQ(tracker->GetTarget(), 3);
+  tracker->End(At(400, 60));
+  delete tracker;
+  EXPECT_EQ(GridOrder(start), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(Order(), (std::vector<int>{1, 2, 0}));
+}
+
+TEST_F(PageManagerTest, APageWhosePictureCannotBeMadeKeepsItsPlace) {
+  Open(2);
+  pages.insert(pages.begin() + 1, activity->NewScene(kMeadow, false, false));
+  {
+    // Neither the stored picture nor a fresh one can be made.
+    platform::ScopedAllocFailure noMemory(0, 3);
+    Send(PSceneCopyMessage(PSceneCopyMessage::kNewId, pages[1]));
+  }
+  ASSERT_EQ(mode->GetGrid().GetCount(), 3);
+  EXPECT_EQ(Picture(1)->GetPixMap(), nullptr);
+  EXPECT_EQ(mode->GetSelected(), 1);
+  // Still in step: the last page dropped first moves the same page in both.
+  const std::vector<PThumbnailAnim*> start = Pictures();
+  Drop(2, 0);
+  EXPECT_EQ(GridOrder(start), (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(Order(), (std::vector<int>{2, 0, 1}));
+}
+
+TEST_F(PageManagerTest, AModeDeletedByAListenerMidDragLeavesTheDragHarmless) {
+  for (uint32_t id : {PThumbnailTrackMessage::kBegunId, PThumbnailTrackMessage::kMovingId}) {
+    SCOPED_TRACE(id);
+    mode.reset();
+    activity = std::make_unique<TActivity>();
+    pages.clear();
+    Open(4);
+    class Deleter : public TActivityMsgListener {
+     public:
+      Deleter(std::unique_ptr<PPageMgrMode>& victim, uint32_t on)
+          : TActivityMsgListener(PThumbnailTrackMessage::kMask, 0), m_victim(victim), m_on(on) {
+        TActivityMsgDispatcher::Instance().AddListener(this);
+      }
+      void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+        if (message.GetId() == m_on) m_victim.reset();
+      }
+
+     private:
+      std::unique_ptr<PPageMgrMode>& m_victim;
+      uint32_t m_on;
+    } deleter(mode, id);
+    ASSERT_TRUE(Picture(1)->HandleMouseDown(At(170, 60)));
+    auto* tracker = dynamic_cast<PThumbAnimTracker*>(XBaseTracker::GetCurrentBase());
+    ASSERT_NE(tracker, nullptr);
+    tracker->Begin(At(170, 60));
+    tracker->Track(At(400, 60));
+    tracker->Track(At(420, 70));
+    tracker->End(At(420, 70));
+    delete tracker;
+    EXPECT_EQ(mode, nullptr);
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3}));
+  }
 }
 
 }  // namespace

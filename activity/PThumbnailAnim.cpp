@@ -2,7 +2,7 @@
 
 #include "activity/PThumbAnimTracker.h"
 #include "activity/PThumbnailTrackMessage.h"
-#include "activity/TSceneArray.h"
+#include "activity/TActivity.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/XApplication.h"
 #include "framework/app/XModule.h"
@@ -16,8 +16,8 @@ int32_t g_users = 0;
 
 }  // namespace
 
-PThumbnailAnim::PThumbnailAnim(XAnimationLayer* layer, XPixelMap* map, const TSceneArray* scenes)
-    : XPixMapAnimation(layer, map, true), TActivityMsgListener(kListenerMask, 0), m_scenes(scenes) {
+PThumbnailAnim::PThumbnailAnim(XAnimationLayer* layer, XPixelMap* map, TActivity* activity)
+    : XPixMapAnimation(layer, map, true), TActivityMsgListener(kListenerMask, 0), m_activity(activity) {
   SetLayer(kLayer);
   if (g_users++ == 0) {
     g_dragSprite = new XSpriteAnimation(layer);
@@ -52,7 +52,9 @@ bool PThumbnailAnim::HandleMouseDown(const XEvent& event) {
   const XPoint at = event.GetWhere();
   g_dragSprite->MoveTo(XPoint(at.x - 10, at.y - 9));
   // The pane tree begins the new current tracker and deletes it after its end.
-  new PThumbAnimTracker(this, event, m_scenes ? m_scenes->GetCount() : 0);
+  // Counted now: the activity makes its scene array with its first page.
+  TActivity* activity = m_activity.Get();
+  new PThumbAnimTracker(this, event, activity ? activity->GetSceneCount() : 0);
   Register();
   return true;
 }

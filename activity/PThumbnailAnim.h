@@ -8,11 +8,12 @@
 
 #include "activity/RTracker.h"
 #include "framework/activitymsg/TActivityMsgListener.h"
+#include "framework/core/XSafePtr.h"
 #include "framework/panes/XBasicPane.h"
 #include "framework/media/XPixMapAnimation.h"
 
 class PThumbnail;
-class TSceneArray;
+class TActivity;
 class XSpriteAnimation;
 
 class PThumbnailAnim : public XPixMapAnimation, public RAnimTrackable, public TActivityMsgListener {
@@ -21,9 +22,9 @@ class PThumbnailAnim : public XPixMapAnimation, public RAnimTrackable, public TA
   static constexpr int32_t kDragLayer = 0x7FFFFC17;
   static constexpr uint32_t kListenerMask = 2;
 
-  // Takes the map (the page's picture); the scenes (not owned) give the
-  // page count of a drag.
-  PThumbnailAnim(XAnimationLayer* layer, XPixelMap* map, const TSceneArray* scenes);
+  // Takes the map (the page's picture, none when it could not be made); the
+  // activity (not owned) gives the page count of a drag.
+  PThumbnailAnim(XAnimationLayer* layer, XPixelMap* map, TActivity* activity);
   ~PThumbnailAnim() override;
 
   // Starts the drag (the pane tree begins the tracker) and takes the press.
@@ -49,6 +50,6 @@ class PThumbnailAnim : public XPixMapAnimation, public RAnimTrackable, public TA
 
  private:
   PThumbnail* m_thumbnail = nullptr;
-  const TSceneArray* m_scenes;
+  XSafePtr<TActivity> m_activity;
   bool m_registered = false;
 };
