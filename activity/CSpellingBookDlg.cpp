@@ -57,13 +57,6 @@ void DeleteButton(XAnimDialog& dialog, TAnimSFXActMsgButton*& button) {
 CSpellingBookDlg::CSpellingBookDlg(XAnimationLayer* layer, TSticker* sticker)
     : XAnimDialog(kPicture, layer, nullptr, XPoint(246, 36), true), TActivityMsgListener(kListenerMask, 0) {
   XTempCursor wait(kWaitCursor);
-  // Only the dialog that held the chord back gives it back: a nested
-  // dialog closing first leaves it held.
-  if (gAdultAreaAllowed) {
-    gAdultAreaAllowed = false;
-    m_tookAdultFlag = true;
-    SetActivityCanClose(false);
-  }
   try {
     m_backdrop = std::make_unique<XPixMapAnimation>(layer, kBackdropPicture);
     m_backdrop->SetLayer(kBackdropLayer);
@@ -77,6 +70,14 @@ CSpellingBookDlg::CSpellingBookDlg(XAnimationLayer* layer, TSticker* sticker)
     m_pictureId = ref->GetSpriteId();
   }
   TActivityMsgDispatcher::Instance().AddListener(this);
+  // Held back last, when nothing can throw any more: a failed construction
+  // runs no destructor to give them back. Only the dialog that held the
+  // chord back gives it back: a nested dialog closing first leaves it held.
+  if (gAdultAreaAllowed) {
+    gAdultAreaAllowed = false;
+    m_tookAdultFlag = true;
+    SetActivityCanClose(false);
+  }
 }
 
 CSpellingBookDlg::~CSpellingBookDlg() {

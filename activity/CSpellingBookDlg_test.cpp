@@ -19,6 +19,8 @@
 #include "framework/app/AnimControlTesting.h"
 #include "framework/media/TMediaCenter.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
+#include "platform/Alloc.h"
+#include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
 #include "toolkit/T_TTFontData.h"
@@ -131,6 +133,31 @@ TEST_F(SpellingBookTest, ANestedBookClosingFirstLeavesTheChordHeld) {
   delete outer;
   EXPECT_TRUE(gAdultAreaAllowed);
   EXPECT_EQ(g_canClose, (std::vector<int>{false, true}));
+}
+
+TEST_F(SpellingBookTest, ABookThatFailsToBeMadeHoldsNothingBack) {
+  TSticker cow(kCow);
+  // The construction runs out of memory at each of its allocations in
+  // turn, until it completes.
+  bool completed = false;
+  for (int pass = 0; pass < 1000 && !completed; ++pass) {
+    SCOPED_TRACE(pass);
+    CSpellingBookDlg* made = nullptr;
+    int failures = 0;
+    try {
+      platform::ScopedAllocFailure fail(pass);
+      made = new CSpellingBookDlg(layer, &cow);
+      failures = fail.Failures();
+    } catch (const CException&) {
+      EXPECT_TRUE(gAdultAreaAllowed);
+      EXPECT_TRUE(g_canClose.empty());
+      continue;
+    }
+    delete made;
+    completed = failures == 0;
+    g_canClose.clear();
+  }
+  EXPECT_TRUE(completed);
 }
 
 }  // namespace

@@ -146,4 +146,19 @@ TEST_F(StickerModeTest, ANewStickerGoesOnTheCurrentSceneAndADraggedOneIsSelected
   EXPECT_EQ(scene->GetSelectedItem(), nullptr);
 }
 
+TEST_F(StickerModeTest, AStickerWhoseSetIsMissingLeavesTheSceneWhileItIsDragged) {
+  kit::PaletteGroup group;
+  group.groupId = 410100;
+  group.stickers.push_back({uint32_t(kPicture), 699999});  // no description anywhere
+  fetcher->Add(XMakeResType("TSP "), CStickerPalette::kResourceId, kit::WriteStickerPalette("1.0", 1, {group}));
+  current = scene.get();
+  scene->Activate();
+  Say(CStickerMode::kStickerToolSelected);
+  mode->GetPalette()->GetThumbnails()[0]->HandleMouseDown(XEvent());
+  while (DrainPostedCallbacks()) {
+  }
+  EXPECT_EQ(scene->GetItems()->GetCount(), 0);
+  delete XBaseTracker::GetCurrentBase();
+}
+
 }  // namespace

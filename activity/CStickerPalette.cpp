@@ -100,6 +100,9 @@ void CStickerPalette::RememberPosition() {
 void CStickerPalette::BuildPage() {
   m_thumbnails.clear();
   GetGroup(m_currentGroup).BuildPage(m_currentPage, m_thumbnails, PaletteLayer());
+  // A page turned while the palette is hidden (a posted paging command, a
+  // position restored) stays hidden with it.
+  for (auto& thumbnail : m_thumbnails) thumbnail->SetVisible(m_body->IsVisible());
 }
 
 void CStickerPalette::ShowPage(int32_t group, bool lastPage, int32_t page) {
@@ -193,7 +196,8 @@ void CStickerPalette::OnOpened() {
 }
 
 void CStickerPalette::SectionButton(uint32_t id) {
-  if (id == kFirstSection && !InFirstSection()) ShowPage(m_firstSectionGroup, false, m_firstSectionPage);
+  // Without a first section its remembered group 0 lies in the second.
+  if (id == kFirstSection && !InFirstSection() && m_firstSectionCount > 0) ShowPage(m_firstSectionGroup, false, m_firstSectionPage);
   if (id == kSecondSection && InFirstSection()) ShowPage(m_secondSectionGroup, false, m_secondSectionPage);
 }
 

@@ -142,6 +142,29 @@ TEST_F(StickerPaletteTest, SectionButtonsReturnToWhereTheChildWasInTheOtherSecti
   EXPECT_EQ(At(*palette), std::make_pair(1, 0));
 }
 
+TEST_F(StickerPaletteTest, WithoutAFirstSectionItsButtonKeepsTheChildsPlace) {
+  UsePalette(0, {1, 7});
+  auto palette = Make(1, 1);
+  TActivityMessage first(CStickerPalette::kFirstSection);
+  TActivityMsgDispatcher::Instance().Broadcast(first, CStickerPalette::kListenerMask);
+  EXPECT_EQ(At(*palette), std::make_pair(1, 1));
+}
+
+TEST_F(StickerPaletteTest, APageTurnedWhileThePaletteIsHiddenStaysHidden) {
+  UsePalette(1, {7});
+  auto palette = Make();
+  palette->HidePalette();
+  TActivityMessage next(CStickerPalette::kNextPage);
+  TActivityMsgDispatcher::Instance().Broadcast(next, CStickerPalette::kListenerMask);
+  while (DrainPostedCallbacks()) {
+  }
+  ASSERT_EQ(palette->GetCurrentPage(), 1);
+  ASSERT_EQ(palette->GetThumbnails().size(), 2u);
+  for (const auto& thumbnail : palette->GetThumbnails()) EXPECT_FALSE(thumbnail->IsVisible());
+  palette->ShowPalette();
+  for (const auto& thumbnail : palette->GetThumbnails()) EXPECT_TRUE(thumbnail->IsVisible());
+}
+
 TEST_F(StickerPaletteTest, PagingButtonsArePostedAndCarriedOutFromTheIdleLoop) {
   UsePalette(1, {7});
   auto palette = Make();
