@@ -86,7 +86,8 @@ class TStickerAnimPostedCallback : public XPostedCallback {
     if (!animation) return;
     animation->Invalidate(false);
     if (XAnimationLayer* top = TopLayer()) {
-      animation->SetContainer(top, false);
+      // Still attached: a layer hit-tests only its attached animations.
+      animation->SetContainer(top, true);
       top->Resort(animation);
     }
     animation->Invalidate(false);
@@ -198,7 +199,8 @@ void TStickerAnim::StartDrag() {
 
 void TStickerAnim::MoveIntoLayer(XAnimationLayer* layer) {
   if (!layer) return;
-  if (GetContainer() != layer) SetContainer(layer, false);
+  // Still attached: a layer hit-tests only its attached animations.
+  if (GetContainer() != layer) SetContainer(layer, true);
   layer->Resort(this);
 }
 

@@ -618,3 +618,24 @@ TEST_F(StickerTest, AnActivityWritesAndReadsBackItsStickersWhole) {
 }
 
 }  // namespace
+
+// Dragged through the top layer and back, a sticker is still found there
+// by a press: another sticker placed later must not make it unclickable.
+TEST_F(StickerTest, AStickerMovedBetweenLayersCanStillBePressed) {
+  XAnimationLayer top(pane->GetSize(), true, nullptr, nullptr);
+  screen.top = &top;
+  TSticker sticker(kPlain);
+  sticker.SetPosition(XPoint(200, 200));
+  sticker.Activate();
+  Drag(sticker, XPoint(210, 210), XPoint(300, 200));
+  while (DrainPostedCallbacks()) {
+  }
+  ASSERT_EQ(sticker.GetAnimation()->GetContainer(), &top);
+  EXPECT_EQ(top.FindAnimationAt(XPoint(310, 210)), sticker.GetAnimation());
+  // Deselected, it goes back down among the scene's stickers.
+  sticker.SetSelected(true);
+  sticker.SetSelected(false);
+  ASSERT_EQ(sticker.GetAnimation()->GetContainer(), layer);
+  EXPECT_EQ(layer->FindAnimationAt(XPoint(310, 210)), sticker.GetAnimation());
+  sticker.Deactivate();
+}
