@@ -1,6 +1,7 @@
 #include "screens/VTabPage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <string>
 #include <unordered_set>
@@ -234,6 +235,9 @@ XString VTabPage::MakeNewName(const XString& name) const {
 
 void VTabPage::ReadListFile() {
   for (VListEntry& entry : ::ReadListFile(m_tabIndex)) {
+    // Pages are counted in 16 bits; a work listed past them is left to the
+    // scan, which gives it a free slot.
+    if (entry.slotX / kColumns > INT16_MAX) continue;
     VWorkRecord r;
     r.name = entry.name;
     r.fileName = entry.name;

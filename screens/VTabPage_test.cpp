@@ -132,4 +132,40 @@ TEST_F(TabPageTest, AMissingFolderIsMadeAndScannedAsEmpty) {
   EXPECT_FALSE(page.IsWorkFile("Nothing"));
 }
 
+
+TEST_F(TabPageTest, HostileEntriesOfAFolderAndItsListNeverBreakThePages) {
+  SaveWork("Cat", 3);
+  SaveWork("Far", 3);
+  SaveWork("Bee", 3);
+  // A killed save's temporary, a pipe and a link to a work are no works.
+  fs::copy_file(FolderHost(3) + "/Cat", FolderHost(3) + "/~br1a2B.TMP");
+  ASSERT_EQ(::mkfifo((FolderHost(3) + "/Pipe").c_str(), 0644), 0);
+  // A slot past every page a tab can count, and a duplicated one.
+  ASSERT_TRUE(WriteListFile(3, {{0, 0, "Cat"}, {4 * 40000, 0, "Far"}, {0, 0, "Bee"}}));
+  for (bool saveMode : {false, true}) {
+    SCOPED_TRACE(saveMode);
+    VTabPage page(layer, "Shelf 3", 3, nullptr, saveMode);
+    page.ReadListFile();
+    page.ScanFolder();
+    page.ChooseStartPage();
+    // The works left off the list take free slots, in the folder's order;
+    // nothing is lost.
+    const std::string slots = Slots(page);
+    EXPECT_TRUE(slots == "Cat@0:0,Far@1:0,Bee@2:0" || slots == "Cat@0:0,Bee@1:0,Far@2:0") << slots;
+    EXPECT_EQ(page.GetPage(), 0);
+    EXPECT_EQ(page.GetLastPage(), 0);
+    EXPECT_TRUE(page.IsNameUsed("~br1a2B.TMP"));
+    EXPECT_TRUE(page.IsNameUsed("Pipe"));
+  }
+  // A tab whose only work is listed that far off opens on it at once.
+  SaveWork("Far", 4);
+  ASSERT_TRUE(WriteListFile(4, {{4 * 40000, 0, "Far"}}));
+  VTabPage open(layer, "Shelf 4", 4, nullptr, false);
+  open.ReadListFile();
+  open.ScanFolder();
+  open.ChooseStartPage();
+  EXPECT_EQ(Slots(open), "Far@0:0");
+  EXPECT_EQ(open.GetPage(), 0);
+}
+
 }  // namespace
