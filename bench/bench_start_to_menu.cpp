@@ -10,6 +10,8 @@
 // as many bytes as the peak memory: "x_memcpy" is the start's time over it.
 #include <benchmark/benchmark.h>
 
+#include "platform/XvfbServer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -38,7 +40,6 @@ namespace fs = std::filesystem;
 
 constexpr double kGoalMs = 250;
 constexpr double kGoalMiB = 30;
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
 long long MonotonicNs() {
   timespec now{};
@@ -78,52 +79,6 @@ class Home {
 
  private:
   fs::path m_path;
-};
-
-// An Xvfb server of the benchmark's own, ended with it.
-class XvfbServer {
- public:
-  XvfbServer() {
-    if (::access(kXvfb, X_OK) != 0) return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::close(fds[0]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-      }
-      ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              "-ac", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (m_pid > 0 && ::poll(&p, 1, 10000) > 0) {
-      char c;
-      if (::read(fds[0], &c, 1) != 1) break;
-      if (c == '\n') {
-        m_display = ":" + number;
-        break;
-      }
-      number += c;
-    }
-    ::close(fds[0]);
-  }
-  ~XvfbServer() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
-  }
-  const std::string& Display() const { return m_display; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_display;
 };
 
 std::vector<Step> ReadSteps(const fs::path& file) {
@@ -258,11 +213,11 @@ void StartToMenuHeadless(benchmark::State& state) { Measure(state, {"--headless"
 BENCHMARK(StartToMenuHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void StartToMenuSdlUnderXvfb(benchmark::State& state) {
-  if (::access(kXvfb, X_OK) != 0) {
+  if (platform::XvfbServer::FindProgram().empty()) {
     state.SkipWithError("skipped: Xvfb is not installed (scripts/install-deps installs the package xvfb)");
     return;
   }
-  XvfbServer x;
+  platform::XvfbServer x;
   if (x.Display().empty()) {
     state.SkipWithError("skipped: Xvfb could not be started");
     return;

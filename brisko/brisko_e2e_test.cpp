@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/XvfbServer.h"
 #include "platform/Png.h"
 #include "platform/SingleInstanceLock.h"
 
@@ -591,53 +592,6 @@ TEST(Brisko, ABadCommandLineOrScriptIsRefused) {
   EXPECT_TRUE(Has(bad.err, "cannot be read")) << bad.err;
 }
 
-// An Xvfb server of the test's own, ended with it.
-class XvfbServer {
- public:
-  XvfbServer() {
-    const std::string program = "/usr/bin/Xvfb";
-    if (::access(program.c_str(), X_OK) != 0) return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::close(fds[0]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-      }
-      ::execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-              "-nolisten", "tcp", "-ac", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (m_pid > 0 && ::poll(&p, 1, 10000) > 0) {
-      char c;
-      if (::read(fds[0], &c, 1) != 1) break;
-      if (c == '\n') {
-        m_display = ":" + number;
-        break;
-      }
-      number += c;
-    }
-    ::close(fds[0]);
-  }
-  ~XvfbServer() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
-  }
-  const std::string& Display() const { return m_display; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_display;
-};
-
 // Reads the pipe until the text came (true) or nothing came for the time.
 bool ReadUntil(int fd, const std::string& text, std::string& read, int timeoutMs) {
   pollfd p{fd, POLLIN, 0};
@@ -682,7 +636,7 @@ bool EndsWithin(pid_t pid, int timeoutMs) {
 }
 
 TEST(Brisko, StartsOnTheRealBackEndUnderXvfb) {
-  XvfbServer x;
+  platform::XvfbServer x;
   if (x.Display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
   Home home;
   home.Write("Prefs.ini", "[Special]\r\nSkip Splash Screen=true\r\n");  // the video would take 3 s
@@ -715,7 +669,7 @@ TEST(Brisko, StartsOnTheRealBackEndUnderXvfb) {
 // (or, where the X server has no fonts for a box, while the start-up video
 // plays after it): the box goes and the program ends as a quit does.
 TEST(Brisko, ASignalEndsTheProgramUnderAMessageBoxOrTheVideoAsAQuitDoes) {
-  XvfbServer x;
+  platform::XvfbServer x;
   if (x.Display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
   Home home;
   int fds[2];

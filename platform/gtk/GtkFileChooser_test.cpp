@@ -1,5 +1,6 @@
 // The GTK chooser on an X server of the test's own (Xvfb), answered by a
 // hook as a user would; skipped when Xvfb cannot be started.
+#include "platform/XvfbServer.h"
 #include "platform/gtk/GtkFileChooser.h"
 
 #include <gtest/gtest.h>
@@ -22,52 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An Xvfb server of this test, ended with it.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string displayFd = std::to_string(fds[1]);
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::close(fds[0]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-               "-ac", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (m_pid > 0) m_display = ReadDisplay(fds[0]);
-    ::close(fds[0]);
-  }
-  ~Xvfb() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
-  }
-  const std::string& Display() const { return m_display; }
-
- private:
-  // Xvfb writes its display number once it takes connections.
-  static std::string ReadDisplay(int fd) {
-    std::string number;
-    pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0) {
-      char c;
-      if (::read(fd, &c, 1) != 1) break;
-      if (c == '\n') return ":" + number;
-      number += c;
-    }
-    return {};
-  }
-  pid_t m_pid = -1;
-  std::string m_display;
-};
-
 class GtkFileChooserTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_xvfb = new Xvfb;
+    s_xvfb = new XvfbServer(800, 600);
     if (s_xvfb->Display().empty()) return;
     // GTK reads these once, when it starts: our server, no accessibility bus,
     // settings kept in memory.
@@ -122,12 +81,12 @@ class GtkFileChooserTest : public ::testing::Test {
     return G_SOURCE_REMOVE;
   }
 
-  static Xvfb* s_xvfb;
+  static XvfbServer* s_xvfb;
   fs::path m_dir;
   int m_dialogs = 0;
 };
 
-Xvfb* GtkFileChooserTest::s_xvfb = nullptr;
+XvfbServer* GtkFileChooserTest::s_xvfb = nullptr;
 
 TEST_F(GtkFileChooserTest, CancelAnswersNothing) {
   Answer({});

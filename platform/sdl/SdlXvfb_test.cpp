@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/XvfbServer.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageLoop.h"
 #include "platform/Palette.h"
@@ -40,80 +41,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-// An Xvfb server of this test, ended with it.
-class XvfbServer {
- public:
-  XvfbServer(int width, int height) {
-    std::string program = FindProgram("Xvfb");
-    if (program.empty()) return;
-    char pattern[] = "/tmp/brisko-xvfb-XXXXXX";
-    if (!::mkdtemp(pattern)) return;
-    m_dir = pattern;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::string displayFd = std::to_string(fds[1]);
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::close(fds[0]);
-      int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-      }
-      ::execl(program.c_str(), program.c_str(), "-displayfd", displayFd.c_str(), "-screen", "0",
-              screen.c_str(), "-fbdir", m_dir.c_str(), "-nolisten", "tcp", "-ac",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (m_pid > 0) m_display = ReadDisplay(fds[0]);
-    ::close(fds[0]);
-  }
-  ~XvfbServer() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-    if (!m_dir.empty()) fs::remove_all(m_dir);
-  }
-  bool Running() const { return !m_display.empty(); }
-  const std::string& Display() const { return m_display; }
-  std::string FrameBufferFile() const { return m_dir + "/Xvfb_screen0"; }
-
- private:
-  // Xvfb writes its display number once it takes connections.
-  static std::string ReadDisplay(int fd) {
-    std::string number;
-    pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0) {
-      char c;
-      if (::read(fd, &c, 1) != 1) break;
-      if (c == '\n') return ":" + number;
-      number += c;
-    }
-    return {};
-  }
-
-  pid_t m_pid = -1;
-  std::string m_dir;
-  std::string m_display;
-};
 
 // The screen in Xvfb's frame-buffer file (an XWD picture).
 class XwdPicture {
@@ -179,7 +106,7 @@ class ScopedEnvironment {
 };
 
 TEST(SdlOnXvfb, TheWindowShowsThePalettesColours) {
-  XvfbServer server(320, 240);
+  XvfbServer server(320, 240, true);
   if (!server.Running()) GTEST_SKIP() << "Xvfb could not be started";
   ScopedEnvironment display("DISPLAY", server.Display());
   ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
