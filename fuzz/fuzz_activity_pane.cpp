@@ -16,26 +16,11 @@
 #include "activity/TSceneItem.h"
 #include "framework/panes/XReanimator.h"
 #include "fuzz/FuzzRefusal.h"
+#include "fuzz/FuzzSceneItem.h"
 #include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 
 namespace {
-
-constexpr uint32_t kItemTag = 0x74465A49u;  // 'tFZI', the activity corpus's items
-
-// An item with the common part alone.
-class FuzzItem : public TSceneItem {
- public:
-  explicit FuzzItem(XInStream& s) : TSceneItem(kSticker, s) {}
-  FuzzItem(const FuzzItem& other) = default;
-  uint32_t GetClassTag() const override { return kItemTag; }
-  TSceneItem* Clone() const override { return new FuzzItem(*this); }
-  bool HasSound() override { return GetSound() != nullptr; }
-  void PlaySound() override {}
-  void DrawInto(XPixelMapDrawer&, const XRect*) override {}
-};
-
-XReanimatorRegistrar g_item(kItemTag, new XClassCreator<FuzzItem>);
 
 class CountingSink : public TBadRecordSink {
  public:
