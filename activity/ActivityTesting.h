@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "activity/FModule.h"
+#include "activity/FPane.h"
 #include "activity/KestoApplication.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/AppTesting.h"
@@ -87,5 +89,19 @@ class ProductFixture {
   XWindow* window = nullptr;
   KestoApplication app;
 };
+
+// A main menu standing in, for screens that go back to it.
+class StandInMenuPane : public FPane {
+ public:
+  using FPane::FPane;
+};
+
+class StandInMenu : public FModule {
+ public:
+  StandInMenu(XWindow* window, uint32_t id) : FModule(window, id) { SetFadeIn(false); }
+  XLayerPane* CreateRootPane(XTopPane* topPane) override { return new StandInMenuPane(topPane); }
+};
+
+inline XModule* MakeStandInMenu(XWindow* window, uint32_t id) { return new StandInMenu(window, id); }
 
 }  // namespace activity_testing

@@ -69,20 +69,6 @@ class ToolBarLog : public TActivityMsgListener {
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
 };
 
-class PlainPane : public FPane {
- public:
-  using FPane::FPane;
-};
-
-// The main menu, standing in.
-class MenuScreen : public FModule {
- public:
-  MenuScreen(XWindow* window, uint32_t id) : FModule(window, id) { SetFadeIn(false); }
-  XLayerPane* CreateRootPane(XTopPane* topPane) override { return new PlainPane(topPane); }
-};
-
-XModule* MakeMenu(XWindow* window, uint32_t id) { return new MenuScreen(window, id); }
-
 // What the seams saw.
 struct Seen {
   int spaceTests = 0;
@@ -111,10 +97,10 @@ class KestoScreenTest : public ::testing::Test, public activity_testing::Product
       return g_seen.spaceFits;
     };
     parts.controlDown = []() { return g_seen.controlDown; };
-    KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &MakeMenu);
+    KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &activity_testing::MakeStandInMenu);
     KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &FKestoModule::Make);
     KestoApplication::SetModuleMaker(KestoApplication::kOpenActivity, &FKestoModule::Make);
-    KestoApplication::SetModuleMaker(KestoApplication::kAdultArea, &MakeMenu);
+    KestoApplication::SetModuleMaker(KestoApplication::kAdultArea, &activity_testing::MakeStandInMenu);
     app.HandleOpen();
     // The message dialogs' face.
     T_TTFontData::SetDataFolder(XDirPath((platform::FromHostPath(BRISKO_SAMPLE_DATA) + "\\").c_str()));

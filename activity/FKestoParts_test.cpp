@@ -27,19 +27,6 @@
 
 namespace {
 
-class PlainPane : public FPane {
- public:
-  using FPane::FPane;
-};
-
-class MenuScreen : public FModule {
- public:
-  MenuScreen(XWindow* window, uint32_t id) : FModule(window, id) { SetFadeIn(false); }
-  XLayerPane* CreateRootPane(XTopPane* topPane) override { return new PlainPane(topPane); }
-};
-
-XModule* MakeMenu(XWindow* window, uint32_t id) { return new MenuScreen(window, id); }
-
 class BuiltPartsTest : public ::testing::Test, public activity_testing::ProductFixture {
  protected:
   void SetUp() override {
@@ -49,7 +36,7 @@ class BuiltPartsTest : public ::testing::Test, public activity_testing::ProductF
       AddResourceFetcher(XVrkFetcher::Create(XFilePath(platform::FromHostPath(host).c_str())));
     }
     FKestoParts::Get() = FKestoParts::Built();
-    KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &MakeMenu);
+    KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &activity_testing::MakeStandInMenu);
     KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &FKestoModule::Make);
     KestoApplication::SetModuleMaker(KestoApplication::kOpenActivity, &FKestoModule::Make);
     app.HandleOpen();
