@@ -9,6 +9,7 @@
 #include "framework/graphics/XDibTarget.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XSystemPalette.h"
+#include "framework/graphics/XTransparentRows.h"
 #include "platform/Alloc.h"
 #include "platform/DeviceContext.h"
 #include "platform/Exceptions.h"
@@ -50,29 +51,6 @@ std::vector<int32_t> SourceMap(int32_t first, int32_t last, int64_t origin, int6
     map[d - first] = (s >= 0 && s < limit) ? static_cast<int32_t>(s) : -1;
   }
   return map;
-}
-
-// Stores the non-zero bytes of a row, sixteen at a time, each kept byte
-// chosen without a branch: a sprite's edges mix clear and solid blocks at
-// random, and mispredicted branches would cost more than the blend.
-inline void BlendBlock(uint8_t* dst, const uint8_t* src) {
-  using Block = uint8_t __attribute__((vector_size(16)));
-  Block s, d;
-  std::memcpy(&s, src, 16);
-  std::memcpy(&d, dst, 16);
-  const Block clear = s == Block{};  // all ones where the source is 0
-  d = (d & clear) | s;
-  std::memcpy(dst, &d, 16);
-}
-
-void CopyRowTransparent(uint8_t* dst, const uint8_t* src, int32_t n) {
-  int32_t i = 0;
-  for (; i + 16 <= n; i += 16) BlendBlock(dst + i, src + i);
-  // A last block over the row's end would wait on the store just before it.
-  for (; i < n; ++i) {
-    const uint8_t v = src[i];
-    dst[i] = v ? v : dst[i];
-  }
 }
 
 int SumOfDifferences(const XDibInfo& info, int i, const XColor& c) {
@@ -413,6 +391,19 @@ void CDibG::UnscaledCopy(const CDibG& source, const XPoint& srcPoint, const XPoi
   };
   const int32_t n = static_cast<int32_t>(right - left);
   const bool transparent = (flags & kTransparent) != 0;
+  if (transparent && !mirrored && &source != this) {
+    XTransparentRows rows;
+    rows.dst = GetRowAddress(static_cast<int32_t>(top)) + left;
+    rows.src = source.GetRowAddress(sourceRow(top)) + (sx + (left - dx));
+    if (bottom - top > 1) {
+      rows.dstStep = GetRowAddress(static_cast<int32_t>(top + 1)) - GetRowAddress(static_cast<int32_t>(top));
+      rows.srcStep = source.GetRowAddress(sourceRow(top + 1)) - source.GetRowAddress(sourceRow(top));
+    }
+    rows.width = n;
+    rows.rows = static_cast<int32_t>(bottom - top);
+    XCopyTransparentRows(rows);
+    return;
+  }
   // Within one surface a copy downward runs from the bottom row up, so that
   // no row is read after it was written.
   const bool upward = &source == this && !flipped && sy < dy;
@@ -425,7 +416,7 @@ void CDibG::UnscaledCopy(const CDibG& source, const XPoint& srcPoint, const XPoi
       for (int32_t k = 0; k < n; ++k, --s)
         if (!transparent || *s) dst[left + k] = *s;
     } else if (transparent) {
-      CopyRowTransparent(dst + left, src + (sx + (left - dx)), n);
+      XCopyTransparentRow(dst + left, src + (sx + (left - dx)), n);
     } else {
       std::memmove(dst + left, src + (sx + (left - dx)), static_cast<size_t>(n));
     }

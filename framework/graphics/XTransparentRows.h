@@ -1,0 +1,29 @@
+#pragma once
+// Transparent copies of a block of pixel rows: every source byte but 0 is
+// stored, a 0 leaves the byte under it. The rows of source and destination
+// must not share memory. Each copy routine gives the same bytes; the one
+// used is the fastest this processor runs.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct XTransparentRows {
+  uint8_t* dst = nullptr;
+  ptrdiff_t dstStep = 0;  // from one destination row to the next, in bytes
+  const uint8_t* src = nullptr;
+  ptrdiff_t srcStep = 0;
+  int32_t width = 0;
+  int32_t rows = 0;
+};
+
+using XTransparentRowsCopier = void (*)(const XTransparentRows&);
+
+void XCopyTransparentRows(const XTransparentRows& rows);
+
+// One row, front to back, sixteen bytes at a time: the copy within one
+// surface, whose rows may overlap, keeps to it.
+void XCopyTransparentRow(uint8_t* dst, const uint8_t* src, int32_t n);
+
+// Every routine this processor runs, the plain one first, the one used last.
+std::vector<XTransparentRowsCopier> XTransparentRowsCopiers();
