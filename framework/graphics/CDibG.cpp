@@ -9,7 +9,7 @@
 #include "framework/graphics/XDibTarget.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XSystemPalette.h"
-#include "framework/graphics/XTransparentRows.h"
+#include "framework/graphics/XRowBlock.h"
 #include "platform/Alloc.h"
 #include "platform/DeviceContext.h"
 #include "platform/Exceptions.h"
@@ -391,17 +391,21 @@ void CDibG::UnscaledCopy(const CDibG& source, const XPoint& srcPoint, const XPoi
   };
   const int32_t n = static_cast<int32_t>(right - left);
   const bool transparent = (flags & kTransparent) != 0;
-  if (transparent && !mirrored && &source != this) {
-    XTransparentRows rows;
-    rows.dst = GetRowAddress(static_cast<int32_t>(top)) + left;
-    rows.src = source.GetRowAddress(sourceRow(top)) + (sx + (left - dx));
-    if (bottom - top > 1) {
-      rows.dstStep = GetRowAddress(static_cast<int32_t>(top + 1)) - GetRowAddress(static_cast<int32_t>(top));
-      rows.srcStep = source.GetRowAddress(sourceRow(top + 1)) - source.GetRowAddress(sourceRow(top));
+  // Between two surfaces no row overlaps another: the rows go as one block.
+  if (!mirrored && &source != this) {
+    XRowBlock block;
+    block.dst = GetRowAddress(static_cast<int32_t>(top)) + left;
+    block.src = source.GetRowAddress(sourceRow(top)) + (sx + (left - dx));
+    block.width = n;
+    block.rows = static_cast<int32_t>(bottom - top);
+    if (block.rows > 1) {
+      block.dstStep = GetRowAddress(static_cast<int32_t>(top + 1)) + left - block.dst;
+      block.srcStep = source.GetRowAddress(sourceRow(top + 1)) + (sx + (left - dx)) - block.src;
     }
-    rows.width = n;
-    rows.rows = static_cast<int32_t>(bottom - top);
-    XCopyTransparentRows(rows);
+    if (transparent)
+      XCopyRowBlockTransparent(block);
+    else
+      XCopyRowBlock(block);
     return;
   }
   // Within one surface a copy downward runs from the bottom row up, so that

@@ -1,4 +1,4 @@
-#include "framework/graphics/XTransparentRows.h"
+#include "framework/graphics/XRowBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,15 @@ std::vector<uint8_t> Source(std::mt19937& rng, size_t size) {
   return bytes;
 }
 
-TEST(XTransparentRowsTest, EveryCopierStoresExactlyTheSolidBytesOfEachRow) {
-  const std::vector<XTransparentRowsCopier> copiers = XTransparentRowsCopiers();
-  ASSERT_FALSE(copiers.empty());
+// Each routine against the rule written plainly, on widths across every
+// block size and its tails, rows read and written either way.
+TEST(XRowBlockTest, EveryCopierStoresExactlyTheBytesOfEachRow) {
+  const std::vector<XRowBlockCopiers> sets = XRowBlockCopierSets();
+  ASSERT_FALSE(sets.empty());
   std::mt19937 rng(11);
-  for (size_t c = 0; c < copiers.size(); ++c) {
+  for (size_t c = 0; c < sets.size() * 2; ++c) {
+    const bool transparent = c % 2;
+    const XRowBlockCopier copy = transparent ? sets[c / 2].transparent : sets[c / 2].opaque;
     for (int32_t width = 1; width <= 200; ++width) {
       const int32_t rows = 1 + static_cast<int32_t>(rng() % 4);
       // Rows of the destination lie apart, with guard bytes between them;
@@ -36,7 +40,7 @@ TEST(XTransparentRowsTest, EveryCopierStoresExactlyTheSolidBytesOfEachRow) {
       std::vector<uint8_t> dst = Source(rng, size_t(dstOffset) + size_t(dstPitch) * rows + 64);
       for (uint8_t& v : dst) v = v ? v : 0xEE;
       std::vector<uint8_t> expected = dst;
-      XTransparentRows r;
+      XRowBlock r;
       r.src = src.data() + (srcUp ? size_t(srcPitch) * (rows - 1) : 0);
       r.srcStep = srcUp ? -srcPitch : srcPitch;
       r.dst = dst.data() + dstOffset + (dstUp ? size_t(dstPitch) * (rows - 1) : 0);
@@ -46,21 +50,23 @@ TEST(XTransparentRowsTest, EveryCopierStoresExactlyTheSolidBytesOfEachRow) {
       for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < width; ++x) {
           const uint8_t v = r.src[y * r.srcStep + x];
-          if (v) expected[size_t(r.dst - dst.data()) + y * r.dstStep + x] = v;
+          if (v || !transparent) expected[size_t(r.dst - dst.data()) + y * r.dstStep + x] = v;
         }
-      copiers[c](r);
-      ASSERT_EQ(dst, expected) << "copier " << c << " width " << width << " rows " << rows;
+      copy(r);
+      ASSERT_EQ(dst, expected) << "copier " << c / 2 << (transparent ? " transparent" : " opaque") << " width " << width << " rows " << rows;
     }
   }
 }
 
-TEST(XTransparentRowsTest, NothingIsTouchedForAnEmptyBlock) {
+TEST(XRowBlockTest, NothingIsTouchedForAnEmptyBlock) {
   std::vector<uint8_t> src(8, 5), dst(8, 1);
-  XTransparentRows r{dst.data(), 0, src.data(), 0, 0, 3};
-  XCopyTransparentRows(r);
+  XRowBlock r{dst.data(), 0, src.data(), 0, 0, 3};
+  XCopyRowBlock(r);
+  XCopyRowBlockTransparent(r);
   r.width = 8;
   r.rows = 0;
-  XCopyTransparentRows(r);
+  XCopyRowBlock(r);
+  XCopyRowBlockTransparent(r);
   EXPECT_EQ(dst, std::vector<uint8_t>(8, 1));
 }
 
