@@ -4,8 +4,8 @@
 
 #include "activity/PixelMapRecolor.h"
 #include "activity/RPrefs.h"
-#include "activity/TActivity.h"
 #include "activity/RTextLimitedEditableBox.h"
+#include "activity/TActivity.h"
 #include "activity/TSoundStarter.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
@@ -460,7 +460,9 @@ std::unique_ptr<VThumbnailAnim> VTabMgr::PopTrash() {
   return taken;
 }
 
-void VTabMgr::PushTrash(const VWorkRecord& record) { m_trash.push_back(record); }
+void VTabMgr::PushTrash(const VWorkRecord& record) {
+  m_trash.push_back(record);
+}
 
 void VTabMgr::DropOnTrash(VThumbnailAnim& thumbnail, bool showFull) {
   if (!m_trashCan) return thumbnail.RestoreView();
@@ -513,7 +515,8 @@ void VTabMgr::MakeTrashThumbnail() {
     // A work whose picture is lost can still be taken back.
     if (!picture) picture = MakePlaceholderPicture();
   }
-  m_trashThumbnail = std::make_unique<VThumbnailAnim>(m_layer, std::move(picture), XPoint(0, 0), top, this, true);
+  m_trashThumbnail =
+      std::make_unique<VThumbnailAnim>(m_layer, std::move(picture), XPoint(0, 0), top, this, true);
 }
 
 void VTabMgr::DragOutOfTrash(const XEvent& event) {
