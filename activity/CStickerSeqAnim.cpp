@@ -5,6 +5,7 @@
 #include "activity/ZScaledPixMapRef.h"
 #include "framework/core/XCursor.h"
 #include "framework/media/XSequence.h"
+#include "platform/Exceptions.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -138,7 +139,7 @@ void CStickerSeqAnim::ApplyTrackState(int32_t index, const XTrackEntry& entry) {
   XPoint offset;
   try {
     offset = ScaledOffset(entry);
-  } catch (...) {
+  } catch (const CException&) {
     // A picture that cannot be had shows nothing; its place is no matter.
     XTrace("XWarning", "CStickerSeqAnim: no sprite #%d\n", int32_t(entry.spriteId));
     offset = XPoint(entry.h, entry.v);

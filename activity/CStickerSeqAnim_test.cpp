@@ -105,9 +105,10 @@ TEST_F(StickerSeqAnimTest, ScaledTracksThatShareAnEdgeKeepSharingIt) {
   // aligned with the head's bottom-right corner at (23, 14), on its own
   // the hat would stand at (5, 3), a pixel off both edges.
   auto anim = Sticker(XFixed(int32_t{1}, int32_t{4}), 1);
-  anim->SetTrackCount(3);
-  anim->QueueSequence(Make({{At(kHead, 0, 0), At(kHat, 23, 14), At(kHat, 40, 40)}}), false);
-  anim->ShowFrame(0);
+  anim->SetTrackCount(4);
+  anim->QueueSequence(Make({{At(kHead, 0, 0), At(kHat, 23, 14), At(kHat, 40, 40), At(99, 0, 0)}}), false);
+  EXPECT_NO_THROW(anim->ShowFrame(0));
+  EXPECT_EQ(anim->GetTrack(3)->GetSpriteID(), 0);  // its picture is missing
   EXPECT_EQ(Track(*anim, 0), XRect(200, 100, 208, 105));
   EXPECT_EQ(Track(*anim, 1), XRect(206, 104, 208, 105));
   // One that shares nothing is placed by its own offset.
