@@ -229,13 +229,6 @@ std::string Drag(int fromX, int fromY, int toX, int toY) {
 // A click at a point of the view.
 std::string ClickAt(int x, int y) { return "click " + std::to_string(x + 80) + " " + std::to_string(y + 60) + "\n"; }
 
-// A press held as a child holds it, long enough for the button's click
-// sound to have ended by the release: the spelling book opens only while no
-// sound plays, the button's own included.
-std::string PressAt(int x, int y) {
-  return "move " + std::to_string(x + 80) + " " + std::to_string(y + 60) + "\ndown\nwait 300\nup\n";
-}
-
 // How many pixels of the view's square (side 60 from the corner) differ
 // between the shots.
 int Changed(const platform::RgbImage& a, const platform::RgbImage& b, int left, int top) {
@@ -284,7 +277,7 @@ TEST(Brisko, AStickerIsPlayedAndSpelledAndAnUnselectedOneMoved) {
   const std::string script = kToNewActivity + ClickAt(130, 14) + "wait 1500\n" + shot("empty") +
                              Drag(71, 72, 300, 150) + ClickAt(170, 450) + "wait 500\n" + Drag(71, 72, 450, 250) +
                              Drag(340, 190, 250, 300) + ClickAt(470, 270) + "wait 500\n" + ClickAt(572, 448) +
-                             "wait 2000\n" + PressAt(612, 448) + "wait 1500\n" + shot("book") + PressAt(310, 299) +
+                             "wait 2000\n" + ClickAt(612, 448) + "wait 1500\n" + shot("book") + ClickAt(310, 299) +
                              "wait 1500\n" + shot("scene");
   home.Write("script.txt", script);
   const Result r = RunProgram(kProgram, {"--headless", "--screen", "800x600", "--script", (home / "script.txt").string()},
