@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "activity/BackgroundPickerMode.h"
 #include "activity/CPlaySoundMapSoundMsg.h"
 #include "activity/SceneTesting.h"
 #include "activity/TBackground.h"
@@ -94,6 +95,18 @@ TEST_F(BackgroundContentTest, APageOnASampleBackgroundRendersWithItsOrnamentAndR
   EXPECT_EQ(back.GetBackground()->GetBackgroundId(), 1900133);
   std::unique_ptr<XPixelMap> thumb(back.MakeThumbnail(73, 52, true));
   EXPECT_EQ(PixelAt(*thumb, 2, 2), sky);
+}
+
+// The picker's panel stands in front of its thumbnails (50 x 38 from
+// (32, 47), 68 apart): each place is a clear window in it.
+TEST_F(BackgroundContentTest, ThePickersThumbnailsShowThroughItsPanel) {
+  XPixelMap panel(BackgroundPickerMode::kFramePicture);
+  int32_t covered = 0;
+  for (int32_t place = 0; place < BackgroundPickerMode::kPlaces; ++place)
+    for (int32_t y = 0; y < 38; ++y)
+      for (int32_t x = 0; x < 50; ++x) covered += PixelAt(panel, 32 + x, 47 + 68 * place + y) != 0;
+  EXPECT_EQ(covered, 0);
+  EXPECT_NE(PixelAt(panel, 10, 200), 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The activity screen with the parts built so far, on the sample content:
 // the sticker tool set keeps the palette position of a saved work, the
 // background picker and the page manager take their places, and the page
-// manager's deletion of the only page leaves a fresh one.
+// manager's deletion of the only page leaves a fresh one; the spelling
+// book opens and closes.
 #include "activity/FKestoParts.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "activity/TActivity.h"
 #include "activity/TActivityMode.h"
 #include "activity/TSticker.h"
+#include "content/kit/MemoryFetcher.h"
 #include "framework/core/XVrkFetcher.h"
 #include "framework/graphics/XAnimationLayer.h"
 #include "platform/HostPaths.h"
@@ -121,16 +123,30 @@ TEST_F(BuiltPartsTest, DeletingTheOnlyPageInThePageManagerLeavesAFreshOne) {
   EXPECT_NE(activity->GetCurrentScene(), nullptr);
 }
 
-// The sample content has no spelling-book picture: asking for the book
-// says so and leaves the screen as it was.
-TEST_F(BuiltPartsTest, ASpellingBookThatCannotBeMadeIsNamedAndNothingIsLeft) {
+// The sample content's spelling book opens over the screen and OK closes
+// it; one whose picture cannot be read says so. Either way the screen is
+// left as it was.
+TEST_F(BuiltPartsTest, ASpellingBookOpensAndClosesAndOneThatCannotBeMadeIsNamedAndNothingIsLeft) {
   FKestoPane* pane = Pane();
   ASSERT_NE(pane, nullptr);
   XAnimationLayer* layer = pane->GetAnimationLayer();
   ASSERT_NE(layer, nullptr);
   const int32_t before = layer->GetAnimationCount();
   TSticker cat(600000);
+  // A damaged picture in front of the sample's.
+  auto* damaged = new kit::MemoryFetcher;
+  damaged->Add(XMakeResType("IMG "), 2000100, kit::Bytes(12, 0xFF));
+  AddResourceFetcher(damaged);
   EXPECT_NO_THROW(FKestoParts::Get().spellingBook(pane, &cat));
+  Settle(4);
+  EXPECT_EQ(layer->GetAnimationCount(), before);
+  EXPECT_TRUE(gAdultAreaAllowed);
+  RemoveResourceFetcher(damaged);
+  FKestoParts::Get().spellingBook(pane, &cat);
+  Settle(4);
+  EXPECT_GT(layer->GetAnimationCount(), before);
+  EXPECT_FALSE(gAdultAreaAllowed);
+  Say(XMakeResType("OK  "), 2);
   Settle(4);
   EXPECT_EQ(layer->GetAnimationCount(), before);
   EXPECT_TRUE(gAdultAreaAllowed);

@@ -12,6 +12,7 @@
 #include "activity/TStickerRef.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/core/XVrkFetcher.h"
+#include "framework/graphics/XPixelMap.h"
 #include "platform/HostPaths.h"
 
 namespace {
@@ -49,6 +50,20 @@ TEST_F(StickerPaletteContentTest, EveryGroupShowsAThumbnailOfEachOfItsStickers) 
   }
   for (int32_t sprite = CStickerPalette::kBodySprite; sprite <= 410124; ++sprite)
     EXPECT_TRUE(ResourceExists(XMakeResType("IMG "), sprite)) << sprite;
+}
+
+// The palette's body stands in front of its thumbnails: every cell is a
+// clear window in it.
+TEST_F(StickerPaletteContentTest, TheThumbnailsShowThroughThePalettesBody) {
+  XPixelMap body(CStickerPalette::kBodySprite);
+  int32_t covered = 0;
+  for (int32_t cell = 0; cell < CStickerGroup::kPageSize; ++cell)
+    for (int32_t y = 0; y < CStickerGroup::kCellHeight; ++y)
+      for (int32_t x = 0; x < CStickerGroup::kCellWidth; ++x)
+        covered += PixelAt(body, CStickerGroup::kCellLeft + x,
+                           CStickerGroup::kCellTop + cell * CStickerGroup::kCellStep + y) != 0;
+  EXPECT_EQ(covered, 0);
+  EXPECT_NE(PixelAt(body, 20, 200), 0);  // the body itself is drawn
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "activity/TSticker.h"
 
+#include "activity/CStickerSeqAnim.h"
 #include "activity/TActivityScreen.h"
 #include "activity/TAnimationCursor.h"
 #include "activity/TDeleteSceneItemActMsg.h"
@@ -22,6 +23,7 @@
 #include "framework/media/TSoundMediaPlayer.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/XSequence.h"
+#include "framework/media/XSprite.h"
 #include "framework/panes/XReanimator.h"
 
 namespace {
@@ -240,23 +242,38 @@ void TSticker::PlaySound() {
   m_anim->SetVisible(false);
 }
 
+XSize TSticker::GetExtent() const {
+  if (m_anim) return m_anim->GetBounds().Size();
+  if (!m_ref || m_ref->GetSpriteId() == 0) return XSize();
+  try {
+    return XSprite(m_ref->GetSpriteId()).GetScaledSize(GetHScale(), GetVScale());
+  } catch (const CException&) {
+    return XSize();
+  }
+}
+
 TMediaSequence* TSticker::BuildPlaySequence() {
-  // The animation where the sticker is, at its scale and on its layer.
+  // The animation where the sticker is, at its scale, mirrored like it and
+  // on its layer.
   TMediaSeqOptions where;
   where.layer = m_anim ? m_anim->GetContainer() : nullptr;
-  auto* animation = new TSeqAnimMediaPlayer(TMediaCenter::LayerFor(&where), TMediaSeqOptions::kDefaultTrackCount,
-                                            true, int32_t(kPlaySequence));
+  auto* played = new CStickerSeqAnim(GetExtent(), TMediaCenter::LayerFor(&where), TMediaSeqOptions::kDefaultTrackCount,
+                                     int32_t(kPlaySequence), nullptr);
+  played->MoveTo(GetPosition());
+  played->SetScale(GetHScale(), GetVScale());
+  played->SetCopyMode(GetCopyMode());
+  auto* animation = new TSeqAnimMediaPlayer(played, true, true);
   animation->AddANIM(m_ref->GetAnimId());
   animation->SetAnimLayer(GetLayer());
-  if (TSequenceAnimation* a = animation->GetAnimation()) {
-    a->MoveTo(GetPosition());
-    a->SetScale(GetHScale(), GetVScale());
-  }
   auto* group = new TMediaGroup;
   group->AppendPlayer(animation);
-  // The child's recording plays with it; one that yields no sound is left out.
+  // The child's recording plays with it instead of the animation's own
+  // sounds; one that yields no sound is left out.
   if (TRecordedSound* recording = GetSound())
-    if (XSound* sound = recording->CreateSound()) group->AppendPlayer(new TSoundMediaPlayer(sound, true, 200));
+    if (XSound* sound = recording->CreateSound()) {
+      group->AppendPlayer(new TSoundMediaPlayer(sound, true, 200));
+      played->SetSoundsOn(false);
+    }
   auto* sequence = new TMediaSequence(0);
   sequence->AddGroup(group);
   return sequence;

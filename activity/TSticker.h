@@ -82,6 +82,8 @@ class TSticker : public TSceneItem {
 
  private:
   static XFixed KeepScale(XFixed scale);
+  // Its size on the screen.
+  XSize GetExtent() const;
   // The animation of the description, with the recording when there is one.
   TMediaSequence* BuildPlaySequence();
   void ApplyToAnimation(bool withLayer);

@@ -8,6 +8,7 @@
 
 #include "activity/ActivityTesting.h"
 #include "activity/CPlaySoundMapSoundMsg.h"
+#include "activity/CStickerSeqAnim.h"
 #include "activity/TAnimationCursor.h"
 #include "activity/SceneTesting.h"
 #include "activity/TActivity.h"
@@ -639,3 +640,81 @@ TEST_F(StickerTest, AStickerMovedBetweenLayersCanStillBePressed) {
   EXPECT_EQ(layer->FindAnimationAt(XPoint(310, 210)), sticker.GetAnimation());
   sticker.Deactivate();
 }
+
+namespace {
+
+// The animation a play put on the layer, or none.
+CStickerSeqAnim* PlayedOn(XAnimationLayer& layer) {
+  for (int32_t i = 0; i < layer.GetAnimationCount(); ++i)
+    if (auto* played = dynamic_cast<CStickerSeqAnim*>(layer.GetAnimationAt(i))) return played;
+  return nullptr;
+}
+
+// A played sticker moves and mirrors as the still one shows: at its scale,
+// mirrored within its own bounds, and quiet under the child's recording.
+TEST_F(StickerTest, APlayedStickerAnimatesAtItsScaleMirroredLikeItAndQuietUnderItsRecording) {
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite), true, 20, 8, 0, 0}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  const struct {
+    bool hFlip, vFlip, recorded;
+    XPoint at;  // the track's corner; the sticker is 50 x 30 at (200, 100)
+  } cases[] = {
+      {false, false, false, XPoint(210, 104)},
+      {true, false, false, XPoint(190, 104)},
+      {false, true, true, XPoint(210, 96)},
+  };
+  for (const auto& c : cases) {
+    TSticker sticker(kCat);
+    sticker.SetPosition(XPoint(200, 100));
+    if (c.recorded) {
+      XMemHandle samples(2205, true);
+      sticker.SetSound(new TRecordedSound(new XMemorySound(samples, 22050, 8)));
+    }
+    sticker.Activate();
+    sticker.SetFlip(c.hFlip, c.vFlip);
+    sticker.PlaySound();
+    CStickerSeqAnim* played = PlayedOn(*layer);
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->GetHScale(), XFixed::kHalf);
+    EXPECT_EQ(played->GetCopyMode(), sticker.GetCopyMode());
+    EXPECT_EQ(played->GetExtent(), XSize(50, 30));
+    EXPECT_NE(played->GetSoundsOn(), c.recorded);
+    ASSERT_GE(played->GetTrackCount(), 1);
+    EXPECT_EQ(played->GetTrack(0)->GetBounds().TopLeft(), c.at) << c.hFlip << c.vFlip;
+    TMediaCenter::Instance().StopAll(true, false, false, 0);
+    while (DrainPostedCallbacks()) {
+    }
+    sticker.Deactivate();
+  }
+}
+
+// Deleted while its animation plays, the sticker is not heard from again:
+// the animation plays to its end on its own.
+TEST_F(StickerTest, AStickerDeletedWhileItPlaysLeavesItsAnimationToEndAlone) {
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite), true, 0, -10, 0, 0}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  MessageLog scene(8);
+  auto* sticker = new TSticker(kCat);
+  sticker->Activate();
+  sticker->SetFlip(true, false);
+  sticker->PlaySound();
+  CStickerSeqAnim* played = PlayedOn(*layer);
+  ASSERT_TRUE(played);
+  XSafePtr<XAnimation> alive(played);
+  delete sticker;
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
+  for (uint64_t t = 1; t < 500 && alive; t += 10) {
+    session.Clock().Set(t);
+    if (alive && played->IsDue()) played->Animate();
+    while (DrainPostedCallbacks()) {
+    }
+  }
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
+  EXPECT_TRUE(!alive || !played->IsRunning());
+  TMediaCenter::Instance().StopAll(true, false, false, 0);
+}
+
+}  // namespace

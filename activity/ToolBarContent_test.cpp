@@ -68,6 +68,8 @@ TEST_F(ToolBarContentTest, EverySetAndToolMakesItsButtons) {
   ASSERT_NE(bar.GetButton(410023), nullptr);
   EXPECT_EQ(static_cast<XAnimControl*>(bar.GetButton(410023))->GetValue(), 1);
   EXPECT_NE(bar.GetButton(450001), nullptr);
+  // The selected item's play and spelling-book buttons, in both activity sets.
+  for (uint32_t id : {410010u, 410008u}) EXPECT_NE(bar.GetButton(id), nullptr) << id;
   const int32_t activityButtons = bar.GetButtonCount() - int32_t(bar.GetToolButtonIds().size());
   EXPECT_GE(activityButtons, 5);
   for (uint32_t tool : {400110u, 400111u, 400112u, 400113u}) {
@@ -75,6 +77,8 @@ TEST_F(ToolBarContentTest, EverySetAndToolMakesItsButtons) {
     EXPECT_FALSE(bar.GetToolButtonIds().empty()) << tool;
     EXPECT_EQ(bar.GetButtonCount(), activityButtons + int32_t(bar.GetToolButtonIds().size())) << tool;
   }
+  Say(400102);
+  for (uint32_t id : {430010u, 430008u}) EXPECT_NE(bar.GetButton(id), nullptr) << id;
   for (uint32_t set : {400102u, 400104u, 400105u, 400101u, 400103u}) {
     Say(set);
     EXPECT_EQ(bar.GetButtonSet(), 400000u + (set - 400101u)) << set;

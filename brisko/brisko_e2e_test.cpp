@@ -264,6 +264,45 @@ TEST(Brisko, StickersAreDraggedFromThePaletteOntoTheSceneAndMoved) {
   EXPECT_LT(Changed(empty, stickers, 440, 240), 100);
 }
 
+// Two stickers placed, the first one (no longer selected) moved, the
+// playable cow played through the headless sound output, and its spelling
+// book opened and closed again. The cat comes out 128 pixels wide, grabbed
+// 24 pixels in from its corner; the cow at 60 %, 76 pixels wide. Under the
+// scene stand the play (560, 440) and spelling-book (600, 440) buttons; the
+// book's OK button is at (282, 283).
+TEST(Brisko, AStickerIsPlayedAndSpelledAndAnUnselectedOneMoved) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  auto shot = [&](const std::string& name) { return "capture " + (home / (name + ".png")).string() + "\n"; };
+  const std::string script = kToNewActivity + ClickAt(130, 14) + "wait 1500\n" + shot("empty") +
+                             Drag(71, 72, 300, 150) + ClickAt(170, 450) + "wait 500\n" + Drag(71, 72, 450, 250) +
+                             Drag(340, 190, 250, 300) + ClickAt(470, 270) + "wait 500\n" + ClickAt(572, 448) +
+                             "wait 2000\n" + ClickAt(612, 448) + "wait 1500\n" + shot("book") + ClickAt(310, 299) +
+                             "wait 1500\n" + shot("scene");
+  home.Write("script.txt", script);
+  const Result r = RunProgram(kProgram, {"--headless", "--screen", "800x600", "--script", (home / "script.txt").string()},
+                              home, {"BRISKO_TRACE=XFlow,XWarning,XException,XSound,CMilesSound"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  // The cow's hop sounds, then its spoken word, on the headless output.
+  EXPECT_TRUE(Has(r.err, "driver opened: headless output")) << r.err;
+  const size_t hop = r.err.find("Sound 610300 started.");
+  EXPECT_NE(hop, std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Sound 610100 started.", hop == std::string::npos ? 0 : hop), std::string::npos) << r.err;
+  auto read = [&](const std::string& name) { return platform::ReadPng((home / (name + ".png")).string()); };
+  auto at = [](const platform::RgbImage& s, int x, int y) { return s.At(x + 82, y + 62); };
+  const platform::RgbImage empty = read("empty"), book = read("book"), scene = read("scene");
+  // The cat at its new place and gone from the old one, the cow where it
+  // was dropped.
+  EXPECT_GT(Changed(empty, scene, 200, 270), 400);
+  EXPECT_LT(Changed(empty, scene, 340, 140), 100);
+  EXPECT_GT(Changed(empty, scene, 435, 235), 400);
+  // The book's page over the sky while it is open, the sky again after OK.
+  EXPECT_NE(at(book, 490, 45), at(empty, 490, 45));
+  EXPECT_EQ(at(scene, 490, 45), at(empty, 490, 45));
+}
+
 TEST(Brisko, BackgroundsArePickedAndPagesAddedAndReorderedInThePageManager) {
   Home home;
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");

@@ -221,6 +221,17 @@ Picture PanelPicture(int32_t width, int32_t height, Rgb fill) {
   return p;
 }
 
+void CutWindow(Picture& p, int32_t x, int32_t y, int32_t width, int32_t height) {
+  constexpr int32_t kRing = 2;
+  if (width < 1 || height < 1 || x < 0 || y < 0 || x + width > p.width || y + height > p.height)
+    throw std::invalid_argument("a window lies inside its picture");
+  for (int32_t row = std::max(0, y - kRing); row < std::min(p.height, y + height + kRing); ++row)
+    for (int32_t col = std::max(0, x - kRing); col < std::min(p.width, x + width + kRing); ++col) {
+      const bool inside = row >= y && row < y + height && col >= x && col < x + width;
+      p.pixels[size_t(row) * size_t(p.width) + size_t(col)] = inside ? 0 : kArtBlack;
+    }
+}
+
 Picture VeilPicture(int32_t width, int32_t height, Rgb color) {
   if (width < 1 || height < 1 || width > 4096 || height > 4096)
     throw std::invalid_argument("a veil is 1 to 4096 pixels a side");
@@ -243,23 +254,47 @@ Picture FramePicture(int32_t width, int32_t height, int32_t thickness, Rgb color
   return p;
 }
 
+namespace {
+
+// The arguments after `fixed` ones: an optional format, then windows of
+// four numbers each after the word "window".
+std::string CutWindows(Picture& p, const std::vector<std::string>& args, size_t fixed, const char* usage) {
+  size_t at = fixed;
+  std::string format = "gcd";
+  if (at < args.size() && args[at] != "window") format = args[at++];
+  while (at < args.size()) {
+    if (args[at] != "window" || at + 5 > args.size())
+      throw std::invalid_argument(std::string("usage: ") + usage);
+    auto n = [&](size_t i) { return int32_t(ParseRecordNumber(args[at + i], 0, 4096, "window")); };
+    CutWindow(p, n(1), n(2), n(3), n(4));
+    at += 5;
+  }
+  return format;
+}
+
+}  // namespace
+
 void RegisterProductArtGenerators() {
   RegisterGenerator("panel", [](const std::vector<std::string>& args, const GeneratorContext& context) {
-    if (args.size() < 5 || args.size() > 6) throw std::invalid_argument("usage: panel WIDTH HEIGHT R G B [gcd|pcx]");
+    constexpr const char* kUsage = "panel WIDTH HEIGHT R G B [gcd|pcx] [window X Y W H]...";
+    if (args.size() < 5) throw std::invalid_argument(std::string("usage: ") + kUsage);
     auto n = [&](size_t i, int64_t most, const char* what) { return ParseRecordNumber(args[i], 0, most, what); };
     const Rgb fill{uint8_t(n(2, 255, "red")), uint8_t(n(3, 255, "green")), uint8_t(n(4, 255, "blue"))};
-    const Picture p = PanelPicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), fill);
-    return WriteArt(p, args.size() > 5 ? args[5] : "gcd", context);
+    Picture p = PanelPicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), fill);
+    const std::string format = CutWindows(p, args, 5, kUsage);
+    return WriteArt(p, format, context);
   });
   RegisterGenerator("scene", [](const std::vector<std::string>& args, const GeneratorContext& context) {
-    if (args.size() < 9 || args.size() > 10)
-      throw std::invalid_argument("usage: scene WIDTH HEIGHT SKY-R G B GROUND-R G B HORIZON [gcd|pcx]");
+    constexpr const char* kUsage =
+        "scene WIDTH HEIGHT SKY-R G B GROUND-R G B HORIZON [gcd|pcx] [window X Y W H]...";
+    if (args.size() < 9) throw std::invalid_argument(std::string("usage: ") + kUsage);
     auto n = [&](size_t i, int64_t most, const char* what) { return ParseRecordNumber(args[i], 0, most, what); };
     const Rgb sky{uint8_t(n(2, 255, "red")), uint8_t(n(3, 255, "green")), uint8_t(n(4, 255, "blue"))};
     const Rgb ground{uint8_t(n(5, 255, "red")), uint8_t(n(6, 255, "green")), uint8_t(n(7, 255, "blue"))};
-    const Picture p = ScenePicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), sky, ground,
-                                   int32_t(n(8, 4096, "horizon")));
-    return WriteArt(p, args.size() > 9 ? args[9] : "gcd", context);
+    Picture p = ScenePicture(int32_t(n(0, 4096, "width")), int32_t(n(1, 4096, "height")), sky, ground,
+                             int32_t(n(8, 4096, "horizon")));
+    const std::string format = CutWindows(p, args, 9, kUsage);
+    return WriteArt(p, format, context);
   });
   RegisterGenerator("veil", [](const std::vector<std::string>& args, const GeneratorContext& context) {
     if (args.size() < 5 || args.size() > 6) throw std::invalid_argument("usage: veil WIDTH HEIGHT R G B [gcd|pcx]");

@@ -46,6 +46,12 @@ Picture ScenePicture(int32_t width, int32_t height, Rgb sky, Rgb ground, int32_t
 // corners cut clear (index 0), for panels, fields and tracks.
 Picture PanelPicture(int32_t width, int32_t height, Rgb fill);
 
+// Cuts a clear window of width x height at (x, y) into the picture, ringed
+// by the black outline two pixels wide: what lies behind the picture (the
+// thumbnails of a picker) shows through it. Throws std::invalid_argument
+// for a window that does not lie inside the picture.
+void CutWindow(Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height);
+
 // Every other pixel of one colour, the rest clear: laid over a screen it
 // dims what lies behind a dialog and still lets it show.
 Picture VeilPicture(int32_t width, int32_t height, Rgb color);
@@ -55,7 +61,9 @@ Picture FramePicture(int32_t width, int32_t height, int32_t thickness, Rgb color
 
 // Registers the manifest generators
 //   productpalette                           the 'PAL ' resource of the layout
-//   panel WIDTH HEIGHT R G B [gcd|pcx]       a flat outlined panel
+//   panel WIDTH HEIGHT R G B [gcd|pcx] [window X Y W H]...
+//                                            a flat outlined panel
+//   scene ... HORIZON [gcd|pcx] [window X Y W H]...  (both with windows cut)
 //   cursor KIND [gcd|pcx]                    a cursor sprite
 //   strip CELLS gcd|pcx text FILE            a button strip from a text picture
 //   scene W H SKY-R G B GROUND-R G B HORIZON [gcd|pcx]   a flat scene picture

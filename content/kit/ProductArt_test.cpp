@@ -65,6 +65,27 @@ TEST(ProductArt, PanelsAreOutlinedWithClearCorners) {
   EXPECT_THROW(kit::PanelPicture(5, 10, kit::Rgb{}), std::invalid_argument);
 }
 
+// A panel that carries thumbnails behind it lets them show through windows.
+TEST(ProductArt, WindowsAreCutClearAndRingedInPanelsAndScenes) {
+  kit::Picture p = kit::PanelPicture(40, 30, kit::Rgb{255, 255, 204});
+  kit::CutWindow(p, 10, 8, 12, 10);
+  EXPECT_EQ(p.At(10, 8), 0);
+  EXPECT_EQ(p.At(21, 17), 0);
+  EXPECT_EQ(p.At(9, 12), kit::kArtBlack);
+  EXPECT_EQ(p.At(23, 12), kit::kArtBlack);
+  EXPECT_EQ(p.At(24, 12), kit::NearestProductIndex(255, 255, 204));
+  EXPECT_THROW(kit::CutWindow(p, 30, 8, 12, 10), std::invalid_argument);
+  kit::RegisterProductArtGenerators();
+  const kit::GeneratorContext context;
+  for (const char* line : {"'IMG ' 1 panel 40 30 255 255 204 window 10 8 12 10 window 2 2 4 4\n",
+                           "'IMG ' 1 scene 40 30 0 0 255 0 255 0 20 pcx window 10 8 12 10\n"})
+    EXPECT_EQ(kit::ParseManifest(line, "m.txt", context).Count(), 1u) << line;
+  for (const char* line : {"'IMG ' 1 panel 40 30 255 255 204 window 10 8 12\n",
+                           "'IMG ' 1 panel 40 30 255 255 204 gcd door 1 1 1 1\n",
+                           "'IMG ' 1 panel 40 30 255 255 204 window 35 8 12 10\n"})
+    EXPECT_THROW(kit::ParseManifest(line, "m.txt", context), kit::ManifestError) << line;
+}
+
 TEST(EmojiArt, RendersAColourGlyphInTheProductColours) {
   if (!std::filesystem::exists(kit::kEmojiFace)) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
   const kit::Picture cat = kit::RenderEmoji(0x1F431, 64);

@@ -147,6 +147,7 @@ void XSequenceAnimation::AdvanceTo(int32_t until) {
     if (!current->IsPreloaded()) current->Preload();
     std::vector<int32_t> cues;
     current->PlayFramesUntil(t, until, count, m_states, sound1, sound2, cues);
+    if (!m_soundsOn) sound1 = sound2 = 0;
     for (int32_t cue : cues) OnEvent(cue);
     // A listener may have changed the queue.
     if (m_queue.empty() || m_queue.front().get() != current) continue;

@@ -67,6 +67,9 @@ class XSequenceAnimation : public XAnimation {
   ZTrackAnimation* GetTrack(int32_t index) const { return m_tracks[size_t(index)].get(); }
   int32_t GetTrackCount() const { return int32_t(m_tracks.size()); }
   XSharedChannel& GetChannel(int32_t which) { return which == 1 ? m_channel1 : m_channel2; }
+  // Off: the frames' sounds are not started (another player speaks for it).
+  void SetSoundsOn(bool on) { m_soundsOn = on; }
+  bool GetSoundsOn() const { return m_soundsOn; }
 
  private:
   void AddTracks(int32_t n);
@@ -78,6 +81,7 @@ class XSequenceAnimation : public XAnimation {
   XSharedChannel m_channel1;
   XSharedChannel m_channel2;
   bool m_restartTiming = true;
+  bool m_soundsOn = true;
   std::shared_ptr<const XRect> m_clip;
   XTrackEntry m_states[kMaxTracks];
   // Sequences that left the queue die at the end of the outermost step.

@@ -167,6 +167,19 @@ TEST_F(XSequenceAnimationTest, AnEndWaitsForTheLastFramesSound) {
   EXPECT_EQ(pool.device.starts, 1);
 }
 
+// Another player speaks for it: the frames' sounds start nothing and the
+// end does not wait for them.
+TEST_F(XSequenceAnimationTest, WithItsSoundsOffAFramesSoundStartsNothing) {
+  kit::AnimSequence s = Frames(2);
+  s.frames[1].sound1 = 50;
+  anim.SetSoundsOn(false);
+  anim.QueueSequence(Make(s), false);
+  anim.Start();
+  for (int32_t t = 1001; t < 1300; ++t) PassAt(t);
+  EXPECT_EQ(pool.device.starts, 0);
+  EXPECT_EQ(std::count(anim.events.begin(), anim.events.end(), kEnded), 1);
+}
+
 TEST_F(XSequenceAnimationTest, TheNextSequenceStartsInTheStepOfTheEndAndBlanksUnusedTracks) {
   kit::AnimSequence wide = Frames(1, 5);
   for (uint32_t i = 0; i < 5; ++i) wide.frames[0].tracks.push_back(At(1, int16_t(10 * i)));

@@ -5,6 +5,7 @@
 #include "framework/media/CSoundChannel.h"
 #include "framework/media/CSoundDevice.h"
 #include "platform/Exceptions.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int32_t XSoundRef::PlayMadeReader(CSoundChannel* channel, XSound* owner, bool fl
     const uint32_t flags = (flag ? kPlayFlag : 0) | (loop ? kPlayLoop : 0);
     result = channel ? channel->Play(reader, flags) : sound_result::kBadChannel;
     if (!channel) delete reader;
+    if (result == 0) XTrace("XSound", "Sound %ld started.\n", long{GetId()});
   }
   Restore();
   return result;
