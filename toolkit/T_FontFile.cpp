@@ -88,7 +88,7 @@ unsigned long T_FontStream::Read(FT_Stream stream, unsigned long offset, unsigne
 }
 
 unsigned long T_FontStream::ReadCached(unsigned long offset, unsigned char* buffer, unsigned long count) {
-  if (count > kFrameSize) return static_cast<unsigned long>(m_file->ReadAt(offset, buffer, count));
+  if (count > kFrameStep) return static_cast<unsigned long>(m_file->ReadAt(offset, buffer, count));
   Frame* frame = nullptr;
   for (Frame& f : m_frames) {
     if (offset >= f.start && offset + count <= f.start + f.count) {
@@ -103,9 +103,12 @@ unsigned long T_FontStream::ReadCached(unsigned long offset, unsigned char* buff
     // Frames are made as they are first needed, unfilled: a face opened to
     // draw one paragraph reads a few dozen.
     if (!frame->bytes) frame->bytes = std::make_unique_for_overwrite<uint8_t[]>(kFrameSize);
-    frame->start = offset;
+    frame->start = offset / kFrameStep * kFrameStep;
     frame->count = 0;
-    frame->count = static_cast<uint32_t>(m_file->ReadAt(offset, frame->bytes.get(), kFrameSize));
+    // Not past the end: a short read would ask the file once more for nothing.
+    const uint64_t left = m_stream.size > frame->start ? m_stream.size - frame->start : 0;
+    const size_t want = size_t(std::min<uint64_t>(kFrameSize, left));
+    frame->count = static_cast<uint32_t>(m_file->ReadAt(frame->start, frame->bytes.get(), want));
   }
   frame->lastUse = ++m_uses;
   const uint64_t available = frame->start + frame->count > offset ? frame->start + frame->count - offset : 0;

@@ -32,7 +32,11 @@ class T_FontFileTable {
 // reads it; the face's close releases the file.
 class T_FontStream {
  public:
-  static constexpr uint32_t kFrameSize = 4096;
+  // Reads of up to a step go through frames. A frame starts on a step and
+  // holds two, so any such read fits one, and the neighbouring structures
+  // the engine reads by turns share it.
+  static constexpr uint32_t kFrameStep = 4096;
+  static constexpr uint32_t kFrameSize = 2 * kFrameStep;
   // The engine reads the tables of a face by turns (locations, outlines,
   // metrics): a few frames keep each in memory, the least recently used
   // read over.

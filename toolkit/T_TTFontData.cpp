@@ -157,9 +157,10 @@ void T_TTFontData::Open(const T_Text& name) {
 void T_TTFontData::ReadKerning() {
   FT_ULong length = 0;
   if (FT_Load_Sfnt_Table(m_face, TTAG_kern, 0, nullptr, &length) != 0 || length == 0) return;
-  std::vector<uint8_t> table(length);
-  if (FT_Load_Sfnt_Table(m_face, TTAG_kern, 0, table.data(), &length) != 0) return;
-  m_kernPairs = ParseKernTable(table.data(), table.size());
+  // Filled by the engine: not cleared first.
+  const auto table = std::make_unique_for_overwrite<uint8_t[]>(length);
+  if (FT_Load_Sfnt_Table(m_face, TTAG_kern, 0, table.get(), &length) != 0) return;
+  m_kernPairs = ParseKernTable(table.get(), length);
   // Tables come sorted; a stable sort keeps the first pair of a kind first,
   // as a search from the start would find it.
   if (!std::is_sorted(m_kernPairs.begin(), m_kernPairs.end(), PairBefore()))
@@ -184,10 +185,11 @@ std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t
       const size_t count = U16(data + at + header);
       const size_t first = at + header + 8;
       const size_t n = std::min(count, (size - first) / 6);
-      pairs.reserve(n);
-      for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = data + first + i * 6;
-        pairs.push_back({U16(p), U16(p + 2), int16_t(U16(p + 4))});
+      pairs.resize(n);
+      const uint8_t* p = data + first;
+      for (T_KernPair& pair : pairs) {
+        pair = {U16(p), U16(p + 2), int16_t(U16(p + 4))};
+        p += 6;
       }
       return pairs;
     }
@@ -359,21 +361,19 @@ T_Glyph* T_TTFontData::RenderLoaded(uint8_t code, const T_GlyphMetrics& metrics)
   return glyph;
 }
 
-int32_t T_TTFontData::LookUpKerning(uint32_t codes) const {
-  if (!m_kernKnown) {
-    m_kernKnown = std::make_unique<uint64_t[]>(kCodePairs / 64);
-    m_kernByCodes = std::make_unique_for_overwrite<int16_t[]>(kCodePairs);
-  }
+int32_t T_TTFontData::LookUpKerning(uint8_t left, uint8_t right) const {
+  std::unique_ptr<KernRow>& row = m_kernRows[left];
+  if (!row) row = std::make_unique<KernRow>();
   int16_t value = 0;
-  const int32_t l = GetGlyphIndex(uint8_t(codes >> 8));
-  const int32_t r = GetGlyphIndex(uint8_t(codes & 0xFF));
+  const int32_t l = GetGlyphIndex(left);
+  const int32_t r = GetGlyphIndex(right);
   if (l != kNoGlyph && r != kNoGlyph) {
     const T_KernPair key{uint16_t(l), uint16_t(r), 0};
     auto it = std::lower_bound(m_kernPairs.begin(), m_kernPairs.end(), key, PairBefore());
     if (it != m_kernPairs.end() && it->left == key.left && it->right == key.right) value = it->value;
   }
-  m_kernByCodes[codes] = value;
-  m_kernKnown[codes / 64] |= uint64_t(1) << (codes % 64);
+  row->values[right] = value;
+  row->known[right / 64] |= uint64_t(1) << (right % 64);
   return value;
 }
 

@@ -100,9 +100,9 @@ class T_TTFontData : public T_FontData {
     if (m_kernPairs.empty()) return 0;
     // Every pair of characters measured or drawn asks: answers are kept by
     // the pair of codes.
-    const uint32_t codes = uint32_t(left) << 8 | right;
-    if (m_kernKnown && (m_kernKnown[codes / 64] >> (codes % 64) & 1)) return m_kernByCodes[codes];
-    return LookUpKerning(codes);
+    const KernRow* row = m_kernRows[left].get();
+    if (row && (row->known[right / 64] >> (right % 64) & 1)) return row->values[right];
+    return LookUpKerning(left, right);
   }
   bool HasKerning() const { return !m_kernPairs.empty(); }
 
@@ -129,7 +129,7 @@ class T_TTFontData : public T_FontData {
   bool HasCurrentGlyph(uint8_t code) const;
   // Renders the glyph loaded in the face's slot into the cache.
   T_Glyph* RenderLoaded(uint8_t code, const T_GlyphMetrics& metrics);
-  int32_t LookUpKerning(uint32_t codes) const;
+  int32_t LookUpKerning(uint8_t left, uint8_t right) const;
   void FreeGlyphs();
 
   std::unique_ptr<T_FontStream> m_stream;
@@ -147,9 +147,13 @@ class T_TTFontData : public T_FontData {
   std::array<T_Glyph*, 256> m_glyphCache{};
   static constexpr int32_t kIndexUnknown = -2;
   mutable std::array<int32_t, 256> m_glyphIndexCache{};
-  static constexpr uint32_t kCodePairs = 256 * 256;
-  // Pairs of codes asked for (one bit each) and their values; made on the
-  // first question.
-  mutable std::unique_ptr<uint64_t[]> m_kernKnown;
-  mutable std::unique_ptr<int16_t[]> m_kernByCodes;
+  // The pairs of one left code asked for (one bit each) and their values.
+  struct KernRow {
+    std::array<uint64_t, 4> known{};
+    std::array<int16_t, 256> values;
+  };
+  // Made for a left code on its first question: a text asks for few, and
+  // one table of every pair would be 136 KB a face, made for each face
+  // opened and scarcely touched.
+  mutable std::array<std::unique_ptr<KernRow>, 256> m_kernRows;
 };

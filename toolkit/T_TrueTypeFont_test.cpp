@@ -377,6 +377,35 @@ TEST(TrueTypeKerning, HostileTablesGiveNoMorePairsThanTheyHold) {
     EXPECT_EQ(T_TTFontData::ParseKernTable(c.table.data(), c.table.size()).size(), c.pairs) << c.what;
 }
 
+// Answers are kept by the pair of codes: asked in any order and again, each
+// pair gives the face's own value (this face has one pair table, so the
+// engine's sum is that table's value), and pairs sharing a side stay apart.
+TEST_F(TrueTypeFontTest, KerningByCodesIsTheFacesAskedFirstOrAgain) {
+  FT_Library engine = nullptr;
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&engine), 0);
+  ASSERT_EQ(FT_New_Face(engine, kDejaVu, 0, &face), 0);
+  auto expected = [&](uint8_t l, uint8_t r) {
+    FT_Vector v{};
+    FT_Get_Kerning(face, FT_Get_Char_Index(face, l), FT_Get_Char_Index(face, r), FT_KERNING_UNSCALED, &v);
+    return int32_t(v.x);
+  };
+  T_TrueTypeFont font("Swiss", 12, XColor::kBlack);
+  const char* pairs[] = {"AV", "VA", "AV", "Ta", "To", "AT", "TA", "LT", "Av", "xx", "A\xC5", "\xFFV"};
+  int32_t kerned = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* p : pairs) {
+      const uint8_t l = uint8_t(p[0]), r = uint8_t(p[1]);
+      SCOPED_TRACE(testing::Message() << "round " << round << " pair " << int(l) << "," << int(r));
+      EXPECT_EQ(font.GetKerning(l, r), expected(l, r));
+      kerned += font.GetKerning(l, r) != 0;
+    }
+  }
+  EXPECT_GT(kerned, 4);
+  FT_Done_Face(face);
+  FT_Done_FreeType(engine);
+}
+
 TEST_F(TrueTypeFontTest, ASizeTheFaceCannotTakeMeasuresNothingRatherThanAnotherFontsSize) {
   T_TrueTypeFont sized("Swiss", 24, XColor::kBlack);
   T_TrueTypeFont unsized("Swiss", 0, XColor::kBlack);
