@@ -251,7 +251,11 @@ uint64_t HostFile::GetLength() const {
 void HostFile::SetLength(uint64_t length) {
   if (m_fd < 0) ThrowErrno(EBADF);
   if (!Writes(m_access)) ThrowErrno(EACCES);
-  if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
+  // A file of that length already is left alone: ext4 takes cutting a file
+  // to nothing as a replacement of its contents and starts writing it to the
+  // disk at its close, which makes every new file cost a disk write and its
+  // deletion wait for it.
+  if (length != GetLength() && ::ftruncate(m_fd, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
   m_position = length;
 }
 
