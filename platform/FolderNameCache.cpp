@@ -1,6 +1,7 @@
 #include "platform/FolderNameCache.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -80,13 +81,14 @@ struct Folder {
 
 class Cache {
  public:
-  bool Find(const std::string& folder, const std::string& name, std::string& match) {
+  Cache() { ::pthread_atfork(nullptr, nullptr, [] { s_forked = true; }); }
+
+  bool Find(const std::string& folder, const std::string& name, std::string& match, const struct stat& st) {
     const std::string path = folder.empty() ? "." : folder;
+    if (!S_ISDIR(st.st_mode)) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     Settle();
     Drain();
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     auto it = Lookup(path);
     if (it != m_folders.end() && (it->dev != st.st_dev || it->ino != st.st_ino)) {
       Forget(it);
@@ -119,11 +121,11 @@ class Cache {
   // A child made by fork holds the parent's queue: reading it would take
   // the parent's notices, so the child starts one of its own.
   void Settle() {
-    const pid_t pid = ::getpid();
-    if (pid == m_pid) return;
+    if (m_started && !s_forked) return;
     if (m_queue >= 0) ::close(m_queue);
     m_folders.clear();
-    m_pid = pid;
+    m_started = true;
+    s_forked = false;
     m_queue = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   }
 
@@ -212,8 +214,10 @@ class Cache {
     while (!m_folders.empty()) Forget(m_folders.begin());
   }
 
+  // Set in the child of a fork.
+  static inline bool s_forked = false;
   std::mutex m_mutex;
-  pid_t m_pid = 0;
+  bool m_started = false;
   int m_queue = -1;
   std::list<Folder> m_folders;  // the most recently used first
 };
@@ -226,7 +230,14 @@ Cache& TheCache() {
 }  // namespace
 
 bool FolderNameCache::Find(const std::string& folder, const std::string& name, std::string& match) {
-  return TheCache().Find(folder, name, match);
+  struct stat st;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return false;
+  return Find(folder, name, match, st);
+}
+
+bool FolderNameCache::Find(const std::string& folder, const std::string& name, std::string& match,
+                           const struct stat& folderStatus) {
+  return TheCache().Find(folder, name, match, folderStatus);
 }
 
 void FolderNameCache::Clear() {

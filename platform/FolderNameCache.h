@@ -12,6 +12,8 @@
 
 #include <string>
 
+struct stat;
+
 namespace platform {
 
 class FolderNameCache {
@@ -20,6 +22,9 @@ class FolderNameCache {
   // path ending with '/') whose name equals `name` without regard to case;
   // false when there is none, more than one, or the folder cannot be read.
   static bool Find(const std::string& folder, const std::string& name, std::string& match);
+  // The same, given the status of the folder (after links) just taken.
+  static bool Find(const std::string& folder, const std::string& name, std::string& match,
+                   const struct stat& folderStatus);
   // Forgets every kept folder (tests).
   static void Clear();
 };

@@ -84,10 +84,11 @@ std::string Resolve(const std::string& base, const std::vector<std::string>& par
   const std::string& last = parts.back();
   std::string folder = base;
   for (size_t i = 0; i + 1 < parts.size(); ++i) folder += parts[i] + "/";
-  if (last != "." && last != ".." && (folder.empty() || Exists(folder))) {
+  struct stat st;
+  if (last != "." && last != ".." && ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0) {
     std::string name = last;
     std::string match;
-    if (!(trailing && Exists(folder + last)) && FolderNameCache::Find(folder, last, match)) name = match;
+    if (!(trailing && Exists(folder + last)) && FolderNameCache::Find(folder, last, match, st)) name = match;
     return folder + name + (trailing ? "/" : "");
   }
 
