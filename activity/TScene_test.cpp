@@ -526,7 +526,8 @@ TEST_F(SceneTest, ALinkLyingAtTheNextPicturesNameGoesBeforeThePictureIsWritten) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(other) << "keep";
-    const std::string picture = Host("TempRecSnds/" + std::to_string(TScene::PeekNextPictureNumber()) + ".kso");
+    const std::string picture =
+        Host("TempRecSnds/" + std::to_string(TScene::PeekNextPictureNumber()) + ".kso");
     fs::create_directories(fs::path(picture).parent_path());
     fs::create_symlink(c.dangling ? Host("missing.txt") : other, picture);
     auto scene = NewScene();

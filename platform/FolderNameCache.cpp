@@ -81,7 +81,9 @@ struct Folder {
 
 class Cache {
  public:
-  Cache() { ::pthread_atfork(nullptr, nullptr, [] { s_forked = true; }); }
+  Cache() {
+    ::pthread_atfork(nullptr, nullptr, [] { s_forked = true; });
+  }
 
   bool Find(const std::string& folder, const std::string& name, std::string& match, const struct stat& st) {
     const std::string path = folder.empty() ? "." : folder;
@@ -222,9 +224,10 @@ class Cache {
   std::list<Folder> m_folders;  // the most recently used first
 };
 
+// Never destroyed: files are still named while the program's statics go.
 Cache& TheCache() {
-  static Cache cache;
-  return cache;
+  static Cache* cache = new Cache;
+  return *cache;
 }
 
 }  // namespace
