@@ -2,7 +2,8 @@
 // page with its background, stored picture and ten items), against writing
 // and reading the same bytes with plain file calls ("ratio_to_io") and a
 // memcpy of them ("x_memcpy") in the same run. The goal is at most 3 times
-// the plain writing and reading.
+// the plain writing and reading. A second measure gives the share of it
+// that the pages' own picture files take.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
