@@ -1,8 +1,10 @@
 #include "activity/TScene.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "activity/KestoApplication.h"
 #include "activity/PixelMapStore.h"
@@ -34,6 +36,8 @@
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/XRecordSound.h"
 #include "framework/panes/XReanimator.h"
+#include "platform/Exceptions.h"
+#include "platform/HostFileSystem.h"
 #include "platform/PathContainment.h"
 #include "platform/Trace.h"
 #include "toolkit/T_Palette.h"
@@ -132,12 +136,11 @@ std::unique_ptr<T> ReadTagged(XInStream& s) {
 
 void TScene::PictureFile::Forget() {
   if (path.length() == 0) return;
-  try {
-    if (XFileSystem::FileExists(path)) XFileSystem::DeleteFile(path);
-  } catch (const std::exception& e) {
-    XTrace("XWarning", "The scene picture %s cannot be deleted (%s).\n", path.c_str(), e.what());
-  }
+  const int err = platform::DeleteFile(path.c_str());
+  if (err != 0 && err != ENOENT)
+    XTrace("XWarning", "The scene picture %s cannot be deleted (error %d).\n", path.c_str(), err);
   path = XFilePath();
+  cleared = false;
 }
 
 int32_t TScene::PeekNextPictureNumber() {
@@ -212,7 +215,10 @@ bool TScene::TakePictureFile() {
   m_picture.Forget();
   try {
     m_picture.path = XFilePath(TempFolder(), XString((std::to_string(--g_nextPicture) + ".kso").c_str()));
-    if (XFileSystem::FileExists(m_picture.path)) XFileSystem::DeleteFile(m_picture.path);
+    // Whatever has the name goes, a link too: the first store need not look again.
+    const int err = platform::DeleteFile(m_picture.path.c_str());
+    if (err != 0 && err != ENOENT) CFileException::ThrowErrno(err, m_picture.path.c_str());
+    m_picture.cleared = true;
   } catch (const std::exception& e) {
     XTrace("XWarning", "No scene picture file can be made (%s).\n", e.what());
     m_picture.Forget();
@@ -231,7 +237,8 @@ void TScene::SavePicture(XPixelMap& map) {
   if (m_picture.path.length() == 0) return;
   try {
     // A link put in the file's place is replaced, never written through.
-    if (platform::IsSymbolicLink(m_picture.path.c_str())) XFileSystem::DeleteFile(m_picture.path);
+    const bool cleared = std::exchange(m_picture.cleared, false);
+    if (!cleared && platform::IsSymbolicLink(m_picture.path.c_str())) XFileSystem::DeleteFile(m_picture.path);
     // Gathered first, so the file gets one write rather than one per row.
     const XSize size = map.GetSize();
     XOutHandleStream bytes(XMemHandle(kPictureHeaderSize + size.width * size.height), 0, true);

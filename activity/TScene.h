@@ -129,6 +129,8 @@ class TScene : public XStreamable, public TActivityMsgListener, public MSafePtrT
     ~PictureFile() { Forget(); }
     void Forget();
     XFilePath path;
+    // Nothing has had the name since it was taken.
+    bool cleared = false;
   };
 
   // Names the next picture file and clears the way for it, writing

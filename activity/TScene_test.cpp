@@ -517,6 +517,28 @@ TEST_F(SceneTest, APictureFileReplacedByALinkIsReplacedNotWrittenThrough) {
   EXPECT_TRUE(fs::is_regular_file(picture));
 }
 
+TEST_F(SceneTest, ALinkLyingAtTheNextPicturesNameGoesBeforeThePictureIsWritten) {
+  const std::string other = Host("letter.txt");
+  struct {
+    const char* name;
+    bool dangling;
+  } cases[] = {{"to a file", false}, {"to nothing", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(other) << "keep";
+    const std::string picture =
+        Host("TempRecSnds/" + std::to_string(TScene::PeekNextPictureNumber()) + ".kso");
+    fs::create_directories(fs::path(picture).parent_path());
+    fs::create_symlink(c.dangling ? Host("missing.txt") : other, picture);
+    auto scene = NewScene();
+    EXPECT_EQ(HostOf(scene->GetPictureFile()), picture);
+    EXPECT_FALSE(fs::is_symlink(picture));
+    EXPECT_EQ(Contents(picture).size(), 8u + 73u * 52u);
+    EXPECT_EQ(Contents(other), (kit::Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::exists(Host("missing.txt")));
+  }
+}
+
 TEST_F(SceneTest, AReadSceneWritesOnlyTheStoredPictureIntoItsFile) {
   auto scene = NewScene();
   std::unique_ptr<XPixelMap> stored = FlatMap(XSize(73, 52), 90);

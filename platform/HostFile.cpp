@@ -100,6 +100,10 @@ int NotRegularError(mode_t mode) {
 
 int OpenRegularHostFile(const std::string& hostPath, int flags, unsigned mode) {
   struct stat st;
+  return OpenRegularHostFile(hostPath, flags, mode, st);
+}
+
+int OpenRegularHostFile(const std::string& hostPath, int flags, unsigned mode, struct stat& st) {
   if (::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     errno = NotRegularError(st.st_mode);
     return -1;
@@ -112,8 +116,8 @@ int OpenRegularHostFile(const std::string& hostPath, int flags, unsigned mode) {
   if (fd < 0) return -1;
   int err = ::fstat(fd, &st) == 0 ? 0 : errno;
   if (!err && !S_ISREG(st.st_mode)) err = NotRegularError(st.st_mode);
-  if (!err && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    err = errno;
+  // The status flags are the ones asked for: no need to read them back.
+  if (!err && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
   if (err) {
     ::close(fd);
     errno = err;
@@ -149,15 +153,9 @@ void HostFile::Open(const std::string& path, Access access, Share share, bool cr
   if (createIfMissing) flags |= O_CREAT;
 
   std::lock_guard<std::mutex> lock(g_registryMutex);
-  const int fd = OpenRegularHostFile(host, flags);
-  if (fd < 0) ThrowErrno(errno);
-
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int statErr = errno;
-    ::close(fd);
-    ThrowErrno(statErr);
-  }
+  const int fd = OpenRegularHostFile(host, flags, 0666, st);
+  if (fd < 0) ThrowErrno(errno);
   auto& openers = Registry()[{st.st_dev, st.st_ino}];
   for (const auto& other : openers) {
     if (Compatible(other, access, share)) continue;
@@ -251,7 +249,11 @@ uint64_t HostFile::GetLength() const {
 void HostFile::SetLength(uint64_t length) {
   if (m_fd < 0) ThrowErrno(EBADF);
   if (!Writes(m_access)) ThrowErrno(EACCES);
-  if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
+  // A file of that length already is left alone: ext4 takes cutting a file
+  // to nothing as a replacement of its contents and starts writing it to the
+  // disk at its close, which makes every new file cost a disk write and its
+  // deletion wait for it.
+  if (length != GetLength() && ::ftruncate(m_fd, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
   m_position = length;
 }
 

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+struct stat;
+
 namespace platform {
 
 class HostFile {
@@ -75,6 +77,8 @@ class HostFile {
 // the open descriptor, so the open never blocks on a FIFO nor touches a
 // device. Answers the descriptor (close-on-exec) or -1 with errno set.
 int OpenRegularHostFile(const std::string& hostPath, int flags, unsigned mode = 0666);
+// The same, giving the status of the file opened.
+int OpenRegularHostFile(const std::string& hostPath, int flags, unsigned mode, struct stat& opened);
 // True when the host path names a regular file (after symbolic links).
 bool IsRegularHostFile(const std::string& hostPath);
 

@@ -1,8 +1,6 @@
 #include "platform/HostPaths.h"
 
-#include <dirent.h>
 #include <pwd.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,8 @@
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include "platform/FolderNameCache.h"
 
 namespace platform {
 namespace {
@@ -66,21 +66,6 @@ std::vector<std::string> Normalise(const std::vector<std::string>& parts) {
   return out;
 }
 
-// The one entry of the folder whose name equals `name` without regard to
-// case; false when there is none or more than one.
-bool FindCaseless(const std::string& folder, const std::string& name, std::string& match) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  int found = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-    match = entry->d_name;
-    if (++found > 1) break;
-  }
-  ::closedir(dir);
-  return found == 1;
-}
-
 bool Exists(const std::string& host) {
   struct stat st;
   return ::lstat(host.c_str(), &st) == 0;
@@ -94,13 +79,26 @@ std::string Resolve(const std::string& base, const std::vector<std::string>& par
   if (trailing && !parts.empty()) exact += '/';
   if (parts.empty() || Exists(exact)) return exact;
 
+  // Mostly the folder is spelt right and only the last name is missing or
+  // of another case: one look at the folder, not one at every level.
+  const std::string& last = parts.back();
+  std::string folder = base;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) folder += parts[i] + "/";
+  struct stat st;
+  if (last != "." && last != ".." && ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0) {
+    std::string name = last;
+    std::string match;
+    if (!(trailing && Exists(folder + last)) && FolderNameCache::Find(folder, last, match, st)) name = match;
+    return folder + name + (trailing ? "/" : "");
+  }
+
   std::string current = base;
   bool resolving = true;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string name = parts[i];
     if (resolving && name != "." && name != ".." && !Exists(current + name)) {
       std::string match;
-      if (FindCaseless(current, name, match))
+      if (FolderNameCache::Find(current, name, match))
         name = match;
       else
         resolving = false;  // nothing can exist below a missing name
