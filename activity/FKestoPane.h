@@ -124,6 +124,9 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   // Into a fresh activity that replaces the open one only when the whole
   // record was read; a failure raises and leaves the open work alone.
   void Read(XInStream& s);
+  // A record read whole elsewhere (from a saved work) replaces the open
+  // work; badRecord tells whether it held a record of another version.
+  void TakeWork(PaneRecord record, bool badRecord);
   void ReportBadRecord() override { m_badRecord = true; }
 
   // TActivityScreen.
