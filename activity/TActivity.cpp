@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "activity/MDiskSpaceTestStream.h"
 #include "activity/PSceneDeleteMessage.h"
 #include "activity/TActivityScreen.h"
 #include "activity/TBackground.h"
 #include "activity/TInActFileStream.h"
 #include "activity/TOutActFileStream.h"
+#include "activity/TRecordedSound.h"
+#include "activity/TSceneItem.h"
+#include "activity/TSceneItemList.h"
 #include "activity/TScene.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
@@ -94,12 +96,30 @@ void TActivity::Write(XOutStream& s) const {
     TSceneArray none;
     none.Write(s);
   }
-  // Counting what a save would take saves nothing, and the work is saved
-  // only once its bytes reached the file.
-  if (dynamic_cast<MDiskSpaceTestStream*>(&s)) return;
-  if (auto* file = dynamic_cast<TOutActFileStream*>(&s)) file->Flush();
-  TActivityMessage saved(kSaved);
-  Tell(saved, kListenerMask);
+}
+
+namespace {
+
+template <class Visit>
+void ForEachItem(const TSceneArray* scenes, Visit visit) {
+  if (!scenes) return;
+  for (int32_t i = 0; i < scenes->GetCount(); ++i) {
+    TSceneItemList* items = scenes->GetAt(i) ? scenes->GetAt(i)->GetItems() : nullptr;
+    if (!items) continue;
+    for (XPosition p = items->GetHeadPosition(); p;) visit(*items->GetNext(p));
+  }
+}
+
+}  // namespace
+
+void TActivity::DetachSounds() {
+  ForEachItem(m_scenes.get(), [](TSceneItem& item) { item.DetachSound(); });
+}
+
+void TActivity::SetSoundSourceFile(const XFilePath& path) {
+  ForEachItem(m_scenes.get(), [&](TSceneItem& item) {
+    if (TRecordedSound* sound = item.GetSound()) sound->SetSourceFile(path);
+  });
 }
 
 bool TActivity::Tell(TActivityMessage& message, uint32_t mask) const {

@@ -41,8 +41,8 @@ class TActivity : public XStreamable, public TActivityMsgListener, public MSafeP
   // an activity file (std::bad_cast) or a record that cannot be read leaves
   // the open work as it was (records nested too deeply: XRangeException).
   void Read(XInStream& s) override;
-  // Then tells everyone the work is saved (490001), into a work's file only
-  // once the bytes reached it; never into the disk-space test's count.
+  // Writing marks nothing: the work is saved (490001) only when the save
+  // that wrote it put its file in place.
   void Write(XOutStream& s) const override;
   uint32_t GetClassTag() const override { return kClassTag; }
 
@@ -65,6 +65,13 @@ class TActivity : public XStreamable, public TActivityMsgListener, public MSafeP
   void UpdatePageButtons();
 
   void HandleActivityMessage(TActivityMessage& message, uint32_t mask) override;
+
+  // Every recorded sound of every item that still reads from a saved work
+  // becomes a copy in a temporary file of its own (before that file goes).
+  void DetachSounds();
+  // The save that last wrote the work lies at the path: every recorded
+  // sound it holds reads from there now.
+  void SetSoundSourceFile(const XFilePath& path);
 
   int32_t GetSceneCount() const { return m_scenes ? m_scenes->GetCount() : 0; }
   // None for an index outside the pages.

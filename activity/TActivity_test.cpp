@@ -14,11 +14,14 @@
 #include "activity/TBackground.h"
 #include "activity/TInActFileStream.h"
 #include "activity/TOutActFileStream.h"
+#include "activity/TRecordedSound.h"
 #include "activity/TScene.h"
 #include "activity/TSceneItemList.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/appbase/XPostedCallback.h"
 #include "framework/core/XInHandleStream.h"
+#include "framework/media/XMemorySound.h"
+#include "framework/media/XSound.h"
 #include "framework/panes/XReanimator.h"
 #include "platform/Exceptions.h"
 #include "platform/HostFile.h"
@@ -185,16 +188,49 @@ TEST_F(ActivityTest, AnIndexOutsideThePagesIsSetAsTheFirst) {
   EXPECT_EQ(activity->GetScene(-1), nullptr);
 }
 
-TEST_F(ActivityTest, TheWorkIsModifiedUntilItIsWritten) {
+TEST_F(ActivityTest, TheWorkIsModifiedUntilItsSaveIsInPlace) {
   EXPECT_FALSE(activity->IsModified());
   MakePages(1);
   activity->GetScene(0)->AddItem(new SquareItem(TSceneItem::kSticker, 11, XPoint(120, 0)));
   EXPECT_TRUE(activity->IsModified());
   activity_testing::MessageLog log(TActivity::kListenerMask);
+  // The file written may still fail to reach its place.
   WriteTo("work.kso", *activity);
+  EXPECT_TRUE(activity->IsModified());
+  EXPECT_EQ(log.Count(TActivity::kSaved), 0);
+  TActivityMessage saved(TActivity::kSaved);
+  TActivityMsgDispatcher::Instance().Broadcast(saved, TActivity::kListenerMask);
   EXPECT_FALSE(activity->IsModified());
-  WriteTo("again.kso", *activity);
-  EXPECT_EQ(log.Count(TActivity::kSaved), 2);  // even with nothing changed
+}
+
+TEST_F(ActivityTest, TheSoundsOfEveryPageMoveIntoTheSavedWorkAndOutBeforeItGoes) {
+  MakePages(2);
+  std::vector<SquareItem*> items;
+  for (int page = 0; page < 2; ++page) {
+    auto* item = new SquareItem(TSceneItem::kSticker, uint8_t(11 + page), XPoint(120, 0));
+    XMemHandle samples(500);
+    {
+      XLockGuard lock(samples);
+      for (int32_t i = 0; i < 500; ++i) static_cast<uint8_t*>(samples.GetData())[i] = uint8_t(i * 3 + page);
+    }
+    item->SetSound(new TRecordedSound(new XMemorySound(samples, 22050, 8)));
+    activity->GetScene(page)->AddItem(item);
+    items.push_back(item);
+  }
+  WriteTo("work.kso", *activity);
+  const XFilePath work(Folder(), "work.kso");
+  activity->SetSoundSourceFile(work);
+  for (SquareItem* item : items) {
+    EXPECT_FALSE(item->GetSound()->OwnsFile());
+    EXPECT_EQ(std::string(item->GetSound()->GetFilePath().c_str()), std::string(work.c_str()));
+  }
+  activity->DetachSounds();
+  fs::remove(Host("work.kso"));
+  for (SquareItem* item : items) {
+    EXPECT_TRUE(item->GetSound()->OwnsFile());
+    std::unique_ptr<XSound> sound(item->GetSound()->CreateSound());
+    EXPECT_NE(sound, nullptr);
+  }
 }
 
 TEST_F(ActivityTest, AWorkReadBackHasItsPagesAndOpensOnTheFirst) {
@@ -334,7 +370,7 @@ TEST_F(ActivityTest, RecordsNestedWithoutEndAreRefusedAndLeaveTheOpenWork) {
   }
 }
 
-TEST_F(ActivityTest, OnlyAWriteIntoAWorkThatReachesItsFileClearsTheModifiedMark) {
+TEST_F(ActivityTest, NoWriteClearsTheModifiedMarkNotTheCountNorOneThatFails) {
   MakePages(1);
   activity->GetScene(0)->AddItem(new SquareItem(TSceneItem::kSticker, 11, XPoint(120, 0)));
   ASSERT_TRUE(activity->IsModified());
@@ -353,7 +389,12 @@ TEST_F(ActivityTest, OnlyAWriteIntoAWorkThatReachesItsFileClearsTheModifiedMark)
   {
     TOutActFileStream out(Folder(), "full.kso", 0, 0);
     platform::ScopedWriteFailure full;
-    EXPECT_THROW(activity->Write(out), CFileException);
+    EXPECT_THROW(
+        {
+          activity->Write(out);
+          out.Flush();
+        },
+        CFileException);
     EXPECT_TRUE(activity->IsModified());
   }
 }

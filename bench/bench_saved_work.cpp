@@ -111,6 +111,8 @@ class Work : public VWorkContent {
     }
     benchmark::DoNotOptimize(r.sum);
   }
+  void DetachSounds() override {}
+  void OnSaveFailed() override {}
 
  private:
   XPixelMap m_scene;

@@ -471,6 +471,36 @@ TEST(Brisko, AWorkIsExportedToAChosenFileAndImportedBack) {
   EXPECT_GT(Changed(empty, imported, 300, 150), 400);
 }
 
+TEST(Brisko, AWorkThrownInTheTrashAndDraggedBackOutStaysAndOneLeftThereGoesWithTheSave) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  auto shot = [&](const std::string& name) { return "capture " + (home / (name + ".png")).string() + "\n"; };
+  // Two works, "Boat" and the child's; then the save browser: "Boat" (the
+  // first cell's centre (194, 110)) into the trash can (54, 249), dragged
+  // out again into the third cell; the child's work into the trash; saved
+  // as "Ship".
+  const std::string script =
+      kToNewActivity + kStickerTool + "wait 1500\n" + Drag(71, 72, 300, 150) + "wait 1500\n" + kSaveButton +
+      "wait 3000\n" + KeysFor("Boat") + kBrowserDo + "wait 3000\n" + kSaveButton + "wait 3000\n" + kBrowserDo +
+      "wait 3000\n" + kSaveButton + "wait 3000\n" + shot("before") + Drag(194, 110, 76, 276) + "wait 500\n" +
+      shot("trashed") + Drag(76, 276, 362, 110) + "wait 500\n" + shot("restored") + Drag(278, 110, 76, 276) +
+      "wait 500\n" + KeysFor("Ship") + kBrowserDo + "wait 3000\n";
+  const Result r = RunHeadless(home, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  auto read = [&](const std::string& name) { return platform::ReadPng((home / (name + ".png")).string()); };
+  const platform::RgbImage before = read("before"), trashed = read("trashed"), restored = read("restored");
+  // The first cell emptied into the trash, then the third filled from it.
+  EXPECT_GT(Changed(before, trashed, 165, 70), 400);
+  EXPECT_GT(Changed(trashed, restored, 333, 70), 400);
+  EXPECT_TRUE(IsSavedWork(WorksOf(home) / "Boat"));
+  EXPECT_FALSE(fs::exists(WorksOf(home) / "Guest"));
+  EXPECT_TRUE(IsSavedWork(WorksOf(home) / "Ship"));
+  const std::string list = ReadAll(WorksOf(home).parent_path() / "Works List");
+  EXPECT_TRUE(Has(list, "Boat") && Has(list, "Ship") && !Has(list, "Guest")) << list;
+}
+
 TEST(Brisko, PlaysTheStartupVideoFirst) {
   Home home;
   home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\n");

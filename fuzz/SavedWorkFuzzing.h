@@ -35,6 +35,8 @@ class Content : public VWorkContent {
     s.RequireRemaining(int64_t(count) * 2);
     for (uint32_t i = 0; i < count; ++i) values.push_back(s.ReadUShort());
   }
+  void DetachSounds() override {}
+  void OnSaveFailed() override {}
   std::vector<uint16_t> values;
 };
 

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "framework/core/XVrkFetcher.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/graphics/XPixelMapDrawer.h"
 #include "platform/HostPaths.h"
 #include "screens/BrowserTesting.h"
 #include "screens/VTab.h"
 #include "screens/VTabMgr.h"
 #include "screens/VTabPage.h"
 #include "screens/VThumbnailAnim.h"
+#include "screens/VTrashCan.h"
 
 namespace {
 
@@ -52,6 +55,29 @@ TEST_F(BrowserContentTest, TheSampleBrowserShowsAWorkAndEveryTabRecoloursIt) {
   open.SelectTab(0);
   ASSERT_EQ(open.GetCurrentPage().GetThumbnails().size(), 1u);
   EXPECT_EQ(open.GetCurrentPage().GetThumbnails()[0]->Record().name, XString("Boat"));
+}
+
+TEST_F(BrowserContentTest, TheSampleTrashCanStandsBesideTheCellsAndLooksFullWhenFull) {
+  saved_work_testing::StandInWork work;
+  VTabMgr save(layer, VTabMgr::kSavePicture, true, &work);
+  VTrashCan* can = save.GetTrashCan();
+  ASSERT_NE(can, nullptr);
+  EXPECT_EQ(can->GetFrameCount(), 3);
+  const XRect bounds = can->GetBounds();
+  EXPECT_LE(bounds.right, VTabPage::GetCellRect(0, 0).left);
+  EXPECT_GE(bounds.top, 143);  // below the name box
+  auto drawn = [&](int16_t frame) {
+    can->SetFrame(frame, false);
+    XPixelMap map(XSize(640, 480));
+    XPixelMapDrawer drawer(map);
+    can->Draw(drawer, bounds);
+    std::vector<uint8_t> pixels;
+    XLockGuard lock(map);
+    for (int32_t y = bounds.top; y < bounds.bottom; ++y)
+      for (int32_t x = bounds.left; x < bounds.right; ++x) pixels.push_back(*map.GetPixelAddress(x, y));
+    return pixels;
+  };
+  EXPECT_NE(drawn(VTrashCan::kEmptyFrame), drawn(VTrashCan::kFullFrame));
 }
 
 }  // namespace

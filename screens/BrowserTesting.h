@@ -88,6 +88,7 @@ class BrowserFixture : public saved_work_testing::SavedWorkFixture {
     art->Add(XPcxResource::kType, 8000004, kit::WritePcx(TabColoured(120, 50)));
     art->Add(XPcxResource::kType, 8000005, kit::WritePcx(TabColoured(120, 50)));
     for (int i = 0; i < 7; ++i) art->Add(XPcxResource::kType, 8000050 + i, Solid(30, 30, 60 + i));
+    art->Add(XPcxResource::kType, 8001004, kit::WritePcx(TrashStrip()));
     AddResourceFetcher(art);
     const char* face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (fs::exists(face)) {
@@ -109,6 +110,13 @@ class BrowserFixture : public saved_work_testing::SavedWorkFixture {
     ResetPaletteTable();
   }
 
+  // Three frames of 40 x 50, of the indexes 70, 71 and 72.
+  static kit::Picture TrashStrip() {
+    kit::Picture p{120, 50, std::vector<uint8_t>(120 * 50)};
+    for (int32_t y = 0; y < 50; ++y)
+      for (int32_t x = 0; x < 120; ++x) p.pixels[size_t(y * 120 + x)] = uint8_t(70 + x / 40);
+    return p;
+  }
   static std::vector<uint8_t> Solid(int32_t w, int32_t h, uint8_t index) {
     return kit::WritePcx(kit::Picture{w, h, std::vector<uint8_t>(size_t(w) * size_t(h), index)});
   }

@@ -11,12 +11,14 @@
 
 #include "activity/TInActFileStream.h"
 #include "activity/TOutActFileStream.h"
+#include "activity/TRecordedSound.h"
 #include "content/kit/MemoryFetcher.h"
 #include "content/kit/TextResourceWriter.h"
 #include "framework/core/XInStream.h"
 #include "framework/core/XOutStream.h"
 #include "framework/core/XResourceMgr.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/media/XMemorySound.h"
 #include "platform/Exceptions.h"
 #include "screens/ScreensTesting.h"
 #include "screens/VSavedWorkFolders.h"
@@ -56,13 +58,38 @@ class StandInWork : public VWorkContent {
     for (uint32_t i = 0; i < count; ++i) values.push_back(s.ReadUShort());
   }
   void OnWorkSaved(const XFilePath& path) override { savedAt = std::string(path.c_str()); }
+  void DetachSounds() override { ++detaches; }
+  void OnSaveFailed() override { ++failures; }
 
   std::vector<uint16_t> values;
   uint8_t colour;
   int writes = 0;
   std::string savedAt;
+  int detaches = 0;
+  int failures = 0;
   // The value before which a save into a real file kills its process; -1 never.
   int killAt = -1;
+};
+
+// A stand-in work with a recording of 1000 bytes, written into the work;
+// the save that puts the file in place points the sound at it.
+class VoiceWork : public StandInWork {
+ public:
+  VoiceWork() : StandInWork({1, 2, 3}) {
+    XMemHandle samples(1000);
+    XLockGuard lock(samples);
+    for (int32_t i = 0; i < 1000; ++i) static_cast<uint8_t*>(samples.GetData())[i] = uint8_t(i * 7);
+    sound = std::make_unique<TRecordedSound>(new XMemorySound(samples, 22050, 8));
+  }
+  void WriteWork(XOutStream& s) override {
+    StandInWork::WriteWork(s);
+    sound->Write(s);
+  }
+  void OnWorkSaved(const XFilePath& path) override {
+    StandInWork::OnWorkSaved(path);
+    sound->SetSourceFile(path);
+  }
+  std::unique_ptr<TRecordedSound> sound;
 };
 
 // The signed-in product ("Guest") with the names of the folders: the top

@@ -24,10 +24,9 @@ class VKestoWork : public VWorkContent, public TBadRecordSink {
   void ReadWork(TInActFileStream& s) override;
   // The recorded sounds of the open work now read from the file at the path.
   void OnWorkSaved(const XFilePath& path) override;
-  // Every recorded sound still read from a saved work gets a file of its own.
-  void DetachSounds();
+  void DetachSounds() override;
   // The screen tells the child with the message of a full disk.
-  void OnSaveFailed();
+  void OnSaveFailed() override;
   void ReportBadRecord() override { m_badRecord = true; }
 
   bool HasReadWork() const { return m_read.activity != nullptr; }

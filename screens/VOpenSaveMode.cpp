@@ -130,4 +130,4 @@ void VOpenSaveMode::OpenSelected() {
 }
 
 // A failed commit has told the child through the work.
-void VOpenSaveMode::CommitSave() { /*TEMPSTUB*/ }
+void VOpenSaveMode::CommitSave() { m_browser->CommitSave(m_work); }

@@ -52,6 +52,8 @@ class OtherWork : public VWorkContent {
   std::unique_ptr<XPixelMap> MakeWorkPicture() override { return std::make_unique<XPixelMap>(XSize(79, 70)); }
   void WriteWork(XOutStream& s) override { FKestoPane::WritePaneRecord(s, activity, 0, 0); }
   void ReadWork(TInActFileStream&) override {}
+  void DetachSounds() override {}
+  void OnSaveFailed() override {}
   TActivity activity;
 };
 

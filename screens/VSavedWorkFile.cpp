@@ -38,6 +38,11 @@ bool FindWork(const XString& fileName, const XString& folderName, XDirPath& dir)
 }  // namespace
 
 void WriteSavedWork(const XFilePath& path, VWorkContent& work) {
+  WriteSavedWorkFile(path, work);
+  work.OnWorkSaved(path);
+}
+
+void WriteSavedWorkFile(const XFilePath& path, VWorkContent& work) {
   std::unique_ptr<XPixelMap> picture = work.MakeWorkPicture();
   if (!picture) throw CFileException(CFileException::genericException, -1, std::string(path.c_str()));
   const XDirPath folder = path.GetDirectory();
@@ -55,7 +60,6 @@ void WriteSavedWork(const XFilePath& path, VWorkContent& work) {
   // The reservation may have been longer than what was written.
   out.Truncate();
   save.Commit();
-  work.OnWorkSaved(path);
 }
 
 bool IsSavedWorkFile(const XFilePath& path) {

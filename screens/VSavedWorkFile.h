@@ -20,7 +20,11 @@ constexpr uint32_t kSavedWorkMagic = 0x4B534F53u;  // 'KSOS'
 // (13) before a byte of the work is written; the bytes go to a temporary
 // file in the same folder that is flushed and renamed over the old one.
 // Any failure raises its file exception and leaves the old file whole.
+// Then the work hears that it lies at the path.
 void WriteSavedWork(const XFilePath& path, VWorkContent& work);
+// The same write, unannounced: for a file that is moved to its place
+// afterwards, where the work then hears of it.
+void WriteSavedWorkFile(const XFilePath& path, VWorkContent& work);
 
 // Whether the file begins, after its stream header, with the magic; any
 // file exception answers false. A half-written temporary of an interrupted

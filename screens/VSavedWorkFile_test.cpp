@@ -25,6 +25,7 @@ namespace {
 
 using saved_work_testing::SavedWorkFixture;
 using saved_work_testing::StandInWork;
+using saved_work_testing::VoiceWork;
 namespace fs = std::filesystem;
 
 using Bytes = std::string;
@@ -319,25 +320,6 @@ TEST_F(SavedWorkTest, ClearReadOnlyGivesTheOwnerTheRightToWrite) {
 // A recorded sound is written into the save's temporary file; once the
 // save is committed it reads from the work's own file at its offset, and
 // its temporary recording goes. A save that fails leaves it on its own.
-class VoiceWork : public StandInWork {
- public:
-  VoiceWork() : StandInWork({1, 2, 3}) {
-    XMemHandle samples(1000);
-    XLockGuard lock(samples);
-    for (int32_t i = 0; i < 1000; ++i) static_cast<uint8_t*>(samples.GetData())[i] = uint8_t(i * 7);
-    sound = std::make_unique<TRecordedSound>(new XMemorySound(samples, 22050, 8));
-  }
-  void WriteWork(XOutStream& s) override {
-    StandInWork::WriteWork(s);
-    sound->Write(s);
-  }
-  void OnWorkSaved(const XFilePath& path) override {
-    StandInWork::OnWorkSaved(path);
-    sound->SetSourceFile(path);
-  }
-  std::unique_ptr<TRecordedSound> sound;
-};
-
 TEST_F(SavedWorkTest, ARecordedSoundMovesIntoTheWorkOnlyWhenTheSaveIsCommitted) {
   VoiceWork work;
   const std::string recording(work.sound->GetFilePath().c_str());

@@ -5,12 +5,14 @@
 
 #include "activity/PixelMapRecolor.h"
 #include "activity/RPrefs.h"
+#include "activity/TActivity.h"
 #include "activity/RTextLimitedEditableBox.h"
 #include "activity/TSoundStarter.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/XKidTracker.h"
 #include "framework/core/XCursor.h"
+#include "framework/core/XFileIterator.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XPrefs.h"
 #include "framework/graphics/XPixelMap.h"
@@ -29,6 +31,7 @@
 #include "screens/VTab.h"
 #include "screens/VTabPage.h"
 #include "screens/VThumbnailAnim.h"
+#include "screens/VTrashCan.h"
 #include "screens/VWorkContent.h"
 #include "toolkit/T_Palette.h"
 #include "toolkit/T_TrueTypeFont.h"
@@ -77,6 +80,7 @@ VTabMgr::VTabMgr(XAnimationLayer* layer, int32_t pictureId, bool saveMode, VWork
     : XCmdTarget(nullptr), XPixMapAnimation(layer, pictureId), m_layer(layer), m_saveMode(saveMode) {
   if (XPixelMap* map = GetPixMap()) m_pristine.reset(map->Clone());
   MakeFolders();
+  RecoverHeldWorks();
   XTempCursor wait(kWaitCursor);
   m_tabCount = TabCountFor(saveMode);
   for (int16_t i = 0; i < m_tabCount; ++i) m_tabs.push_back(std::make_unique<VTab>(layer, this, i));
@@ -84,6 +88,11 @@ VTabMgr::VTabMgr(XAnimationLayer* layer, int32_t pictureId, bool saveMode, VWork
   m_highlight = std::make_unique<XSpriteAnimation>(layer);
   HideHighlight();
   if (saveMode) {
+    try {
+      m_trashCan = std::make_unique<VTrashCan>(layer, kTrashPoint, kTrashStrip, kTrashFrames, this);
+    } catch (const CException& e) {
+      XTrace("XWarning", "The trash can cannot be made (%s); nothing can be thrown away.\n", e.what());
+    }
     if (work) m_newWorkPicture = work->MakeWorkPicture();
     VWorkRecord record;
     record.slot = VWorkRecord::kNewWorkSlot;
@@ -110,6 +119,8 @@ VTabMgr::~VTabMgr() {
   // Thumbnails go before the pages and tabs they stand on.
   m_nameBox.reset();
   m_newWorkThumbnail.reset();
+  m_trashThumbnail.reset();
+  m_trashCan.reset();
   m_pages.clear();
   m_tabs.clear();
   m_highlight.reset();
@@ -327,8 +338,23 @@ bool VTabMgr::IsCellFree(int32_t column, int32_t row) const {
   return !page.IsSlotUsed(XPoint(page.GetPage() * VTabPage::kColumns + column, row));
 }
 
-bool VTabMgr::IsOverTrashCan(const XEvent&, VThumbnailAnim&) const {
-  // The save browser's trash can comes with the trash list.
+bool VTabMgr::IsOverTrashCan(const XEvent& event, VThumbnailAnim& thumbnail) const {
+  if (!m_trashCan) return false;
+  const XRect r = thumbnail.GetBounds();
+  const int32_t midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+  const int32_t w = r.right - r.left, h = r.bottom - r.top;
+  const XPoint points[] = {event.GetWhere(),
+                           XPoint(r.left, r.top),
+                           XPoint(r.right - 1, r.top),
+                           XPoint(r.right - 1, r.bottom - 1),
+                           XPoint(r.left, r.bottom - 1),
+                           XPoint(midX, midY),
+                           XPoint(r.left + w / 4, midY),
+                           XPoint(r.left + 3 * w / 4, midY),
+                           XPoint(midX, r.top + h / 4),
+                           XPoint(midX, r.top + 3 * h / 4)};
+  for (const XPoint& p : points)
+    if (m_trashCan->HitTest(p)) return true;
   return false;
 }
 
@@ -382,10 +408,12 @@ void VTabMgr::PlaceThumbnail(VThumbnailAnim& thumbnail, XPoint slot) {
     case VWorkRecord::kSaved:
       GetCurrentPage().MoveThumbnail(thumbnail, slot);
       return;
-    default:
-      // Records of the trash come back with the trash list.
-      thumbnail.RestoreView();
+    default: {
+      if (&thumbnail != m_trashThumbnail.get()) return thumbnail.RestoreView();
+      std::unique_ptr<VThumbnailAnim> owned = PopTrash();
+      PlaceDetached(std::move(owned), slot);
       return;
+    }
   }
 }
 
@@ -403,15 +431,23 @@ void VTabMgr::MoveToTab(VThumbnailAnim& thumbnail, int16_t tab) {
       PlaceDetached(std::move(owned), GetCurrentPage().FindFreeSlot());
       return;
     }
-    default:
-      thumbnail.RestoreView();
+    default: {
+      if (&thumbnail != m_trashThumbnail.get()) return thumbnail.RestoreView();
+      SelectTabWhileDragging(tab, false);
+      std::unique_ptr<VThumbnailAnim> owned = PopTrash();
+      PlaceDetached(std::move(owned), GetCurrentPage().FindFreeSlot());
       return;
+    }
   }
 }
 
 void VTabMgr::DropOnNewWorkArea(VThumbnailAnim& thumbnail) {
-  if (thumbnail.Record().kind != VWorkRecord::kSaved) return thumbnail.RestoreView();
-  std::unique_ptr<VThumbnailAnim> owned = GetCurrentPage().RemoveThumbnail(thumbnail);
+  std::unique_ptr<VThumbnailAnim> owned;
+  if (thumbnail.Record().kind == VWorkRecord::kSaved) {
+    owned = GetCurrentPage().RemoveThumbnail(thumbnail);
+  } else if (thumbnail.Record().kind == VWorkRecord::kTrashed && &thumbnail == m_trashThumbnail.get()) {
+    owned = PopTrash();
+  }
   if (!owned) return thumbnail.RestoreView();
   // The file and its folder stay with the record: at the commit that file
   // takes the box's name, and the activity is saved through the record the
@@ -423,6 +459,225 @@ void VTabMgr::DropOnNewWorkArea(VThumbnailAnim& thumbnail) {
   m_newWorkThumbnail = std::move(owned);
   MakeNameBox(record.name);
   m_newWorkPlaced = false;
+}
+
+std::unique_ptr<VThumbnailAnim> VTabMgr::PopTrash() {
+  if (!m_trash.empty()) m_trash.pop_back();
+  std::unique_ptr<VThumbnailAnim> taken = std::move(m_trashThumbnail);
+  UpdateTrashCan();
+  return taken;
+}
+
+void VTabMgr::PushTrash(const VWorkRecord& record) { m_trash.push_back(record); }
+
+void VTabMgr::DropOnTrash(VThumbnailAnim& thumbnail, bool showFull) {
+  if (!m_trashCan) return thumbnail.RestoreView();
+  VWorkRecord record = thumbnail.GetRecord();
+  const int16_t was = record.kind;
+  record.kind = VWorkRecord::kTrashed;
+  record.slot = VWorkRecord::kTrashSlot;
+  std::unique_ptr<VThumbnailAnim> owned;
+  if (was == VWorkRecord::kNewWork && &thumbnail == m_newWorkThumbnail.get()) {
+    record.name = m_nameBox ? m_nameBox->GetText().ToXString() : XString();
+    m_nameBox.reset();
+    m_newWorkPlaced = true;  // the commit must not place it
+    owned = std::move(m_newWorkThumbnail);
+  } else if (was == VWorkRecord::kSaved) {
+    owned = GetCurrentPage().RemoveThumbnail(thumbnail);
+  }
+  if (owned) {
+    thumbnail.SetRecord(record);
+    PushTrash(record);
+    m_trashThumbnail = std::move(owned);
+  }
+  // In the can or back in it: out of sight.
+  thumbnail.Hide();
+  UpdateTrashCan();
+  if (showFull && !m_trash.empty()) m_trashCan->SetFrame(VTrashCan::kFullFrame, true);
+}
+
+void VTabMgr::UpdateTrashCan() {
+  if (!m_trashCan) return;
+  if (m_trash.empty()) {
+    m_trashCan->SetFrame(VTrashCan::kEmptyFrame, true);
+    return;
+  }
+  if (!m_trashThumbnail) MakeTrashThumbnail();
+  if (m_trashThumbnail) m_trashThumbnail->Hide();
+}
+
+void VTabMgr::MakeTrashThumbnail() {
+  if (m_trash.empty()) return;
+  const VWorkRecord& top = m_trash.back();
+  std::unique_ptr<XPixelMap> picture;
+  if (top.fileName.length() == 0) {
+    picture = CopyNewWorkPicture();
+  } else {
+    try {
+      picture = ReadSavedWorkPicture(top.fileName, GetSavedWorkFolderName(top.tab));
+    } catch (const CException& e) {
+      XTrace("XWarning", "The picture of %s cannot be read (%s).\n", top.fileName.c_str(), e.what());
+    }
+    // A work whose picture is lost can still be taken back.
+    if (!picture) picture = MakePlaceholderPicture();
+  }
+  m_trashThumbnail = std::make_unique<VThumbnailAnim>(m_layer, std::move(picture), XPoint(0, 0), top, this, true);
+}
+
+void VTabMgr::DragOutOfTrash(const XEvent& event) {
+  if (m_trash.empty() || !m_trashThumbnail) return;
+  VThumbnailAnim& thumbnail = *m_trashThumbnail;
+  thumbnail.Show();
+  const XSize size = thumbnail.GetSize();
+  const XPoint p = event.GetWhere();
+  thumbnail.MoveTo(XPoint(p.x - size.width / 2, p.y - size.height / 2));
+  thumbnail.SetLayer(VThumbnailAnim::kLiftedLayer);
+  auto* tracker = new VThumbnailTracker(&thumbnail, event);
+  tracker->SetDragLimits(XRect(0, 0, 640, 480));
+}
+
+void VTabMgr::PlaceNewWorkForCommit() {
+  if (m_newWorkPlaced || !m_newWorkThumbnail) return;
+  VTabPage& page = GetCurrentPage();
+  VWorkRecord record = m_newWorkThumbnail->GetRecord();
+  const XPoint slot = page.FindFreeSlot();
+  record.name = NameForCurrentPage(TrimWorkName(m_nameBox ? m_nameBox->GetText().ToXString() : XString()));
+  m_newWorkThumbnail->SetRecord(record);
+  page.AddRecord(slot, record);
+  m_newWorkPlaced = true;
+}
+
+bool VTabMgr::SaveWork(const VWorkRecord& record, int32_t folder, VWorkContent& work) {
+  try {
+    WriteSavedWorkFile(GetSavedWorkPath(record.fileName, folder), work);
+    return true;
+  } catch (const std::exception& e) {
+    // The write leaves no file of its own behind.
+    XTrace("XWarning", "The work %s cannot be saved (%s).\n", record.name.c_str(), e.what());
+    return false;
+  }
+}
+
+void VTabMgr::EmptyTrash(VWorkContent& work) {
+  // Every sound still read from a saved work gets its own copy before any
+  // file goes: the files thrown away may be where the open work's sounds
+  // lie, and the new work may not reach its place.
+  if (!m_trash.empty()) work.DetachSounds();
+  while (!m_trash.empty()) {
+    const VWorkRecord record = m_trash.back();
+    m_trash.pop_back();
+    if (record.fileName.length() == 0) continue;
+    try {
+      XFileSystem::DeleteFile(GetSavedWorkPath(record.fileName, record.tab));
+    } catch (const CException& e) {
+      XTrace("XWarning", "The work %s thrown away stays (%s).\n", record.fileName.c_str(), e.what());
+    }
+  }
+  m_trashThumbnail.reset();
+  UpdateTrashCan();
+}
+
+void VTabMgr::RemoveHoldingFolder() {
+  try {
+    const XDirPath holding = GetSavedWorkFolder(kHoldingFolder);
+    if (!XFileSystem::DirectoryExists(holding)) return;
+    for (XFileIterator it(holding); it.IsValid(); ++it) {
+      if (!IsSavedWorkFile(it.GetPath())) continue;
+      // A work that could not leave it would go with it.
+      XTrace("XWarning", "The holding folder keeps %s.\n", it.GetPath().c_str());
+      return;
+    }
+    XFileSystem::DeleteDirectoryTree(holding);
+  } catch (const CException& e) {
+    XTrace("XWarning", "The holding folder stays (%s).\n", e.what());
+  }
+}
+
+void VTabMgr::RecoverHeldWorks() {
+  try {
+    const XDirPath holding = GetSavedWorkFolder(kHoldingFolder);
+    if (!XFileSystem::DirectoryExists(holding)) return;
+    const XDirPath own = GetSavedWorkFolder(0);
+    if (!XFileSystem::DirectoryExists(own)) XFileSystem::CreateDirectory(own);
+    std::vector<XString> held;
+    for (XFileIterator it(holding); it.IsValid(); ++it)
+      if (IsSavedWorkFile(it.GetPath())) held.push_back(it.GetPath().GetFileName());
+    for (XString& name : held) {
+      const XString free = XFileSystem::MakeCopyName(own, name, VTabPage::kMaxNameLength);
+      if (free != name && !XFileSystem::ExistsInFolder(holding, free)) {
+        RenameSavedWork(name, kHoldingFolder, free);
+        if (XFileSystem::ExistsInFolder(holding, free)) name = free;
+      }
+      MoveSavedWork(GetSavedWorkPath(name, kHoldingFolder), 0);
+    }
+  } catch (const CException& e) {
+    XTrace("XWarning", "The works of the holding folder stay there (%s).\n", e.what());
+  }
+  RemoveHoldingFolder();
+}
+
+bool VTabMgr::CommitSave(VWorkContent& work) {
+  XDirPath holding;
+  try {
+    const XDirPath top = GetSavedWorkRoot(false);
+    if (!XFileSystem::DirectoryExists(top)) XFileSystem::CreateDirectory(top);
+    holding = GetSavedWorkFolder(kHoldingFolder);
+    if (!XFileSystem::DirectoryExists(holding)) XFileSystem::CreateDirectory(holding);
+  } catch (const CException& e) {
+    XTrace("XWarning", "No holding folder can be made (%s).\n", e.what());
+    work.OnSaveFailed();
+    return false;
+  }
+  PlaceNewWorkForCommit();
+  // The new work is written first: until it is whole, nothing else on disk
+  // changes.
+  VWorkRecord written;
+  bool wrote = false;
+  for (auto& page : m_pages) {
+    const VWorkRecord* h = page->FindNewWork();
+    if (!h) continue;
+    written.name = h->name;
+    written.tab = page->GetTabIndex();
+    try {
+      written.fileName = XFileSystem::MakeCopyName(holding, GetSavedWorkFolderName(kHoldingFolder),
+                                                   VTabPage::kMaxNameLength);
+    } catch (const CException&) {
+    }
+    if (written.fileName.length() == 0 || !SaveWork(written, kHoldingFolder, work)) {
+      RemoveHoldingFolder();
+      work.OnSaveFailed();
+      return false;
+    }
+    wrote = true;
+    break;
+  }
+  EmptyTrash(work);
+  for (auto& page : m_pages) page->ApplyRenamesAndMoves();
+  XFilePath placed;
+  bool inPlace = !wrote;
+  if (wrote) {
+    RenameSavedWork(written.fileName, kHoldingFolder, written.name);
+    try {
+      MoveSavedWork(GetSavedWorkPath(written.name, kHoldingFolder), written.tab);
+      placed = GetSavedWorkPath(written.name, written.tab);
+      inPlace = IsSavedWorkFile(placed) && !XFileSystem::ExistsInFolder(holding, written.name);
+    } catch (const CException& e) {
+      XTrace("XWarning", "The new work %s is not in place (%s).\n", written.name.c_str(), e.what());
+    }
+  }
+  for (auto& page : m_pages) page->BringBackFromHoldingFolder();
+  WriteListFiles();
+  RemoveHoldingFolder();
+  if (!inPlace) {
+    // It waits in the holding folder; the next browser brings it out.
+    work.OnSaveFailed();
+    return false;
+  }
+  if (!wrote) return true;
+  work.OnWorkSaved(placed);
+  TActivityMessage saved(TActivity::kSaved);
+  TActivityMsgDispatcher::Instance().Broadcast(saved, TActivity::kListenerMask);
+  return true;
 }
 
 // Import and export.
@@ -502,6 +757,8 @@ VTabMgr::Transfer VTabMgr::ExportWork(VWorkContent& work) {
     return Transfer::kFailed;
   }
   work.OnWorkSaved(target);
+  TActivityMessage saved(TActivity::kSaved);
+  TActivityMsgDispatcher::Instance().Broadcast(saved, TActivity::kListenerMask);
   return Transfer::kDone;
 }
 

@@ -18,6 +18,7 @@ class RTextLimitedEditableBox;
 class VTab;
 class VTabPage;
 class VThumbnailAnim;
+class VTrashCan;
 class VWorkContent;
 class XPixelMap;
 class XSpriteAnimation;
@@ -80,6 +81,41 @@ class VTabMgr : public XCmdTarget, public XPixMapAnimation {
   static void PlaySound(int32_t id);
   static XString GetUserName();
 
+  // The trash: works thrown in leave their page; the last one thrown can be
+  // dragged out again. Files go only when the save is committed.
+  static constexpr int32_t kTrashStrip = 8001004;
+  static constexpr int16_t kTrashFrames = 3;
+  static constexpr XPoint kTrashPoint{54, 249};
+  static constexpr int32_t kThrowSound = 460054;
+  // May replace the trash thumbnail; the thumbnail thrown stays alive.
+  void DropOnTrash(VThumbnailAnim& thumbnail, bool showFull);
+  void PushTrash(const VWorkRecord& record);
+  void UpdateTrashCan();
+  void MakeTrashThumbnail();
+  void DragOutOfTrash(const XEvent& event);
+  const std::vector<VWorkRecord>& GetTrash() const { return m_trash; }
+  VThumbnailAnim* GetTrashThumbnail() const { return m_trashThumbnail.get(); }
+  VTrashCan* GetTrashCan() const { return m_trashCan.get(); }
+
+  // Committing a save: the new work is written into the holding folder,
+  // the trash emptied, every rename and move carried out (a name taken
+  // parks its work in the holding folder meanwhile), the new work put in
+  // place, the list files written and the holding folder removed. A write
+  // that fails stops the pass before anything else changes on disk; the
+  // work hears of it and stays modified. True when the work was saved (or
+  // thrown away) and everything is in place; once saved, everyone hears
+  // that the work is saved (490001), so this manager may be gone then.
+  static constexpr int32_t kHoldingFolder = 7;
+  bool CommitSave(VWorkContent& work);
+  // Writes the work into the folder under the record's file name; false,
+  // leaving no file, when it cannot be written whole.
+  bool SaveWork(const VWorkRecord& record, int32_t folder, VWorkContent& work);
+  void EmptyTrash(VWorkContent& work);
+  // Works a pass cut short left in the holding folder go to the user's own
+  // folder under free names; the holding folder goes when nothing of worth
+  // is left in it.
+  static void RecoverHeldWorks();
+
   bool IsSaveMode() const { return m_saveMode; }
   int16_t GetTabCount() const { return m_tabCount; }
   int16_t GetCurrentTab() const { return m_currentTab; }
@@ -124,6 +160,11 @@ class VTabMgr : public XCmdTarget, public XPixMapAnimation {
   // A thumbnail off every page joins the current one: a name taken there
   // gives way to a free one; the page then shows its own thumbnail.
   void PlaceDetached(std::unique_ptr<VThumbnailAnim> thumbnail, XPoint slot);
+  // The top record leaves the trash list; its thumbnail is handed over.
+  std::unique_ptr<VThumbnailAnim> PopTrash();
+  // The new work takes a free slot of the current page and its name.
+  void PlaceNewWorkForCommit();
+  static void RemoveHoldingFolder();
 
   XAnimationLayer* m_layer;
   bool m_saveMode;
@@ -139,6 +180,9 @@ class VTabMgr : public XCmdTarget, public XPixMapAnimation {
   std::unique_ptr<VThumbnailAnim> m_newWorkThumbnail;
   std::unique_ptr<RTextLimitedEditableBox> m_nameBox;
   bool m_newWorkPlaced = false;
+  std::unique_ptr<VTrashCan> m_trashCan;
+  std::unique_ptr<VThumbnailAnim> m_trashThumbnail;
+  std::vector<VWorkRecord> m_trash;
   // The picture as loaded, in tab 0's colours: each tab is recoloured from
   // it, so colours that meet one palette entry never merge for good.
   std::unique_ptr<XPixelMap> m_pristine;

@@ -2,18 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "activity/ActivityTesting.h"
 #include "activity/RTextLimitedEditableBox.h"
+#include "activity/TActivity.h"
 #include "framework/graphics/XPixelMap.h"
+#include "framework/media/XSound.h"
 #include "framework/media/XSpriteAnimation.h"
+#include "platform/HostFile.h"
 #include "screens/BrowserTesting.h"
 #include "screens/VListFile.h"
 #include "screens/VTab.h"
 #include "screens/VTabPage.h"
+#include "screens/VSavedWorkFile.h"
 #include "screens/VThumbnailAnim.h"
+#include "screens/VTrashCan.h"
 #include "toolkit/T_TextBox.h"
 
 namespace {
@@ -355,6 +363,284 @@ TEST_F(SaveBrowserTest, KeysGoToTheNameBoxAndNameTheNewWork) {
   EXPECT_EQ(Names(save->GetCurrentPage()), "Ship@0:1(new)");
   XEvent key = panes_testing::KeyEvent(0, 'x');
   EXPECT_FALSE(save->HandleKeyDown(&key));  // no box once the work is placed
+}
+
+}  // namespace
+
+namespace {
+
+// The trash and the commit of a save, on the folders of a temporary tree.
+class CommitTest : public SaveBrowserTest {
+ protected:
+  XPoint TrashCentre() const { return VTabMgr::kTrashPoint + XPoint(20, 25); }
+  void Throw(VThumbnailAnim& t) { Drag(Grab(t), TrashCentre()); }
+  std::string Holding() const { return Host("Works/Shelf 7"); }
+  static std::string Listed(int n) {
+    std::string s;
+    for (const VListEntry& e : ReadListFile(n)) s += (s.empty() ? "" : ",") + std::string(e.name.c_str());
+    return s;
+  }
+  bool Exists(int n, const std::string& name) const { return fs::exists(FolderHost(n) + "/" + name); }
+};
+
+TEST_F(CommitTest, AnEmptyNameBoxSavesUnderTheUsersNameAndTheNextSaveGetsACopyName) {
+  AllowAllFolders(false);
+  activity_testing::MessageLog document(TActivity::kListenerMask);
+  {
+    auto save = Save();
+    EXPECT_TRUE(save->CommitSave(work));
+  }
+  EXPECT_TRUE(IsSavedWorkFile(GetSavedWorkPath("Guest", 0)));
+  EXPECT_EQ(work.savedAt, temp / "Works\\Users\\Guest\\Works\\Guest");
+  EXPECT_EQ(document.Count(TActivity::kSaved), 1);
+  EXPECT_EQ(Listed(0), "Guest");
+  EXPECT_FALSE(fs::exists(Holding()));
+  {
+    auto save = Save();
+    EXPECT_TRUE(save->CommitSave(work));
+  }
+  EXPECT_EQ(Listed(0), "Guest,Guest copy");
+  StandInWork back;
+  ASSERT_TRUE(OpenSavedWork("Guest copy", "Works", back));
+  EXPECT_EQ(back.values, work.values);
+  EXPECT_EQ(work.failures, 0);
+  EXPECT_FALSE(fs::exists(Holding()));
+}
+
+TEST_F(CommitTest, ANameAnotherFileOfTheFolderHasParksTheWorkThatEndsUnderACopyName) {
+  SaveWork("Cat", 1, 31);
+  SaveWork("Dog", 1, 32);
+  auto save = Save();
+  save->SelectTab(1);
+  // The work was given a name whose file stays in the folder.
+  save->GetPage(1).GetRecords()[0].name = XString("Dog");
+  ASSERT_TRUE(save->CommitSave(work));
+  EXPECT_FALSE(Exists(1, "Cat"));
+  ASSERT_TRUE(Exists(1, "Dog copy"));
+  EXPECT_EQ(save->GetPage(1).GetParked(), 0);
+  EXPECT_EQ(Listed(1), "Dog copy,Dog,Guest");
+  {
+    std::unique_ptr<XPixelMap> picture = ReadSavedWorkPicture("Dog copy", "Shelf 1");
+    XLockGuard lock(*picture);
+    EXPECT_EQ(*picture->GetPixelAddress(0, 0), 31);  // the cat's own picture
+  }
+  EXPECT_FALSE(fs::exists(Holding()));
+}
+
+TEST_F(CommitTest, AWorkDraggedToATabWithAFileOfItsNameArrivesThereAsACopy) {
+  SaveWork("Cat", 0, 31);
+  SaveWork("Cat", 1, 32);
+  auto save = Save();
+  save->ShowCurrentPage();
+  Drag(Grab(*At(*save, XPoint(0, 0))), TabPoint(1));
+  ASSERT_TRUE(save->CommitSave(work));
+  EXPECT_FALSE(Exists(0, "Cat"));
+  EXPECT_TRUE(Exists(1, "Cat"));
+  EXPECT_TRUE(Exists(1, "Cat copy"));
+  EXPECT_EQ(Listed(1), "Cat,Cat copy,Guest");
+  EXPECT_EQ(Listed(0), "");
+}
+
+TEST_F(CommitTest, OfTwoWorksThrownTheSecondComesBackOutAndTheFirstGoesAtTheCommit) {
+  SaveWork("Ant", 0, 31);
+  SaveWork("Bee", 0, 32);
+  auto save = Save();
+  save->ShowCurrentPage();
+  Throw(*At(*save, XPoint(0, 0)));
+  Throw(*At(*save, XPoint(1, 0)));
+  EXPECT_EQ(CountSound(VTabMgr::kThrowSound), 2);
+  ASSERT_EQ(save->GetTrash().size(), 2u);
+  EXPECT_EQ(save->GetTrash()[0].fileName, XString("Ant"));
+  EXPECT_EQ(save->GetTrash()[1].slot, VWorkRecord::kTrashSlot);
+  EXPECT_EQ(save->GetTrash()[1].kind, VWorkRecord::kTrashed);
+  EXPECT_EQ(Names(save->GetCurrentPage()), "");
+  EXPECT_TRUE(save->GetCurrentPage().GetThumbnails().empty());
+  EXPECT_EQ(save->GetTrashCan()->GetFrame(), VTrashCan::kFullFrame);
+  ASSERT_NE(save->GetTrashThumbnail(), nullptr);
+  EXPECT_EQ(save->GetTrashThumbnail()->Record().fileName, XString("Bee"));
+  EXPECT_FALSE(save->GetTrashThumbnail()->IsVisible());
+
+  // Out and back in: nothing changes.
+  Drag(TrashCentre(), TrashCentre() + XPoint(2, 2));
+  EXPECT_EQ(save->GetTrash().size(), 2u);
+  EXPECT_FALSE(save->GetTrashThumbnail()->IsVisible());
+  EXPECT_EQ(save->GetTrashCan()->GetFrame(), VTrashCan::kFullFrame);
+  // Out onto a free cell: the last one thrown comes back.
+  Drag(TrashCentre(), Cell(2, 1));
+  EXPECT_EQ(CountSound(460055), 2);
+  EXPECT_EQ(Names(save->GetCurrentPage()), "Bee@2:1");
+  ASSERT_NE(At(*save, XPoint(2, 1)), nullptr);
+  ASSERT_EQ(save->GetTrash().size(), 1u);
+  ASSERT_NE(save->GetTrashThumbnail(), nullptr);
+  EXPECT_EQ(save->GetTrashThumbnail()->Record().fileName, XString("Ant"));
+  EXPECT_FALSE(save->GetTrashThumbnail()->IsVisible());
+  EXPECT_EQ(save->GetTrashCan()->GetFrame(), VTrashCan::kFullFrame);
+  EXPECT_EQ(XBaseTracker::GetCurrentBase(), nullptr);
+
+  ASSERT_TRUE(save->CommitSave(work));
+  EXPECT_FALSE(Exists(0, "Ant"));
+  EXPECT_TRUE(Exists(0, "Bee"));
+  EXPECT_EQ(Listed(0), "Bee,Guest");
+}
+
+TEST_F(CommitTest, TheNewWorkThrownAwayComesBackAsTheNewWorkOrOntoAPage) {
+  auto save = Save();
+  save->ShowCurrentPage();
+  Throw(*save->GetNewWorkThumbnail());
+  EXPECT_EQ(save->GetNewWorkThumbnail(), nullptr);
+  EXPECT_EQ(save->GetNameBox(), nullptr);
+  EXPECT_TRUE(save->IsNewWorkPlaced());
+  ASSERT_EQ(save->GetTrash().size(), 1u);
+  EXPECT_EQ(save->GetTrash()[0].fileName, XString());
+  // Onto the new-work area: the new work again, with its box.
+  Drag(TrashCentre(), XPoint(50, 50));
+  ASSERT_NE(save->GetNewWorkThumbnail(), nullptr);
+  EXPECT_EQ(save->GetNewWorkThumbnail()->Record().kind, VWorkRecord::kNewWork);
+  EXPECT_FALSE(save->IsNewWorkPlaced());
+  EXPECT_TRUE(save->GetTrash().empty());
+  EXPECT_EQ(save->GetTrashThumbnail(), nullptr);
+  EXPECT_EQ(save->GetTrashCan()->GetFrame(), VTrashCan::kEmptyFrame);
+  // Thrown again and taken out onto a cell: placed, named after the user.
+  Throw(*save->GetNewWorkThumbnail());
+  EXPECT_EQ(save->GetTrashCan()->GetFrame(), VTrashCan::kFullFrame);
+  Drag(TrashCentre(), Cell(1, 0));
+  EXPECT_EQ(Names(save->GetCurrentPage()), "Guest@1:0(new)");
+  EXPECT_EQ(save->GetTrashCan()->GetFrame(), VTrashCan::kEmptyFrame);
+  ASSERT_TRUE(save->CommitSave(work));
+  EXPECT_TRUE(IsSavedWorkFile(GetSavedWorkPath("Guest", 0)));
+}
+
+TEST_F(CommitTest, AWorkTakenOutOfTheTrashOntoAnotherTabGoesToItsFirstFreeSlot) {
+  SaveWork("Ant", 0);
+  SaveWork("Ant", 3);
+  auto save = Save();
+  save->ShowCurrentPage();
+  Throw(*At(*save, XPoint(0, 0)));
+  Drag(TrashCentre(), TabPoint(3));
+  EXPECT_EQ(save->GetCurrentTab(), 3);
+  EXPECT_EQ(Names(save->GetPage(3)), "Ant@0:0,Ant copy@1:0");
+  EXPECT_TRUE(save->GetTrash().empty());
+  ASSERT_TRUE(save->CommitSave(work));
+  EXPECT_FALSE(Exists(0, "Ant"));
+  EXPECT_EQ(Listed(3), "Ant,Ant copy,Guest");
+}
+
+// Remembers whether the trashed work's file was still there when the
+// sounds were detached.
+class DetachWatch : public StandInWork {
+ public:
+  explicit DetachWatch(std::string watched) : StandInWork({7, 8, 9}, 50), watched(std::move(watched)) {}
+  void DetachSounds() override {
+    StandInWork::DetachSounds();
+    fileThereOnDetach = fs::exists(watched);
+  }
+  std::string watched;
+  bool fileThereOnDetach = false;
+};
+
+TEST_F(CommitTest, TheNewWorkThrownAwayWritesNothingAndSoundsLeaveTheFilesBeforeTheyGo) {
+  SaveWork("Boat", 0);
+  DetachWatch watch(FolderHost(0) + "/Boat");
+  activity_testing::MessageLog document(TActivity::kListenerMask);
+  auto save = std::make_unique<VTabMgr>(layer, VTabMgr::kSavePicture, true, &watch);
+  save->ShowCurrentPage();
+  Throw(*save->GetNewWorkThumbnail());
+  Throw(*At(*save, XPoint(0, 0)));
+  ASSERT_EQ(save->GetTrash().size(), 2u);
+  EXPECT_TRUE(save->CommitSave(watch));
+  EXPECT_EQ(watch.writes, 0);
+  EXPECT_EQ(watch.detaches, 1);
+  EXPECT_TRUE(watch.fileThereOnDetach);
+  EXPECT_FALSE(Exists(0, "Boat"));
+  EXPECT_TRUE(fs::is_empty(FolderHost(0)));
+  EXPECT_TRUE(watch.savedAt.empty());
+  EXPECT_EQ(document.Count(TActivity::kSaved), 0);  // thrown away, not saved
+  EXPECT_TRUE(save->GetTrash().empty());
+  EXPECT_FALSE(fs::exists(Holding()));
+}
+
+TEST_F(CommitTest, AFullDiskStopsThePassBeforeAnythingChangesAndTheSoundsStayPlayable) {
+  SaveWork("Boat", 0);
+  SaveWork("Kite", 0);
+  saved_work_testing::VoiceWork voice;
+  const std::string recording(voice.sound->GetFilePath().c_str());
+  activity_testing::MessageLog document(TActivity::kListenerMask);
+  auto save = std::make_unique<VTabMgr>(layer, VTabMgr::kSavePicture, true, &voice);
+  save->ShowCurrentPage();
+  Throw(*At(*save, XPoint(0, 0)));
+  save->GetPage(0).GetRecords()[0].name = XString("Kestrel");
+  for (bool reservable : {true, false}) {
+    SCOPED_TRACE(reservable);
+    std::unique_ptr<platform::ScopedReservationUnsupported> cannot;
+    if (!reservable) cannot = std::make_unique<platform::ScopedReservationUnsupported>();
+    {
+      platform::ScopedWriteFailure full(reservable ? 0 : 6000);
+      EXPECT_FALSE(save->CommitSave(voice));
+    }
+    EXPECT_EQ(voice.failures, reservable ? 1 : 2);
+    EXPECT_TRUE(Exists(0, "Boat"));
+    EXPECT_TRUE(Exists(0, "Kite"));
+    EXPECT_FALSE(Exists(0, "Kestrel"));
+    EXPECT_FALSE(Exists(0, "Guest"));
+    EXPECT_FALSE(fs::exists(Holding()));
+    EXPECT_EQ(save->GetTrash().size(), 1u);
+    EXPECT_TRUE(ReadListFile(0).empty());
+    EXPECT_EQ(document.Count(TActivity::kSaved), 0);
+    EXPECT_TRUE(voice.sound->OwnsFile());
+    EXPECT_EQ(std::string(voice.sound->GetFilePath().c_str()), recording);
+    std::unique_ptr<XSound> playable(voice.sound->CreateSound());
+    EXPECT_NE(playable, nullptr);
+  }
+  // With room again the same pass goes through, and the sound moves in.
+  ASSERT_TRUE(save->CommitSave(voice));
+  EXPECT_FALSE(Exists(0, "Boat"));
+  EXPECT_TRUE(Exists(0, "Kestrel"));
+  EXPECT_TRUE(Exists(0, "Guest"));
+  EXPECT_FALSE(voice.sound->OwnsFile());
+  EXPECT_EQ(std::string(voice.sound->GetFilePath().c_str()), temp / "Works\\Users\\Guest\\Works\\Guest");
+  EXPECT_EQ(document.Count(TActivity::kSaved), 1);
+}
+
+// Stops the process where the pass deletes the first file.
+class KilledOnDetach : public StandInWork {
+ public:
+  KilledOnDetach() : StandInWork({7, 8, 9}, 50) {}
+  void DetachSounds() override { ::raise(SIGKILL); }
+};
+
+TEST_F(CommitTest, APassCutShortLosesNoWorkAndTheNextBrowserBringsBackWhatWaited) {
+  SaveWork("Boat", 0);
+  // Cut while the new work is written: nothing changed; then cut after it
+  // was written, while the trash is emptied.
+  for (bool inWrite : {true, false}) {
+    SCOPED_TRACE(inWrite);
+    static bool cutInWrite;
+    cutInWrite = inWrite;
+    EXPECT_EXIT(
+        {
+          KilledOnDetach cut;
+          cut.killAt = cutInWrite ? 1 : -1;
+          VTabMgr save(layer, VTabMgr::kSavePicture, true, &cut);
+          save.ShowCurrentPage();
+          Throw(*At(save, XPoint(0, 0)));
+          save.CommitSave(cut);
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_TRUE(Exists(0, "Boat"));
+    EXPECT_TRUE(fs::exists(Holding()));
+    auto open = Open();
+    EXPECT_FALSE(fs::exists(Holding()));
+    // The folder is scanned in its listing order.
+    std::set<std::string> names;
+    for (const VWorkRecord& r : open->GetPage(0).GetRecords()) names.insert(r.name.c_str());
+    const std::set<std::string> expected =
+        inWrite ? std::set<std::string>{"Boat"} : std::set<std::string>{"Boat", "Shelf 7"};
+    EXPECT_EQ(names, expected);
+  }
+  StandInWork back;
+  ASSERT_TRUE(OpenSavedWork("Shelf 7", "Works", back));
+  EXPECT_EQ(back.values, (std::vector<uint16_t>{7, 8, 9}));
 }
 
 }  // namespace

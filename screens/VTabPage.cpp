@@ -312,3 +312,88 @@ void VTabPage::ScanFolder() {
     XTrace("XWarning", "Folder %d has no name.\n", m_tabIndex);
   }
 }
+
+namespace {
+
+constexpr int32_t kHolding = VTabMgr::kHoldingFolder;
+
+bool FileIn(int32_t folder, const XString& name) {
+  try {
+    return XFileSystem::ExistsInFolder(GetSavedWorkFolder(folder), name);
+  } catch (const CException&) {
+    return false;
+  }
+}
+
+// A name the holding folder does not have yet.
+XString FreeHoldingName() {
+  return XFileSystem::MakeCopyName(GetSavedWorkFolder(kHolding), GetSavedWorkFolderName(kHolding),
+                                   VTabPage::kMaxNameLength);
+}
+
+}  // namespace
+
+void VTabPage::ApplyRenamesAndMoves() {
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    VWorkRecord& r = m_records[i];
+    if (r.fileName.length() == 0 || r.tab < 0) continue;
+    if (r.name == r.fileName && r.tab == m_tabIndex) continue;
+    if (r.name != r.fileName) {
+      if (FileIn(r.tab, r.name)) {
+        ParkInHoldingFolder(i);
+        continue;
+      }
+      RenameSavedWork(r.fileName, r.tab, r.name);
+      // A rename that failed leaves the file under its old name.
+      if (FileIn(r.tab, r.name)) r.fileName = r.name;
+    }
+    if (r.tab == m_tabIndex) continue;
+    if (FileIn(m_tabIndex, r.name)) {
+      ParkInHoldingFolder(i);
+      continue;
+    }
+    try {
+      MoveSavedWork(GetSavedWorkPath(r.fileName, r.tab), m_tabIndex);
+    } catch (const CException& e) {
+      XTrace("XWarning", "The work %s stays in folder %d (%s).\n", r.fileName.c_str(), r.tab, e.what());
+    }
+  }
+}
+
+void VTabPage::ParkInHoldingFolder(size_t index) {
+  VWorkRecord& r = m_records[index];
+  ++m_parked;
+  try {
+    if (!FileIn(kHolding, r.fileName)) MoveSavedWork(GetSavedWorkPath(r.fileName, r.tab), kHolding);
+    // Only a work that reached the holding folder is renamed there.
+    if (!FileIn(kHolding, r.fileName) || FileIn(r.tab, r.fileName)) return;
+    r.tab = int16_t(kHolding);
+    const XString fresh = FreeHoldingName();
+    if (FileIn(kHolding, fresh)) return;
+    RenameSavedWork(r.fileName, kHolding, fresh);
+    if (FileIn(kHolding, fresh)) r.fileName = fresh;
+  } catch (const CException& e) {
+    XTrace("XWarning", "The work %s cannot wait in the holding folder (%s).\n", r.fileName.c_str(), e.what());
+  }
+}
+
+void VTabPage::BringBackFromHoldingFolder() {
+  for (size_t i = 0; i < m_records.size() && m_parked > 0; ++i) {
+    VWorkRecord& r = m_records[i];
+    if (r.tab != kHolding || r.fileName.length() == 0) continue;
+    try {
+      const XDirPath folder = GetSavedWorkFolder(m_tabIndex);
+      if (FileIn(m_tabIndex, r.name)) r.name = XFileSystem::MakeCopyName(folder, r.name, kMaxNameLength);
+      if (r.name != r.fileName && !FileIn(kHolding, r.name)) {
+        RenameSavedWork(r.fileName, kHolding, r.name);
+        if (FileIn(kHolding, r.name)) r.fileName = r.name;
+      }
+      MoveSavedWork(GetSavedWorkPath(r.fileName, kHolding), m_tabIndex);
+      if (FileIn(m_tabIndex, r.fileName) && !FileIn(kHolding, r.fileName)) r.tab = m_tabIndex;
+    } catch (const CException& e) {
+      XTrace("XWarning", "The work %s cannot come back from the holding folder (%s).\n", r.name.c_str(),
+             e.what());
+    }
+    --m_parked;
+  }
+}

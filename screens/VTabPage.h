@@ -84,6 +84,15 @@ class VTabPage {
   bool WriteListFile() const;
   bool IsWorkFile(const XString& name) const;
 
+  // The steps of committing a save on this tab's records: renames and
+  // moves, a work whose name is taken waiting in the holding folder, then
+  // those works brought back under free names. Every failure leaves the
+  // file where and as it was.
+  void ApplyRenamesAndMoves();
+  void ParkInHoldingFolder(size_t index);
+  void BringBackFromHoldingFolder();
+  int16_t GetParked() const { return m_parked; }
+
   const std::vector<VWorkRecord>& GetRecords() const { return m_records; }
   std::vector<VWorkRecord>& GetRecords() { return m_records; }
   const std::vector<XString>& GetUsedNames() const { return m_usedNames; }
@@ -110,4 +119,5 @@ class VTabPage {
   std::vector<std::unique_ptr<VThumbnailAnim>> m_thumbnails;
   int16_t m_page = 0;
   int16_t m_lastPage = 0;
+  int16_t m_parked = 0;
 };

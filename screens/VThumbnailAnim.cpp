@@ -125,6 +125,12 @@ void VThumbnailAnim::EndDrag(const XEvent& event) {
     VTabMgr::PlaySound(VTabMgr::kDropSound);
     return;
   }
+  if (manager->IsOverTrashCan(event, *this)) {
+    VTabMgr::PlaySound(VTabMgr::kThrowSound);
+    Hide();
+    manager->DropOnTrash(*this, true);
+    return;
+  }
   int16_t tab = -1;
   if (manager->FindTabAt(event, tab)) {
     manager->MoveToTab(*this, tab);

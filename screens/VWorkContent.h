@@ -28,4 +28,11 @@ class VWorkContent {
   // The save that last wrote this content now lies at the path: recorded
   // sounds take their home there.
   virtual void OnWorkSaved(const XFilePath& path) {}
+  // Saved works are about to be deleted: every recorded sound still read
+  // from a range of one becomes a copy in a temporary file of its own.
+  virtual void DetachSounds() = 0;
+  // A confirmed save did not reach its place (the work stays modified and
+  // its sounds where they were): the screen tells the child, with the
+  // message of a full disk (8001005).
+  virtual void OnSaveFailed() = 0;
 };

@@ -112,6 +112,7 @@ const std::vector<Screen>& Screens() {
            {kPicture, 8000003, 8000003, "browser's selection frame"},
            {kPicture, 8000004, 8000005, "browser's tabs, raised and lowered"},
            {kPicture, 8000050, 8000056, "browser's tab icons"},
+           {kPicture, 8001004, 8001004, "browser's trash can, empty and full"},
            {kSound, 460050, 460056, "browser's sounds"},
            {{"TEX "}, 8000000, 8000008, "saved-work folder and list names"},
            {{"TEX "}, 8000025, 8000025, "saved-work folder name"},
