@@ -207,6 +207,34 @@ TEST_F(OpenSaveModeTest, OpeningAWorkReplacesTheOpenOneOnlyWhenItIsReadWhole) {
   }
 }
 
+// Ends the browser as soon as it says the work was not opened.
+class EndsBrowser : public TActivityMsgListener {
+ public:
+  explicit EndsBrowser(FKestoPane* pane) : TActivityMsgListener(0xFFFFFFFFu, 0), m_pane(pane) {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+  }
+  ~EndsBrowser() override { TActivityMsgDispatcher::Instance().RemoveListener(this); }
+  void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+    if (message.GetId() == VOpenSaveMode::kLeaveOpen) m_pane->HandleCommand(FKestoPane::kBrowserOpened, nullptr);
+  }
+
+ private:
+  FKestoPane* m_pane;
+};
+
+TEST_F(OpenSaveModeTest, ABrowserEndedWhileItTellsOfAFailedOpenTouchesNothingAfterwards) {
+  OtherWork other(2);
+  WriteSavedWork(GetSavedWorkPath("Broken", 0), other);
+  fs::resize_file(WorkHost("Broken"), fs::file_size(WorkHost("Broken")) - 6);
+  OpenBrowser(false);
+  Select(0, 0);
+  EndsBrowser ender(Pane());
+  Say(VOpenSaveMode::kOpen);
+  EXPECT_EQ(Pane()->GetCurrentModeID(), FMode::kNewActivityMode);
+  Settle(2);
+  EXPECT_EQ(Pane()->GetActivity()->GetSceneCount(), 1);
+}
+
 TEST_F(OpenSaveModeTest, OpenWithNothingSelectedOpensNothingAndStillEnds) {
   OtherWork other(2);
   WriteSavedWork(GetSavedWorkPath("Boat", 0), other);
