@@ -272,13 +272,14 @@ TEST(Brisko, BackgroundsArePickedAndPagesAddedAndReorderedInThePageManager) {
   // 68 apart; its next-page arrow (60, 440) runs on from the day's three
   // backgrounds into the night's, whose first is the night meadow. Then
   // the page manager (260, 4): a new page (80, 4), the first page's
-  // picture at (88, 54) dragged past the second, and back (4, 4).
+  // picture at (88, 54) dragged past the second, and back (4, 4). The way
+  // out asks whether to save the changed work: do not save (285, 219).
   const std::string script = kToNewActivity + ClickAt(90, 14) + "wait 1500\n" + shot("meadow") + ClickAt(60, 140) + "wait 500\n" +
                              shot("day") + ClickAt(70, 450) + "wait 500\n" + ClickAt(60, 72) + "wait 500\n" +
                              shot("night") + ClickAt(270, 14) + "wait 1500\n" + ClickAt(90, 14) + "wait 1000\n" +
                              shot("added") + Drag(100, 70, 390, 70) + "wait 500\n" + shot("moved") +
-                             ClickAt(12, 10) + "wait 1500\n" + shot("back") + ClickAt(12, 10) + "wait 3000\n" +
-                             shot("menu");
+                             ClickAt(12, 10) + "wait 1500\n" + shot("back") + ClickAt(12, 10) + "wait 1500\n" +
+                             ClickAt(295, 229) + "wait 3000\n" + shot("menu");
   const Result r = RunHeadless(home, script);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;
