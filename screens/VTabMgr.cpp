@@ -5,8 +5,8 @@
 
 #include "activity/PixelMapRecolor.h"
 #include "activity/RPrefs.h"
-#include "activity/TActivity.h"
 #include "activity/RTextLimitedEditableBox.h"
+#include "activity/TActivity.h"
 #include "activity/TSoundStarter.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
@@ -468,7 +468,9 @@ std::unique_ptr<VThumbnailAnim> VTabMgr::PopTrash() {
   return taken;
 }
 
-void VTabMgr::PushTrash(const VWorkRecord& record) { m_trash.push_back(record); }
+void VTabMgr::PushTrash(const VWorkRecord& record) {
+  m_trash.push_back(record);
+}
 
 void VTabMgr::DropOnTrash(VThumbnailAnim& thumbnail, bool showFull) {
   if (!m_trashCan) return thumbnail.RestoreView();
@@ -521,7 +523,8 @@ void VTabMgr::MakeTrashThumbnail() {
     // A work whose picture is lost can still be taken back.
     if (!picture) picture = MakePlaceholderPicture();
   }
-  m_trashThumbnail = std::make_unique<VThumbnailAnim>(m_layer, std::move(picture), XPoint(0, 0), top, this, true);
+  m_trashThumbnail =
+      std::make_unique<VThumbnailAnim>(m_layer, std::move(picture), XPoint(0, 0), top, this, true);
 }
 
 void VTabMgr::DragOutOfTrash(const XEvent& event) {

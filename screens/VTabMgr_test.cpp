@@ -17,9 +17,9 @@
 #include "platform/HostFile.h"
 #include "screens/BrowserTesting.h"
 #include "screens/VListFile.h"
+#include "screens/VSavedWorkFile.h"
 #include "screens/VTab.h"
 #include "screens/VTabPage.h"
-#include "screens/VSavedWorkFile.h"
 #include "screens/VThumbnailAnim.h"
 #include "screens/VTrashCan.h"
 #include "toolkit/T_TextBox.h"
@@ -523,6 +523,23 @@ TEST_F(CommitTest, AWorkTakenOutOfTheTrashOntoAnotherTabGoesToItsFirstFreeSlot) 
   ASSERT_TRUE(save->CommitSave(work));
   EXPECT_FALSE(Exists(0, "Ant"));
   EXPECT_EQ(Listed(3), "Ant,Ant copy,Guest");
+}
+
+TEST_F(CommitTest, AListenerThatEndsTheBrowserWhenTheWorkIsSavedEndsNothingElse) {
+  auto save = Save();
+  struct Closer : TActivityMsgListener {
+    explicit Closer(std::unique_ptr<VTabMgr>& browser)
+        : TActivityMsgListener(TActivity::kListenerMask, 0), browser(browser) {
+      TActivityMsgDispatcher::Instance().AddListener(this);
+    }
+    void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
+      if (message.GetId() == TActivity::kSaved) browser.reset();
+    }
+    std::unique_ptr<VTabMgr>& browser;
+  } closer(save);
+  EXPECT_TRUE(save->CommitSave(work));
+  EXPECT_EQ(save, nullptr);
+  EXPECT_TRUE(IsSavedWorkFile(GetSavedWorkPath("Guest", 0)));
 }
 
 // Remembers whether the trashed work's file was still there when the

@@ -9,7 +9,8 @@
 #include "platform/Trace.h"
 #include "screens/VTabMgr.h"
 
-VTrashCan::VTrashCan(XAnimationLayer* layer, XPoint point, int32_t stripId, int16_t frameCount, VTabMgr* manager)
+VTrashCan::VTrashCan(XAnimationLayer* layer, XPoint point, int32_t stripId, int16_t frameCount,
+                     VTabMgr* manager)
     : XPixMapAnimation(layer, stripId), m_frameCount(std::max<int16_t>(frameCount, 1)), m_manager(manager) {
   m_strip.reset(GetPixMap()->Clone());
   const XSize whole = m_strip->GetSize();
@@ -21,7 +22,8 @@ VTrashCan::VTrashCan(XAnimationLayer* layer, XPoint point, int32_t stripId, int1
       XLockGuard from(*m_strip);
       XLockGuard to(*frame);
       for (int32_t y = 0; y < whole.height; ++y)
-        std::memcpy(frame->GetPixelAddress(0, y), m_strip->GetPixelAddress(0, y), size_t(whole.width / m_frameCount));
+        std::memcpy(frame->GetPixelAddress(0, y), m_strip->GetPixelAddress(0, y),
+                    size_t(whole.width / m_frameCount));
     }
     SetPixMap(frame, true);
   } else {
