@@ -199,6 +199,11 @@ void FKestoPane::ShowMessage(int32_t textId) {
   }
 }
 
+void FKestoPane::SaveFailed(int32_t textId) {
+  m_pendingAction = kNone;
+  ShowMessage(textId);
+}
+
 bool FKestoPane::OnMouseDown(const XEvent& e) {
   XSafePtr<FKestoPane> self(this);
   // Counted before the base stops them: a click that ends a sequence is no

@@ -149,6 +149,9 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   // The screen's message dialog with the text; it goes with the pane when
   // still open.
   void ShowMessage(int32_t textId);
+  // A save that did not reach the disk: the child is told with the text,
+  // and what waited for the save (leaving, another work) does not happen.
+  void SaveFailed(int32_t textId);
 
   TActivity* GetActivity() const { return m_activity.get(); }
   FMode* GetMode() const { return m_mode.get(); }

@@ -29,7 +29,7 @@ void VKestoWork::DetachSounds() {
   if (TActivity* activity = m_pane.GetActivity()) activity->DetachSounds();
 }
 
-void VKestoWork::OnSaveFailed() { m_pane.ShowMessage(kNoRoomText); }
+void VKestoWork::OnSaveFailed() { m_pane.SaveFailed(kNoRoomText); }
 
 bool VKestoWork::TakeInto(FKestoPane& pane) {
   if (!m_read.activity) return false;

@@ -25,7 +25,7 @@ class VKestoWork : public VWorkContent, public TBadRecordSink {
   // The recorded sounds of the open work now read from the file at the path.
   void OnWorkSaved(const XFilePath& path) override;
   void DetachSounds() override;
-  // The screen tells the child with the message of a full disk.
+  // The screen tells the child with the message of a full disk, and stays.
   void OnSaveFailed() override;
   void ReportBadRecord() override { m_badRecord = true; }
 

@@ -66,13 +66,17 @@ void VOpenSaveMode::Tell(int32_t textId) {
   if (m_kesto) m_kesto->ShowMessage(textId);
 }
 
+void VOpenSaveMode::TellNotSaved(int32_t textId) {
+  if (m_kesto) m_kesto->SaveFailed(textId);
+}
+
 void VOpenSaveMode::Transfer() {
   // Not kept by the pane yet: the pane goes away only with the screen,
   // which the announcement cannot end before the pane owns this mode.
   if (m_save) {
     const VTabMgr::Transfer result = VTabMgr::ExportWork(m_work);
-    if (result == VTabMgr::Transfer::kNoRoom) Tell(kNoRoomText);
-    if (result == VTabMgr::Transfer::kFailed) Tell(kCannotSaveText);
+    if (result == VTabMgr::Transfer::kNoRoom) TellNotSaved(kNoRoomText);
+    if (result == VTabMgr::Transfer::kFailed) TellNotSaved(kCannotSaveText);
     Announce(result == VTabMgr::Transfer::kDone ? kSave : kLeaveSave);
     return;
   }

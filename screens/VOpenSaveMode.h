@@ -52,6 +52,8 @@ class VOpenSaveMode : public FMode, public MSafePtrTarget {
   // Whether the mode is still there afterwards.
   bool Announce(uint32_t id);
   void Tell(int32_t textId);
+  // The work was not saved: told, and the screen stays on it.
+  void TellNotSaved(int32_t textId);
 
   FKestoPane* m_kesto;
   bool m_save;

@@ -264,6 +264,30 @@ TEST_F(OpenSaveModeTest, ASecondSaveClickQueuedDuringTheCommitIsDiscarded) {
   EXPECT_EQ(FilesIn(Host("Saved Works/Inbox/Guest/Saved Works")), std::vector<std::string>{"Guest"});
 }
 
+// Leaving a changed work, the child chose to save it first; the disk then
+// takes no byte of it.
+TEST_F(OpenSaveModeTest, ASaveThatFailsBeforeLeavingTellsTheChildAndStays) {
+  FKestoParts::Get().savePrompt = FKestoParts::StandIns().savePrompt;
+  FKestoParts::SetStandInPromptAnswer(FKestoPane::kSaveFirst);
+  Say(TActivity::kModified);
+  Say(FKestoPane::kMenu);
+  Settle(2);
+  ASSERT_NE(Mode(), nullptr);
+  ASSERT_TRUE(Mode()->IsSave());
+  {
+    platform::ScopedReservationUnsupported untested;
+    platform::ScopedWriteFailure full(0);
+    Say(VOpenSaveMode::kSave);
+  }
+  Settle();
+  EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
+  EXPECT_EQ(Pane()->GetCurrentModeID(), FMode::kNewActivityMode);
+  EXPECT_EQ(Pane()->GetPendingAction(), FKestoPane::kNone);
+  EXPECT_EQ(MessageShown(), VKestoWork::kNoRoomText);
+  EXPECT_TRUE(Pane()->GetActivity()->IsModified());
+  FKestoParts::SetStandInPromptAnswer(FKestoPane::kDoNotSave);
+}
+
 TEST_F(OpenSaveModeTest, ExportReplacesTheChosenFileAndAFailedWriteKeepsIt) {
   const std::string target = Host("exported.kso");
   struct Case {
