@@ -179,6 +179,18 @@ TEST_F(OpenSaveModeTest, EachBrowserSetsTheBarUpAndRestoresItWhenItEnds) {
   }
 }
 
+TEST_F(OpenSaveModeTest, ThePageButtonsTurnTheCurrentTabsPages) {
+  OtherWork other(1);
+  for (int i = 0; i < 13; ++i) WriteSavedWork(GetSavedWorkPath(("Work " + std::to_string(i)).c_str(), 0), other);
+  OpenBrowser(false);
+  VTabMgr& browser = *Mode()->GetBrowser();
+  ASSERT_EQ(browser.GetCurrentPage().GetPage(), 0);
+  Say(VOpenSaveMode::kNextPage);
+  EXPECT_EQ(browser.GetCurrentPage().GetPage(), 1);
+  Say(VOpenSaveMode::kPreviousPage);
+  EXPECT_EQ(browser.GetCurrentPage().GetPage(), 0);
+}
+
 TEST_F(OpenSaveModeTest, OpeningAWorkReplacesTheOpenOneOnlyWhenItIsReadWhole) {
   struct Case {
     const char* name;
