@@ -6,14 +6,11 @@
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/XFlushInput.h"
 #include "framework/core/XCursor.h"
-#include "platform/Trace.h"
 #include "screens/VTabMgr.h"
 
 namespace {
 
 constexpr uint32_t kEveryone = 0xFFFFFFFFu;
-
-void ToolBar(uint32_t operation, uint32_t button) { BroadcastToolBarMessage(operation, button); }
 
 }  // namespace
 
@@ -43,7 +40,7 @@ VOpenSaveMode::~VOpenSaveMode() {
   if (m_cursorSuspended)
     if (TAnimationCursor* cursor = FindAnimationCursor()) cursor->Resume();
   m_browser.reset();
-  if (TActivityMsgDispatcher::Existing()) ToolBar(TToolBarMessage::kRestoreEnabled, 0);
+  if (TActivityMsgDispatcher::Existing()) BroadcastToolBarMessage(TToolBarMessage::kRestoreEnabled, 0);
 }
 
 void VOpenSaveMode::SetUpToolBar() {
@@ -55,11 +52,9 @@ void VOpenSaveMode::SetUpToolBar() {
   TActivityMsgDispatcher::Instance().Broadcast(setUp, TToolBarMessage::kToolBarMask);
 }
 
-bool VOpenSaveMode::Announce(uint32_t id) {
-  XSafePtr<VOpenSaveMode> self(this);
+void VOpenSaveMode::Announce(uint32_t id) {
   TActivityMessage message(id);
   TActivityMsgDispatcher::Instance().Broadcast(message, kEveryone);
-  return self.Get() != nullptr;
 }
 
 void VOpenSaveMode::Tell(int32_t textId) {
@@ -71,8 +66,7 @@ void VOpenSaveMode::TellNotSaved(int32_t textId) {
 }
 
 void VOpenSaveMode::Transfer() {
-  // Not kept by the pane yet: the pane goes away only with the screen,
-  // which the announcement cannot end before the pane owns this mode.
+  // The announcement comes last: whoever hears it may end the screen.
   if (m_save) {
     const VTabMgr::Transfer result = VTabMgr::ExportWork(m_work);
     if (result == VTabMgr::Transfer::kNoRoom) TellNotSaved(kNoRoomText);
@@ -96,8 +90,7 @@ void VOpenSaveMode::HandleActivityMessage(TActivityMessage& message, uint32_t ma
       return;
     case kOpen:
     case kSave:
-      // The open browser has no save, nor the save browser an open.
-      if ((message.GetId() == kSave) == m_save) CarryOut();
+      CarryOut();
       return;
     case kLeaveOpen:
     case kLeaveSave:
@@ -110,7 +103,6 @@ void VOpenSaveMode::HandleActivityMessage(TActivityMessage& message, uint32_t ma
 void VOpenSaveMode::CarryOut() {
   if (m_carriedOut || !m_browser) return;
   m_carriedOut = true;
-  XSafePtr<VOpenSaveMode> self(this);
   {
     XTempCursor wait(kWaitCursor);
     if (m_save)

@@ -49,8 +49,8 @@ class VOpenSaveMode : public FMode, public MSafePtrTarget {
   void CarryOut();
   void OpenSelected();
   void CommitSave();
-  // Whether the mode is still there afterwards.
-  bool Announce(uint32_t id);
+  // Told to everyone; a listener may end the mode, so nothing follows it.
+  void Announce(uint32_t id);
   void Tell(int32_t textId);
   // The work was not saved: told, and the screen stays on it.
   void TellNotSaved(int32_t textId);
