@@ -199,6 +199,11 @@ void FKestoPane::ShowMessage(int32_t textId) {
   }
 }
 
+void FKestoPane::SaveFailed(int32_t textId) {
+  m_pendingAction = kNone;
+  ShowMessage(textId);
+}
+
 bool FKestoPane::OnMouseDown(const XEvent& e) {
   XSafePtr<FKestoPane> self(this);
   // Counted before the base stops them: a click that ends a sequence is no
@@ -267,7 +272,7 @@ void FKestoPane::CloseBrowser(uint32_t command) {
 
 void FKestoPane::SaveOrOpen(uint32_t command, bool save) {
   XSafePtr<FKestoPane> self(this);
-  if (save && !m_controlHeld && !FKestoParts::Get().saveSpaceTest()) {
+  if (save && !m_controlHeld && !FKestoParts::Get().saveSpaceTest(this)) {
     if (!self) return;
     m_pendingAction = kNone;
     ShowMessage(kNoRoomToSave);
@@ -309,6 +314,12 @@ void FKestoPane::ReopenToolSet() {
 }
 
 void FKestoPane::CarryOutAfterBrowser(uint32_t command) {
+  // The browser may announce twice (a failed open says so besides its
+  // button): the first ends it, a later one finds it gone.
+  if (GetCurrentModeID() != FMode::kOpenSaveMode) return;
+  XSafePtr<FKestoPane> self(this);
+  m_mode.reset();
+  if (!self) return;
   switch (m_pendingAction) {
     case kMainMenu:
       LeaveToMainMenu();
@@ -657,6 +668,12 @@ void FKestoPane::Read(XInStream& s) {
   m_badRecord = false;
   // Read whole before the open work goes.
   PaneRecord record = ReadPaneRecord(s, this);
+  TakeWork(std::move(record), m_badRecord);
+}
+
+void FKestoPane::TakeWork(PaneRecord record, bool badRecord) {
+  if (!record.activity) return;
+  m_badRecord = badRecord;
   if (m_activity) m_activity->DeactivateCurrentScene();
   m_activity = std::move(record.activity);
   if (auto* palette = dynamic_cast<FStickerPalettePosition*>(m_stickerTools.get()))

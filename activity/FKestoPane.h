@@ -124,6 +124,9 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   // Into a fresh activity that replaces the open one only when the whole
   // record was read; a failure raises and leaves the open work alone.
   void Read(XInStream& s);
+  // A record read whole elsewhere (from a saved work) replaces the open
+  // work; badRecord tells whether it held a record of another version.
+  void TakeWork(PaneRecord record, bool badRecord);
   void ReportBadRecord() override { m_badRecord = true; }
 
   // TActivityScreen.
@@ -146,6 +149,9 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   // The screen's message dialog with the text; it goes with the pane when
   // still open.
   void ShowMessage(int32_t textId);
+  // A save that did not reach the disk: the child is told with the text,
+  // and what waited for the save (leaving, another work) does not happen.
+  void SaveFailed(int32_t textId);
 
   TActivity* GetActivity() const { return m_activity.get(); }
   FMode* GetMode() const { return m_mode.get(); }

@@ -92,7 +92,7 @@ class KestoScreenTest : public ::testing::Test, public activity_testing::Product
     }
     FKestoParts& parts = FKestoParts::Get();
     parts = FKestoParts::StandIns();
-    parts.saveSpaceTest = []() {
+    parts.saveSpaceTest = [](FPane*) {
       ++g_seen.spaceTests;
       return g_seen.spaceFits;
     };
@@ -279,6 +279,18 @@ TEST_F(KestoScreenTest, SaveRunsTheDiskTestUnlessControlIsHeld) {
   EXPECT_TRUE(g_seen.lastImportExport);
   Settle();
   // The stand-in closed at once and the page is back.
+  EXPECT_EQ(Pane()->GetCurrentModeID(), FMode::kNewActivityMode);
+}
+
+TEST_F(KestoScreenTest, ABrowserThatAnnouncesTwiceEndsOnce) {
+  Open(true);
+  MessageLog log;
+  // The stand-in browser posts its end as it starts; a failed open says
+  // so besides.
+  Say(FKestoPane::kOpen);
+  Say(FKestoPane::kBrowserOpened);
+  Settle();
+  EXPECT_EQ(log.Count(FToolBar::kSelectFirstSet), 1);
   EXPECT_EQ(Pane()->GetCurrentModeID(), FMode::kNewActivityMode);
 }
 

@@ -168,7 +168,7 @@ FKestoParts FKestoParts::StandIns() {
     SayMissing("save prompt");
     (new PostedAnswer(g_promptAnswer))->Post();
   };
-  parts.saveSpaceTest = []() { return true; };
+  parts.saveSpaceTest = [](FPane*) { return true; };
   parts.spellingBook = [](FPane*, TSceneItem*) { SayMissing("spelling book"); };
   parts.recordDialog = [](XAnimationLayer*, XSound* sound) -> FRecordDialog* {
     SayMissing("record dialog");

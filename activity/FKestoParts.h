@@ -42,8 +42,8 @@ struct FKestoParts {
   // Opens the prompt; when it closes it tells everyone the answer
   // (100001 do not save, 100002 save first, 100003 abort).
   using SavePromptMaker = void (*)(FPane* pane);
-  // Whether the work fits on the disk.
-  using SaveSpaceTest = bool (*)();
+  // Whether the screen's work fits on the disk.
+  using SaveSpaceTest = bool (*)(FPane* pane);
   using SpellingBookMaker = void (*)(FPane* pane, TSceneItem* sticker);
   // Takes the sound (none allowed); the dialog tells 430024 when it ends.
   using RecordDialogMaker = FRecordDialog* (*)(XAnimationLayer* layer, XSound* sound);

@@ -311,13 +311,14 @@ TEST(Brisko, BackgroundsArePickedAndPagesAddedAndReorderedInThePageManager) {
   // 68 apart; its next-page arrow (60, 440) runs on from the day's three
   // backgrounds into the night's, whose first is the night meadow. Then
   // the page manager (260, 4): a new page (80, 4), the first page's
-  // picture at (88, 54) dragged past the second, and back (4, 4).
+  // picture at (88, 54) dragged past the second, and back (4, 4). The way
+  // out asks whether to save the changed work: do not save (285, 219).
   const std::string script = kToNewActivity + ClickAt(90, 14) + "wait 1500\n" + shot("meadow") + ClickAt(60, 140) + "wait 500\n" +
                              shot("day") + ClickAt(70, 450) + "wait 500\n" + ClickAt(60, 72) + "wait 500\n" +
                              shot("night") + ClickAt(270, 14) + "wait 1500\n" + ClickAt(90, 14) + "wait 1000\n" +
                              shot("added") + Drag(100, 70, 390, 70) + "wait 500\n" + shot("moved") +
-                             ClickAt(12, 10) + "wait 1500\n" + shot("back") + ClickAt(12, 10) + "wait 3000\n" +
-                             shot("menu");
+                             ClickAt(12, 10) + "wait 1500\n" + shot("back") + ClickAt(12, 10) + "wait 1500\n" +
+                             ClickAt(295, 229) + "wait 3000\n" + shot("menu");
   const Result r = RunHeadless(home, script);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;
@@ -416,6 +417,128 @@ TEST(Brisko, ANewChildTypesItsNameSignsInAndIsShownOnTheMenu) {
   const int max = NameWidth(platform::ReadPng((home / "max.png").string()));
   EXPECT_GT(mia, 10);
   EXPECT_GT(max, mia + 20);
+}
+
+// The user's own works of the sample content, and whether a file is a
+// saved work: the stream header, then 'KSOS' in the writer's order.
+fs::path WorksOf(const Home& home) { return home / "Saved Works" / "Inbox" / "Guest" / "Saved Works"; }
+bool IsSavedWork(const fs::path& path) {
+  const std::string bytes = ReadAll(path);
+  return bytes.size() > 5546 && bytes.compare(0, 2, std::string("\0\1", 2)) == 0 &&
+         (bytes.compare(4, 4, "SOSK") == 0 || bytes.compare(4, 4, "KSOS") == 0);
+}
+
+// The tool bar's buttons (view points): the way out, the sticker tool,
+// save and open; the browser's save or open, its way back; the save
+// prompt's do-not-save.
+const std::string kWayOut = ClickAt(12, 10), kStickerTool = ClickAt(130, 14), kSaveButton = ClickAt(370, 14),
+                  kOpenButton = ClickAt(410, 14), kBrowserDo = ClickAt(14, 12), kBrowserBack = ClickAt(54, 12),
+                  kDoNotSave = ClickAt(295, 229);
+
+TEST(Brisko, AWorkIsSavedReopenedChangedAndSavedAgainAndAChangedOneAsksBeforeLeaving) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  auto shot = [&](const std::string& name) { return "capture " + (home / (name + ".png")).string() + "\n"; };
+  // A cat on the scene, saved as "Boat"; back to the menu, whose open
+  // button (171, 168) shows the browser: the work in the first cell
+  // (155, 61), opened. A second cat, saved under the child's name; a third,
+  // and the way out asks first: do not save.
+  // The buttons send once their click has sounded, after a moment.
+  const std::string script =
+      kToNewActivity + kStickerTool + "wait 1500\n" + shot("empty") + Drag(71, 72, 300, 150) + "wait 1500\n" +
+      kSaveButton + "wait 3000\n" + shot("browser") + KeysFor("Boat") + kBrowserDo + "wait 3000\n" + kWayOut +
+      "wait 3000\n" + ClickAt(181, 178) + "wait 3000\n" + shot("opening") + ClickAt(190, 100) + "wait 500\n" +
+      kBrowserDo + "wait 3000\n" + shot("reopened") + kStickerTool + "wait 1500\n" + Drag(71, 72, 450, 250) +
+      "wait 1500\n" + kSaveButton + "wait 3000\n" + kBrowserDo + "wait 3000\n" + kStickerTool + "wait 1500\n" +
+      Drag(71, 72, 200, 300) + "wait 1500\n" + kWayOut + "wait 3000\n" + shot("prompt") + kDoNotSave +
+      "wait 3000\n" + shot("menu");
+  const Result r = RunHeadless(home, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  EXPECT_FALSE(Has(r.err, "not built yet")) << r.err;
+  auto read = [&](const std::string& name) { return platform::ReadPng((home / (name + ".png")).string()); };
+  auto at = [](const platform::RgbImage& s, int x, int y) { return s.At(x + 82, y + 62); };
+  const platform::RgbImage empty = read("empty"), browser = read("browser"), opening = read("opening"),
+                           reopened = read("reopened"), prompt = read("prompt"), menu = read("menu");
+  // The save browser over the screen, in tab 0's green.
+  EXPECT_NE(at(browser, 300, 100), at(empty, 300, 100));
+  ASSERT_TRUE(IsSavedWork(WorksOf(home) / "Boat"));
+  EXPECT_NE(at(opening, 300, 100), at(empty, 300, 100));
+  // The cat is back where it was put, on the scene.
+  EXPECT_GT(Changed(empty, reopened, 300, 150), 400);
+  EXPECT_EQ(at(reopened, 300, 380), at(empty, 300, 380));
+  // Saved again under the child's name, with the second cat: a larger work.
+  ASSERT_TRUE(IsSavedWork(WorksOf(home) / "Guest"));
+  EXPECT_GT(fs::file_size(WorksOf(home) / "Guest"), fs::file_size(WorksOf(home) / "Boat"));
+  // The prompt's plate stood over the scene; then the menu with its plate.
+  EXPECT_NE(at(prompt, 200, 140), at(reopened, 200, 140));
+  EXPECT_EQ(at(menu, 460, 470), 0xD9D985u);
+  // Nothing else was written: two works, no temporary files.
+  int works = 0;
+  for (const auto& entry : fs::directory_iterator(WorksOf(home))) works += IsSavedWork(entry.path());
+  EXPECT_EQ(works, 2);
+}
+
+TEST(Brisko, AWorkIsExportedToAChosenFileAndImportedBack) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  home.Write("cat.kso", "an older file");
+  auto shot = [&](const std::string& name) { return "capture " + (home / (name + ".png")).string() + "\n"; };
+  // Control held on Save asks for a file: the old one is replaced (the
+  // dialog asks first). The new activity (540, 8) has no cat; Control held
+  // on Open reads the file back.
+  const std::string exported = (home / "cat.kso").string();
+  // Control is held until the buttons send, once their click has sounded.
+  const std::string script = kToNewActivity + kStickerTool + "wait 1500\n" + shot("empty") +
+                             Drag(71, 72, 300, 150) + "wait 1500\nchoose " + exported +
+                             "\nanswer yes\nkeydown control\n" + kSaveButton + "wait 1000\nkeyup control\nwait 2000\n" +
+                             shot("exported") + ClickAt(550, 16) + "wait 3000\n" + shot("fresh") + "choose " + exported +
+                             "\nkeydown control\n" + kOpenButton + "wait 1000\nkeyup control\nwait 2000\n" +
+                             shot("imported");
+  const Result r = RunHeadless(home, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  EXPECT_TRUE(Has(r.out, "message box")) << r.out;  // the question before replacing
+  ASSERT_TRUE(IsSavedWork(home / "cat.kso")) << ReadAll(home / "cat.kso");
+  for (const auto& entry : fs::directory_iterator(home.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("tvlnTmpFile"), std::string::npos) << entry.path();
+  auto read = [&](const std::string& name) { return platform::ReadPng((home / (name + ".png")).string()); };
+  const platform::RgbImage empty = read("empty"), exportedShot = read("exported"), fresh = read("fresh"),
+                           imported = read("imported");
+  EXPECT_GT(Changed(empty, exportedShot, 300, 150), 400);
+  EXPECT_LT(Changed(empty, fresh, 300, 150), 100);
+  EXPECT_GT(Changed(empty, imported, 300, 150), 400);
+}
+
+TEST(Brisko, AWorkThrownInTheTrashAndDraggedBackOutStaysAndOneLeftThereGoesWithTheSave) {
+  Home home;
+  home.Write("Prefs.ini", "[Special]\r\nDisplay Resolution Switcher=false\r\nSkip Splash Screen=true\r\n");
+  auto shot = [&](const std::string& name) { return "capture " + (home / (name + ".png")).string() + "\n"; };
+  // Two works, "Boat" and the child's; then the save browser: "Boat" (the
+  // first cell's centre (194, 110)) into the trash can (54, 249), dragged
+  // out again into the third cell; the child's work into the trash; saved
+  // as "Ship".
+  const std::string script =
+      kToNewActivity + kStickerTool + "wait 1500\n" + Drag(71, 72, 300, 150) + "wait 1500\n" + kSaveButton +
+      "wait 3000\n" + KeysFor("Boat") + kBrowserDo + "wait 3000\n" + kSaveButton + "wait 3000\n" + kBrowserDo +
+      "wait 3000\n" + kSaveButton + "wait 3000\n" + shot("before") + Drag(194, 110, 76, 276) + "wait 500\n" +
+      shot("trashed") + Drag(76, 276, 362, 110) + "wait 500\n" + shot("restored") + Drag(278, 110, 76, 276) +
+      "wait 500\n" + KeysFor("Ship") + kBrowserDo + "wait 3000\n";
+  const Result r = RunHeadless(home, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_FALSE(Has(r.err, "threw an exception")) << r.err;
+  auto read = [&](const std::string& name) { return platform::ReadPng((home / (name + ".png")).string()); };
+  const platform::RgbImage before = read("before"), trashed = read("trashed"), restored = read("restored");
+  // The first cell emptied into the trash, then the third filled from it.
+  EXPECT_GT(Changed(before, trashed, 165, 70), 400);
+  EXPECT_GT(Changed(trashed, restored, 333, 70), 400);
+  EXPECT_TRUE(IsSavedWork(WorksOf(home) / "Boat"));
+  EXPECT_FALSE(fs::exists(WorksOf(home) / "Guest"));
+  EXPECT_TRUE(IsSavedWork(WorksOf(home) / "Ship"));
+  const std::string list = ReadAll(WorksOf(home).parent_path() / "Works List");
+  EXPECT_TRUE(Has(list, "Boat") && Has(list, "Ship") && !Has(list, "Guest")) << list;
 }
 
 TEST(Brisko, PlaysTheStartupVideoFirst) {

@@ -29,6 +29,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/HeadlessScript.h"
 #include "screens/FMenuModule.h"
+#include "screens/VActivityParts.h"
 
 // libdbus, which SDL's X11 driver starts, keeps a buffer for the life of the
 // process; the leak checker of the sanitizer build is told to expect it.
@@ -143,7 +144,7 @@ int Run(const Options& options) {
     KestoApplication::SetModuleMaker(KestoApplication::kMainMenu, &FMenuModule::Make);
     KestoApplication::SetModuleMaker(KestoApplication::kNewActivity, &FKestoModule::Make);
     KestoApplication::SetModuleMaker(KestoApplication::kOpenActivity, &FKestoModule::Make);
-    FKestoParts::Get() = FKestoParts::Built();
+    FKestoParts::Get() = VActivityParts();
     KestoApplication framework;
     CWApp shell(&framework);
     status = platform::RunApplication(shell);

@@ -1,6 +1,7 @@
-// Opens an input as a saved work of a shared folder: its picture, and its
-// content through a small stand-in record. What opens must save again and
-// reopen alike; nothing else may be read or raised.
+// Opens an input as a saved work of a shared folder, and as an imported
+// file: its picture, and its content through a small stand-in record. What
+// opens must save again and reopen alike; nothing else may be read or
+// raised.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool opened = OpenSavedWork("input", "Shelf 1", read);
   if (opened && !picture) __builtin_trap();
   if (opened && !IsSavedWorkFile(GetSavedWorkPath("input", 1))) __builtin_trap();
+  // An import reads a file from anywhere with the same checks.
+  Content imported;
+  if (ReadSavedWork(GetSavedWorkPath("input", 1), imported) != opened || imported.values != read.values)
+    __builtin_trap();
   if (!opened) return FuzzRefused();
 
   WriteSavedWork(GetSavedWorkPath("again", 1), read);

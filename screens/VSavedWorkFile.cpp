@@ -90,14 +90,24 @@ bool OpenSavedWork(const XString& fileName, const XString& folderName, VWorkCont
   try {
     XDirPath dir;
     if (!FindWork(fileName, folderName, dir)) return false;
-    TInActFileStream in(dir, fileName);
+    return ReadSavedWork(XFilePath(dir, fileName), fresh);
+  } catch (const std::exception& e) {
+    XTrace("XWarning", "The work %s cannot be opened (%s).\n", fileName.c_str(), e.what());
+    return false;
+  }
+}
+
+bool ReadSavedWork(const XFilePath& path, VWorkContent& fresh) {
+  try {
+    if (!XFileSystem::FileExists(path)) return false;
+    TInActFileStream in(path.GetDirectory(), path.GetFileName());
     if (in.ReadULong() != kSavedWorkMagic) return false;
     std::unique_ptr<XPixelMap>(ReadPixelMap(in)).reset();
     fresh.ReadWork(in);
     return true;
   } catch (const std::exception& e) {
     // A broken work must not end the program, nor half replace the open one.
-    XTrace("XWarning", "The work %s cannot be opened (%s).\n", fileName.c_str(), e.what());
+    XTrace("XWarning", "The work %s cannot be opened (%s).\n", path.c_str(), e.what());
     return false;
   }
 }

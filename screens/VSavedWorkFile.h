@@ -41,3 +41,8 @@ std::unique_ptr<XPixelMap> ReadSavedWorkPicture(const XString& fileName, const X
 // true. False when the folder or file is missing, it is no saved work, or
 // its content cannot be read whole: the open work stays as it was.
 bool OpenSavedWork(const XString& fileName, const XString& folderName, VWorkContent& fresh);
+
+// Reads the saved work at the path, wherever it lies, into `fresh` with the
+// checks of OpenSavedWork: false when the file is missing, is no saved
+// work or cannot be read whole.
+bool ReadSavedWork(const XFilePath& path, VWorkContent& fresh);

@@ -1,5 +1,6 @@
 #include "screens/VTabMgr.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "activity/PixelMapRecolor.h"
@@ -16,8 +17,15 @@
 #include "framework/core/XPrefs.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/media/XSpriteAnimation.h"
+#include "activity/PixelMapStore.h"
+#include "activity/TOutActFileStream.h"
+#include "framework/core/XFile.h"
 #include "platform/Exceptions.h"
+#include "platform/FileDialog.h"
+#include "platform/HostFileSystem.h"
+#include "platform/MessageBox.h"
 #include "platform/Trace.h"
+#include "screens/VSaveSizeTest.h"
 #include "screens/VSavedWorkFile.h"
 #include "screens/VSavedWorkFolders.h"
 #include "screens/VTab.h"
@@ -673,4 +681,94 @@ bool VTabMgr::CommitSave(VWorkContent& work) {
   TActivityMessage saved(TActivity::kSaved);
   TActivityMsgDispatcher::Instance().Broadcast(saved, TActivity::kListenerMask);
   return true;
+}
+
+// Import and export.
+
+namespace {
+
+constexpr const char* kExportTemp = "tvlnTmpFile00";
+constexpr uint32_t kWorkType = 0x54455354u;     // 'TEST'
+constexpr uint32_t kWorkCreator = 0x50524546u;  // 'PREF'
+constexpr uint32_t kExportTempWraps = 16;
+
+void DeleteIfThere(const XFilePath& path) {
+  try {
+    if (XFileSystem::FileExists(path)) XFileSystem::DeleteFile(path);
+  } catch (const CException& e) {
+    XTrace("XWarning", "The temporary file %s stays (%s).\n", path.c_str(), e.what());
+  }
+}
+
+// Magic, picture, record, flushed to the disk.
+void WriteExportFile(const XFilePath& path, VWorkContent& work) {
+  std::unique_ptr<XPixelMap> picture = work.MakeWorkPicture();
+  if (!picture) throw CFileException(CFileException::genericException, -1, std::string(path.c_str()));
+  XFile file(path);
+  file.Create(kWorkType, kWorkCreator, XFile::modeWrite);
+  {
+    TOutActFileStream out(file);
+    out.WriteULong(kSavedWorkMagic);
+    WritePixelMap(out, *picture);
+    picture.reset();
+    work.WriteWork(out);
+    out.Flush();
+  }
+  file.Flush();
+  file.Close();
+}
+
+}  // namespace
+
+XString VTabMgr::MakeExportTempName(const XDirPath& dir) {
+  if (!XFileSystem::ExistsInFolder(dir, kExportTemp)) return kExportTemp;
+  uint32_t first = 0;
+  uint16_t second = 1;
+  for (;;) {
+    char name[40];
+    std::snprintf(name, sizeof name, "tvlnTmpFile%u%u", unsigned(first), unsigned(second));
+    if (!XFileSystem::ExistsInFolder(dir, name)) return name;
+    if (++second == 0 && ++first == kExportTempWraps)
+      throw CFileException(CFileException::tooManyOpenFiles, -1, std::string(dir.c_str()));
+  }
+}
+
+VTabMgr::Transfer VTabMgr::ExportWork(VWorkContent& work) {
+  platform::CFileDialog dialog(false, kExportFlags);
+  if (dialog.DoModal() != platform::IDOK) return Transfer::kCancelled;
+  const XFilePath target(XString(dialog.GetPathName().c_str()));
+  const XDirPath dir = target.GetDirectory();
+  XTempCursor wait(kWaitCursor);
+  XFilePath temp;
+  try {
+    const XString name = MakeExportTempName(dir);
+    temp = XFilePath(dir, name);
+    if (!RunSaveSizeTest(dir, name, work)) return Transfer::kNoRoom;
+  } catch (const CException& e) {
+    XTrace("XWarning", "The work cannot be exported to %s (%s).\n", target.c_str(), e.what());
+    return Transfer::kFailed;
+  }
+  try {
+    WriteExportFile(temp, work);
+    // Over the chosen file in one step: the old one stays until the new
+    // one is whole on the disk.
+    if (int err = platform::ReplaceFile(std::string(temp.c_str()), std::string(target.c_str())))
+      CFileException::ThrowErrno(err, std::string(target.c_str()));
+  } catch (const CException& e) {
+    XTrace("XWarning", "The work cannot be exported to %s (%s).\n", target.c_str(), e.what());
+    DeleteIfThere(temp);
+    return Transfer::kFailed;
+  }
+  work.OnWorkSaved(target);
+  TActivityMessage saved(TActivity::kSaved);
+  TActivityMsgDispatcher::Instance().Broadcast(saved, TActivity::kListenerMask);
+  return Transfer::kDone;
+}
+
+VTabMgr::Transfer VTabMgr::ImportWork(VWorkContent& fresh) {
+  platform::CFileDialog dialog(true, kImportFlags);
+  if (dialog.DoModal() != platform::IDOK) return Transfer::kCancelled;
+  XTempCursor wait(kWaitCursor);
+  return ReadSavedWork(XFilePath(XString(dialog.GetPathName().c_str())), fresh) ? Transfer::kDone
+                                                                                 : Transfer::kNotAWork;
 }

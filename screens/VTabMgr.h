@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/appbase/XCmdTarget.h"
+#include "framework/core/XFilePath.h"
 #include "framework/media/XPixMapAnimation.h"
 #include "screens/VWorkRecord.h"
 
@@ -127,6 +128,23 @@ class VTabMgr : public XCmdTarget, public XPixMapAnimation {
   VThumbnailAnim* GetNewWorkThumbnail() const { return m_newWorkThumbnail.get(); }
   RTextLimitedEditableBox* GetNameBox() const { return m_nameBox.get(); }
   bool IsNewWorkPlaced() const { return m_newWorkPlaced; }
+
+  // Import and export through the system's file dialogs, without a browser.
+  enum class Transfer { kDone, kCancelled, kNoRoom, kNotAWork, kFailed };
+  static constexpr uint32_t kExportFlags = 0x8806;
+  static constexpr uint32_t kImportFlags = 6;
+  // Writes the work to the file the child chooses: the disk-space test,
+  // then a temporary file in the chosen folder that replaces the chosen
+  // file in one step. Whatever fails, the chosen file stays as it was and
+  // no temporary file is left.
+  static Transfer ExportWork(VWorkContent& work);
+  // Reads the saved work the child chooses, from anywhere, into the fresh
+  // content; a file that is no saved work, or is broken, reads nothing.
+  static Transfer ImportWork(VWorkContent& fresh);
+  // "tvlnTmpFile00" when the folder has none, else the first free
+  // "tvlnTmpFile%d%d" (0 and 1, 0 and 2 ...; the first counts the second's
+  // wrap-arounds).
+  static XString MakeExportTempName(const XDirPath& dir);
 
  private:
   void Recolor(int16_t tab);

@@ -91,6 +91,7 @@ const std::vector<Screen>& Screens() {
            {kPicture, 500011, 500011, "message dialog's Cancel"},
            {{"TEX "}, 8001000, 8001003, "messages of recording and copying"},
            {{"TEX "}, 8001005, 8001006, "messages of a full disk"},
+           {{"TEX "}, 8001007, 8001008, "messages of a work that cannot be opened or saved"},
            {kPicture, 997798, 997799, "resize handles, locked and enabled"},
            {kPicture, 999720, 999720, "cursor over a resize handle"},
            {kPicture, 999722, 999722, "cursor over a selected sticker"},
