@@ -233,10 +233,22 @@ void TSticker::PlaySound() {
     TActivityMsgDispatcher::Instance().Broadcast(disable, TToolBarMessage::kToolBarMask);
     if (gone()) return;
   }
-  TActivityMsgDispatcher::Instance().AddListener(this);
-  m_playing = true;
-  auto* listener = new TMediaSeqActMsgListener(kPlayListenerMask, kPlayVisitorTypes, kPlayRelayMask);
-  StartMediaSequence(BuildPlaySequence(), kPlaySequence, listener, true, true);
+  try {
+    TActivityMsgDispatcher::Instance().AddListener(this);
+    m_playing = true;
+    auto* listener = new TMediaSeqActMsgListener(kPlayListenerMask, kPlayVisitorTypes, kPlayRelayMask);
+    StartMediaSequence(BuildPlaySequence(), kPlaySequence, listener, true, true);
+  } catch (...) {
+    // Not started: no end will come to give the play buttons back. A
+    // sticker deleted meanwhile gave them back already.
+    if (!gone()) {
+      m_playing = false;
+      TActivityMsgDispatcher::Instance().RemoveListener(this);
+      TActivityMessage ended(kPlayEnded);
+      TActivityMsgDispatcher::Instance().Broadcast(ended, 8);
+    }
+    throw;
+  }
   if (gone() || !m_playing || !m_anim) return;
   m_anim->ShowSelection(false, false);
   m_anim->SetVisible(false);

@@ -32,11 +32,14 @@
 #include "activity/TToolBar.h"
 #include "framework/app/AnimControlTesting.h"
 #include "framework/core/XInHandleStream.h"
+#include "framework/core/XMemoryManager.h"
 #include "framework/core/XOutHandleStream.h"
 #include "framework/core/XStreamTesting.h"
 #include "framework/graphics/XPixelMap.h"
 #include "framework/graphics/XPixelMapDrawer.h"
+#include "platform/Alloc.h"
 #include "platform/Cursor.h"
+#include "platform/Exceptions.h"
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -715,6 +718,44 @@ TEST_F(StickerTest, AStickerDeletedWhileItPlaysLeavesItsAnimationToEndAlone) {
   EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
   EXPECT_TRUE(!alive || !played->IsRunning());
   TMediaCenter::Instance().StopAll(true, false, false, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A play that cannot start for want of memory (here its first step, the
+// sticker's registration as a listener) says so and leaves nothing half
+// done: the play buttons come back, the sticker stays shown and no longer
+// waits for an end, and the next play works.
+TEST_F(StickerTest, APlayThatCannotStartForWantOfMemoryGivesThePlayButtonsBack) {
+  kit::AnimSequence hop;
+  hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
+  fetcher->Add(XSequence::kType, kHop, kit::WriteAnim(hop));
+  XInstallMemoryManager(0);
+  TMediaSeqMessage end;
+  end.id = TSticker::kPlaySequence;
+  TMediaSeqActMessage relayed(end);
+  MessageLog scene(8);
+  TSticker sticker(kCat);
+  sticker.Activate();
+  {
+    platform::ScopedAllocFailure noMemory(0, 1);
+    EXPECT_THROW(sticker.PlaySound(), CMemoryException);
+  }
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
+  EXPECT_TRUE(sticker.GetAnimation()->IsVisible());
+  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
+  sticker.PlaySound();
+  EXPECT_FALSE(sticker.GetAnimation()->IsVisible());
+  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+  EXPECT_TRUE(sticker.GetAnimation()->IsVisible());
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 2);
+  TMediaCenter::Instance().StopAll(true, false, false, 0);
+  while (DrainPostedCallbacks()) {
+  }
+  sticker.Deactivate();
 }
 
 }  // namespace
