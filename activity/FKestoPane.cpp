@@ -320,6 +320,9 @@ void FKestoPane::CarryOutAfterBrowser(uint32_t command) {
   XSafePtr<FKestoPane> self(this);
   m_mode.reset();
   if (!self) return;
+  // The child asked to save first and the work was not saved: leaving now
+  // would throw it away, so the screen stays on it.
+  if (command == kBrowserLeaveSave) m_pendingAction = kNone;
   switch (m_pendingAction) {
     case kMainMenu:
       LeaveToMainMenu();
@@ -533,10 +536,10 @@ void FKestoPane::HandleActivityMessage(TActivityMessage& message, uint32_t mask)
     case kBackgroundTool:
     case kStickerTool:
     case kLeavePageManager:
-    case kBrowserSaved:
-    case kBrowserOpened:
-    case kBrowserCancelled:
-    case kBrowserClosed:
+    case kBrowserOpen:
+    case kBrowserLeaveOpen:
+    case kBrowserSave:
+    case kBrowserLeaveSave:
       PostSafePaneCommand(this, id);
       return;
     case kNewActivity:
@@ -610,10 +613,10 @@ bool FKestoPane::HandleCommand(uint32_t id, XCmdTarget* source) {
       if (m_activity) m_activity->ReselectCurrentScene();
       if (self) UpdateToolBarPermissions();
       return true;
-    case kBrowserSaved:
-    case kBrowserOpened:
-    case kBrowserCancelled:
-    case kBrowserClosed:
+    case kBrowserOpen:
+    case kBrowserLeaveOpen:
+    case kBrowserSave:
+    case kBrowserLeaveSave:
       CarryOutAfterBrowser(id);
       return true;
     case kNewActivity:

@@ -78,10 +78,12 @@ class FKestoPane : public FPane, public TActivityScreen, public TBadRecordSink {
   static constexpr uint32_t kLeavePageManager = 440001;
   static constexpr uint32_t kCopyPage = 440003;
   static constexpr uint32_t kDeletePage = 440004;
-  static constexpr uint32_t kBrowserSaved = 460010;
-  static constexpr uint32_t kBrowserOpened = 460011;
-  static constexpr uint32_t kBrowserCancelled = 460020;
-  static constexpr uint32_t kBrowserClosed = 460021;
+  // The browser's done buttons: open, leave the open browser, save, leave
+  // the save browser (also the answer of an export not made).
+  static constexpr uint32_t kBrowserOpen = 460010;
+  static constexpr uint32_t kBrowserLeaveOpen = 460011;
+  static constexpr uint32_t kBrowserSave = 460020;
+  static constexpr uint32_t kBrowserLeaveSave = 460021;
   static constexpr uint32_t kDeactivatePage = 490002;
   static constexpr uint32_t kToolSetClosed = 708001;
   static constexpr uint32_t kEmptySceneClick = 1600010;

@@ -288,7 +288,7 @@ TEST_F(KestoScreenTest, ABrowserThatAnnouncesTwiceEndsOnce) {
   // The stand-in browser posts its end as it starts; a failed open says
   // so besides.
   Say(FKestoPane::kOpen);
-  Say(FKestoPane::kBrowserOpened);
+  Say(FKestoPane::kBrowserLeaveOpen);
   Settle();
   EXPECT_EQ(log.Count(FToolBar::kSelectFirstSet), 1);
   EXPECT_EQ(Pane()->GetCurrentModeID(), FMode::kNewActivityMode);

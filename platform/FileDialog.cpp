@@ -23,6 +23,10 @@ std::string Quoted(const std::string& hostPath) { return "\"" + hostPath + "\"";
 // The refusal's text, or empty when the flags allow the path.
 std::string Refusal(const FileDialogRequest& request, const std::string& hostPath) {
   if (hostPath.empty() || hostPath.back() == '/') return Quoted(hostPath) + " names no file.";
+  // The program's paths take a backslash for a folder's end: such a name
+  // would be another file than the one chosen.
+  if (hostPath.find('\\') != std::string::npos)
+    return Quoted(hostPath) + " holds a backslash, which no name may hold.";
   struct stat folder{};
   const std::string folderPath = FolderOf(hostPath);
   const bool folderExists = ::stat(folderPath.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
@@ -42,10 +46,20 @@ std::string Refusal(const FileDialogRequest& request, const std::string& hostPat
   return {};
 }
 
+// The file the program reaches by the chosen path: a name of another case
+// finds the folder's file of that name, and that is the one replaced.
+std::string ReachedFile(const std::string& hostPath) {
+  std::string reached;
+  if (hostPath.find('\\') != std::string::npos || ToHostPath(FromHostPath(hostPath), reached) != 0)
+    return hostPath;
+  return reached;
+}
+
 }  // namespace
 
-bool AcceptFileDialogChoice(const FileDialogRequest& request, const std::string& hostPath,
+bool AcceptFileDialogChoice(const FileDialogRequest& request, const std::string& chosen,
                             const FileDialogAsk& ask) {
+  const std::string hostPath = ReachedFile(chosen);
   if (std::string refusal = Refusal(request, hostPath); !refusal.empty()) {
     ask(refusal, MB_OK | MB_ICONEXCLAMATION);
     return false;

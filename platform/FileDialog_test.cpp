@@ -106,6 +106,8 @@ TEST_F(FileDialogTest, ChoicesTheFlagsRefuseKeepTheDialogOpen) {
       {"read-only file", false, kSaveFlags & ~OFN_OVERWRITEPROMPT, Path("locked.kso"), 0, false,
        MB_OK | MB_ICONEXCLAMATION},
       {"a folder", false, kSaveFlags, Path("folder"), 0, false, MB_OK | MB_ICONEXCLAMATION},
+      {"a backslash", false, kSaveFlags, Path("folder\\new.kso"), 0, false, MB_OK | MB_ICONEXCLAMATION},
+      {"open: a backslash", true, kOpenFlags, Path("folder\\old.kso"), 0, false, MB_OK | MB_ICONEXCLAMATION},
       {"open: missing file", true, kOpenFlags, Path("none.kso"), 0, true, 0},
       {"open: file must exist", true, kOpenFlags | OFN_FILEMUSTEXIST, Path("none.kso"), 0, false,
        MB_OK | MB_ICONEXCLAMATION},
@@ -129,6 +131,19 @@ TEST_F(FileDialogTest, ChoicesTheFlagsRefuseKeepTheDialogOpen) {
     EXPECT_EQ(session.Host().MessageBoxes()[0].type, c.boxType);
     EXPECT_NE(session.Host().MessageBoxes()[0].text.find(c.choice), std::string::npos);
   }
+}
+
+// The program finds a name of another case as the folder's file of that
+// name: choosing it replaces that file, so the dialog asks first.
+TEST_F(FileDialogTest, ANameOfAnotherCaseAsksBeforeItsFileIsReplaced) {
+  MakeFile("old.kso");
+  m_host.AnswerFileDialog(Path("OLD.kso"));
+  m_host.AnswerMessageBox(IDNO);
+  CFileDialog dialog(false, kSaveFlags);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
+  EXPECT_EQ(m_host.MessageBoxes()[0].type, MB_YESNO | MB_ICONEXCLAMATION);
+  EXPECT_NE(m_host.MessageBoxes()[0].text.find(Path("old.kso")), std::string::npos);
 }
 
 TEST_F(FileDialogTest, TheScriptChoosesPathsAndCancels) {

@@ -227,7 +227,7 @@ class EndsBrowser : public TActivityMsgListener {
   }
   ~EndsBrowser() override { TActivityMsgDispatcher::Instance().RemoveListener(this); }
   void HandleActivityMessage(TActivityMessage& message, uint32_t) override {
-    if (message.GetId() == VOpenSaveMode::kLeaveOpen) m_pane->HandleCommand(FKestoPane::kBrowserOpened, nullptr);
+    if (message.GetId() == VOpenSaveMode::kLeaveOpen) m_pane->HandleCommand(FKestoPane::kBrowserLeaveOpen, nullptr);
   }
 
  private:
@@ -297,6 +297,52 @@ TEST_F(OpenSaveModeTest, ASaveThatFailsBeforeLeavingTellsTheChildAndStays) {
   EXPECT_EQ(Pane()->GetPendingAction(), FKestoPane::kNone);
   EXPECT_EQ(MessageShown(), VKestoWork::kNoRoomText);
   EXPECT_TRUE(Pane()->GetActivity()->IsModified());
+  FKestoParts::SetStandInPromptAnswer(FKestoPane::kDoNotSave);
+}
+
+// The child chose to save before leaving, then did not save after all: the
+// work must not be thrown away by the leave that waited.
+TEST_F(OpenSaveModeTest, GoingBackFromASaveAskedForBeforeLeavingStaysOnTheWork) {
+  OtherWork other(3);
+  WriteSavedWork(XFilePath(platform::FromHostPath(Host("three pages.kso")).c_str()), other);
+  struct Case {
+    const char* what;
+    uint32_t leave;
+    bool control;  // the export dialog, cancelled, in place of the browser
+  } cases[] = {{"menu, back", FKestoPane::kMenu, false},
+               {"new work, back", FKestoPane::kNewActivity, false},
+               {"import, export cancelled", FKestoPane::kOpen, true}};
+  FKestoParts::Get().savePrompt = FKestoParts::StandIns().savePrompt;
+  FKestoParts::SetStandInPromptAnswer(FKestoPane::kSaveFirst);
+  for (const Case& c : cases) {
+    TActivity* work = Pane()->GetActivity();
+    Say(FKestoPane::kNewPage);
+    ASSERT_TRUE(work->IsModified()) << c.what;
+    const int pages = work->GetSceneCount();
+    const size_t dialogs = session.Host().FileDialogs().size();
+    g_controlDown = c.control;
+    if (c.control) {
+      // Export: none chosen; the import that would follow takes another work.
+      Choose(std::nullopt);
+      Choose(Host("three pages.kso"));
+    }
+    Say(c.leave);
+    Settle(2);
+    if (!c.control) {
+      ASSERT_NE(Mode(), nullptr) << c.what;
+      ASSERT_TRUE(Mode()->IsSave()) << c.what;
+      Say(VOpenSaveMode::kLeaveSave);
+    }
+    Settle();
+    EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity) << c.what;
+    EXPECT_EQ(Pane()->GetCurrentModeID(), FMode::kNewActivityMode) << c.what;
+    EXPECT_EQ(Pane()->GetPendingAction(), FKestoPane::kNone) << c.what;
+    EXPECT_EQ(Pane()->GetActivity(), work) << c.what;
+    EXPECT_EQ(work->GetSceneCount(), pages) << c.what;
+    EXPECT_TRUE(work->IsModified()) << c.what;
+    EXPECT_EQ(session.Host().FileDialogs().size(), dialogs + (c.control ? 1 : 0)) << c.what;
+    g_controlDown = false;
+  }
   FKestoParts::SetStandInPromptAnswer(FKestoPane::kDoNotSave);
 }
 
