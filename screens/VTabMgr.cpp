@@ -24,6 +24,7 @@
 #include "platform/FileDialog.h"
 #include "platform/HostFileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/PathContainment.h"
 #include "platform/Trace.h"
 #include "screens/VSaveSizeTest.h"
 #include "screens/VSavedWorkFile.h"
@@ -66,6 +67,20 @@ int16_t TabCountFor(bool saveMode) {
     return prefs.GetUser().GetBool(KestoPrefs::kUserInfo, KestoPrefs::kAllFolders, false) ? VTab::kTabCount : 1;
   } catch (const std::exception&) {
     return 1;
+  }
+}
+
+// A link standing where the holding folder belongs would lead the pass, and
+// the deletion of the folder, into whatever it points at: only the link
+// goes. True when the holding folder is free to be made or used.
+bool DropHoldingLink(const XDirPath& holding) {
+  if (!platform::IsSymbolicLink(std::string(holding.c_str()))) return true;
+  try {
+    XFileSystem::DeleteFile(XFilePath(XString(holding.c_str())));
+    return true;
+  } catch (const CException& e) {
+    XTrace("XWarning", "The link %s in place of the holding folder stays (%s).\n", holding.c_str(), e.what());
+    return false;
   }
 }
 
@@ -583,7 +598,7 @@ void VTabMgr::EmptyTrash(VWorkContent& work) {
 void VTabMgr::RemoveHoldingFolder() {
   try {
     const XDirPath holding = GetSavedWorkFolder(kHoldingFolder);
-    if (!XFileSystem::DirectoryExists(holding)) return;
+    if (!DropHoldingLink(holding) || !XFileSystem::DirectoryExists(holding)) return;
     for (XFileIterator it(holding); it.IsValid(); ++it) {
       if (!IsSavedWorkFile(it.GetPath())) continue;
       // A work that could not leave it would go with it.
@@ -599,7 +614,7 @@ void VTabMgr::RemoveHoldingFolder() {
 void VTabMgr::RecoverHeldWorks() {
   try {
     const XDirPath holding = GetSavedWorkFolder(kHoldingFolder);
-    if (!XFileSystem::DirectoryExists(holding)) return;
+    if (!DropHoldingLink(holding) || !XFileSystem::DirectoryExists(holding)) return;
     const XDirPath own = GetSavedWorkFolder(0);
     if (!XFileSystem::DirectoryExists(own)) XFileSystem::CreateDirectory(own);
     std::vector<XString> held;
@@ -625,6 +640,7 @@ bool VTabMgr::CommitSave(VWorkContent& work) {
     const XDirPath top = GetSavedWorkRoot(false);
     if (!XFileSystem::DirectoryExists(top)) XFileSystem::CreateDirectory(top);
     holding = GetSavedWorkFolder(kHoldingFolder);
+    if (!DropHoldingLink(holding)) throw CFileException(CFileException::accessDenied);
     if (!XFileSystem::DirectoryExists(holding)) XFileSystem::CreateDirectory(holding);
   } catch (const CException& e) {
     XTrace("XWarning", "No holding folder can be made (%s).\n", e.what());

@@ -661,3 +661,35 @@ TEST_F(CommitTest, APassCutShortLosesNoWorkAndTheNextBrowserBringsBackWhatWaited
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommitTest, ALinkInPlaceOfTheHoldingFolderIsRemovedAndNothingBehindItIsTouched) {
+  SaveWork("Boat", 0);
+  SaveWork("Kite", 1);
+  fs::create_directories(Host("Elsewhere"));
+  std::ofstream(Host("Elsewhere/letter.txt")) << "keep me";
+  // A work behind the link is no held work of ours either.
+  SaveWork("Cat", 0);
+  fs::rename(FolderHost(0) + "/Cat", Host("Elsewhere/Cat"));
+  for (const std::string& target : {Host("Works"), Host("Elsewhere")}) {
+    SCOPED_TRACE(target);
+    fs::create_directory_symlink(target, Holding());
+    { auto open = Open(); }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Holding())));
+    {
+      // Or one that appears while the browser is open.
+      auto save = Save();
+      fs::create_directory_symlink(target, Holding());
+      ASSERT_TRUE(save->CommitSave(work));
+    }
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Holding())));
+    EXPECT_TRUE(Exists(0, "Boat"));
+    EXPECT_TRUE(Exists(1, "Kite"));
+    EXPECT_TRUE(fs::exists(Host("Elsewhere/letter.txt")));
+    EXPECT_TRUE(fs::exists(Host("Elsewhere/Cat")));
+    EXPECT_FALSE(Exists(0, "Cat"));
+  }
+}
+
+}  // namespace
