@@ -1,6 +1,7 @@
 #include "screens/VTabMgr.h"
 
 #include <cstdio>
+#include <strings.h>
 #include <utility>
 
 #include "activity/PixelMapRecolor.h"
@@ -82,6 +83,27 @@ bool DropHoldingLink(const XDirPath& holding) {
     XTrace("XWarning", "The link %s in place of the holding folder stays (%s).\n", holding.c_str(), e.what());
     return false;
   }
+}
+
+bool SameName(const XString& a, const XString& b) {
+  return a.length() == b.length() && ::strncasecmp(a.c_str(), b.c_str(), a.length()) == 0;
+}
+
+// A work parked in the holding folder under the name the new work is to
+// take there gets another free name first.
+void MakeWayInHolding(std::vector<std::unique_ptr<VTabPage>>& pages, const XDirPath& holding, const XString& name) {
+  for (auto& page : pages)
+    for (VWorkRecord& r : page->GetRecords()) {
+      if (r.tab != VTabMgr::kHoldingFolder || !SameName(r.fileName, name)) continue;
+      try {
+        const XString fresh = XFileSystem::MakeCopyName(holding, GetSavedWorkFolderName(VTabMgr::kHoldingFolder),
+                                                        VTabPage::kMaxNameLength);
+        RenameSavedWork(r.fileName, VTabMgr::kHoldingFolder, fresh);
+        if (XFileSystem::ExistsInFolder(holding, fresh)) r.fileName = fresh;
+      } catch (const CException& e) {
+        XTrace("XWarning", "The work %s keeps its name in the holding folder (%s).\n", r.fileName.c_str(), e.what());
+      }
+    }
 }
 
 XPoint HighlightPointOf(int32_t column, int32_t row) {
@@ -675,8 +697,12 @@ bool VTabMgr::CommitSave(VWorkContent& work) {
   XFilePath placed;
   bool inPlace = !wrote;
   if (wrote) {
+    MakeWayInHolding(m_pages, holding, written.name);
     RenameSavedWork(written.fileName, kHoldingFolder, written.name);
     try {
+      // Whatever else bears the name there, only the file written goes.
+      if (!SameName(written.name, written.fileName) && XFileSystem::ExistsInFolder(holding, written.fileName))
+        throw CFileException(CFileException::genericException, -1, std::string(written.fileName.c_str()));
       MoveSavedWork(GetSavedWorkPath(written.name, kHoldingFolder), written.tab);
       placed = GetSavedWorkPath(written.name, written.tab);
       inPlace = IsSavedWorkFile(placed) && !XFileSystem::ExistsInFolder(holding, written.name);

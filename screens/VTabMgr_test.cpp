@@ -693,3 +693,46 @@ TEST_F(CommitTest, ALinkInPlaceOfTheHoldingFolderIsRemovedAndNothingBehindItIsTo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommitTest, ANewWorkNamedLikeAWorkWaitingInTheHoldingFolderIsSavedAndTheOtherKept) {
+  SaveWork("Cat", 0, 31);
+  SaveWork("Dog", 0, 32);
+  saved_work_testing::VoiceWork voice;
+  auto save = std::make_unique<VTabMgr>(layer, VTabMgr::kSavePicture, true, &voice);
+  save->ShowCurrentPage();
+  Drag(Grab(*save->GetNewWorkThumbnail()), Cell(2, 0));
+  // The cat waits under the holding folder's first free copy name, which
+  // the child gave the new work.
+  for (VWorkRecord& r : save->GetPage(0).GetRecords()) {
+    if (r.fileName == XString("Cat")) r.name = XString("Dog");
+    if (r.fileName.length() == 0) r.name = XString("Shelf 7 copy");
+  }
+  ASSERT_TRUE(save->CommitSave(voice));
+  EXPECT_EQ(voice.failures, 0);
+  StandInWork back;
+  ASSERT_TRUE(OpenSavedWork("Shelf 7 copy", "Works", back));
+  EXPECT_EQ(back.values, voice.values);
+  std::unique_ptr<XPixelMap> cat = ReadSavedWorkPicture("Dog copy", "Works");
+  ASSERT_NE(cat, nullptr);
+  {
+    XLockGuard lock(*cat);
+    EXPECT_EQ(*cat->GetPixelAddress(0, 0), 31);
+  }
+  EXPECT_EQ(std::string(voice.sound->GetFilePath().c_str()), temp / "Works\\Users\\Guest\\Works\\Shelf 7 copy");
+  EXPECT_FALSE(fs::exists(Holding()));
+}
+
+TEST_F(CommitTest, AStrangeWorkInTheHoldingFolderUnderTheNewWorksNameIsNeverTakenForIt) {
+  auto save = Save();
+  SaveWork("Guest", 1, 31);
+  fs::create_directories(Holding());
+  fs::rename(FolderHost(1) + "/Guest", Holding() + "/Guest");
+  EXPECT_FALSE(save->CommitSave(work));
+  EXPECT_EQ(work.failures, 1);
+  EXPECT_TRUE(work.savedAt.empty());
+  EXPECT_FALSE(Exists(0, "Guest"));
+}
+
+}  // namespace
