@@ -598,11 +598,16 @@ bool VTabMgr::SaveWork(const VWorkRecord& record, int32_t folder, VWorkContent& 
   }
 }
 
-void VTabMgr::EmptyTrash(VWorkContent& work) {
+bool VTabMgr::EmptyTrash(VWorkContent& work) {
   // Every sound still read from a saved work gets its own copy before any
   // file goes: the files thrown away may be where the open work's sounds
   // lie, and the new work may not reach its place.
-  if (!m_trash.empty()) work.DetachSounds();
+  try {
+    if (!m_trash.empty()) work.DetachSounds();
+  } catch (const std::exception& e) {
+    XTrace("XWarning", "The recordings cannot leave the saved works (%s); nothing is thrown away.\n", e.what());
+    return false;
+  }
   while (!m_trash.empty()) {
     const VWorkRecord record = m_trash.back();
     m_trash.pop_back();
@@ -615,6 +620,16 @@ void VTabMgr::EmptyTrash(VWorkContent& work) {
   }
   m_trashThumbnail.reset();
   UpdateTrashCan();
+  return true;
+}
+
+void VTabMgr::DeleteWritten(const VWorkRecord& written, bool wrote) {
+  try {
+    if (wrote) XFileSystem::DeleteFile(GetSavedWorkPath(written.fileName, kHoldingFolder));
+  } catch (const CException& e) {
+    XTrace("XWarning", "The new work written stays in the holding folder (%s).\n", e.what());
+  }
+  RemoveHoldingFolder();
 }
 
 void VTabMgr::RemoveHoldingFolder() {
@@ -692,7 +707,11 @@ bool VTabMgr::CommitSave(VWorkContent& work) {
     wrote = true;
     break;
   }
-  EmptyTrash(work);
+  if (!EmptyTrash(work)) {
+    DeleteWritten(written, wrote);
+    work.OnSaveFailed();
+    return false;
+  }
   for (auto& page : m_pages) page->ApplyRenamesAndMoves();
   XFilePath placed;
   bool inPlace = !wrote;

@@ -736,3 +736,33 @@ TEST_F(CommitTest, AStrangeWorkInTheHoldingFolderUnderTheNewWorksNameIsNeverTake
 }
 
 }  // namespace
+
+namespace {
+
+// The disk fills while the recordings are copied out of the saved works.
+class DetachFails : public StandInWork {
+ public:
+  DetachFails() : StandInWork({7, 8, 9}, 50) {}
+  void DetachSounds() override { throw CFileException(CFileException::diskFull); }
+};
+
+TEST_F(CommitTest, SoundsThatCannotLeaveTheFilesStopThePassBeforeAnyGoes) {
+  SaveWork("Boat", 0);
+  SaveWork("Kite", 0);
+  DetachFails full;
+  auto save = std::make_unique<VTabMgr>(layer, VTabMgr::kSavePicture, true, &full);
+  save->ShowCurrentPage();
+  Throw(*At(*save, XPoint(0, 0)));
+  save->GetPage(0).GetRecords()[0].name = XString("Kestrel");
+  EXPECT_FALSE(save->CommitSave(full));
+  EXPECT_EQ(full.failures, 1);
+  EXPECT_TRUE(full.savedAt.empty());
+  EXPECT_TRUE(Exists(0, "Boat"));
+  EXPECT_TRUE(Exists(0, "Kite"));
+  EXPECT_FALSE(Exists(0, "Kestrel"));
+  EXPECT_FALSE(Exists(0, "Guest"));
+  EXPECT_EQ(save->GetTrash().size(), 1u);
+  EXPECT_FALSE(fs::exists(Holding()));
+}
+
+}  // namespace
