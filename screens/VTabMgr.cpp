@@ -517,7 +517,8 @@ void VTabMgr::DropOnTrash(VThumbnailAnim& thumbnail, bool showFull) {
   record.slot = VWorkRecord::kTrashSlot;
   std::unique_ptr<VThumbnailAnim> owned;
   if (was == VWorkRecord::kNewWork && &thumbnail == m_newWorkThumbnail.get()) {
-    record.name = m_nameBox ? m_nameBox->GetText().ToXString() : XString();
+    // Named as it would be placed from the box.
+    record.name = TrimWorkName(m_nameBox ? m_nameBox->GetText().ToXString() : XString());
     m_nameBox.reset();
     m_newWorkPlaced = true;  // the commit must not place it
     owned = std::move(m_newWorkThumbnail);

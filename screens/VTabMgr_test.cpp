@@ -766,3 +766,24 @@ TEST_F(CommitTest, SoundsThatCannotLeaveTheFilesStopThePassBeforeAnyGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommitTest, TheNewWorkTakenOutOfTheTrashOntoAPageIsNamedAsFromItsBox) {
+  if (!hasFace) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  for (const std::string& typed : {std::string(" Ship. "), std::string("  ")}) {
+    SCOPED_TRACE(typed);
+    auto save = Save();
+    save->ShowCurrentPage();
+    for (char c : typed) {
+      XEvent key = panes_testing::KeyEvent(0, c);
+      save->HandleKeyDown(&key);
+    }
+    ASSERT_EQ(save->GetNameBox()->GetText().ToXString(), XString(typed.c_str()));
+    Throw(*save->GetNewWorkThumbnail());
+    Drag(TrashCentre(), Cell(1, 0));
+    EXPECT_EQ(Names(save->GetCurrentPage()), typed == "  " ? "Guest@1:0(new)" : "Ship@1:0(new)");
+  }
+}
+
+}  // namespace
