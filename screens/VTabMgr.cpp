@@ -624,13 +624,12 @@ bool VTabMgr::EmptyTrash(VWorkContent& work) {
   return true;
 }
 
-void VTabMgr::DeleteWritten(const VWorkRecord& written, bool wrote) {
+void VTabMgr::DeleteHeld(const XString& fileName) {
   try {
-    if (wrote) XFileSystem::DeleteFile(GetSavedWorkPath(written.fileName, kHoldingFolder));
+    XFileSystem::DeleteFile(GetSavedWorkPath(fileName, kHoldingFolder));
   } catch (const CException& e) {
     XTrace("XWarning", "The new work written stays in the holding folder (%s).\n", e.what());
   }
-  RemoveHoldingFolder();
 }
 
 void VTabMgr::RemoveHoldingFolder() {
@@ -709,7 +708,8 @@ bool VTabMgr::CommitSave(VWorkContent& work) {
     break;
   }
   if (!EmptyTrash(work)) {
-    DeleteWritten(written, wrote);
+    if (wrote) DeleteHeld(written.fileName);
+    RemoveHoldingFolder();
     work.OnSaveFailed();
     return false;
   }
@@ -719,22 +719,28 @@ bool VTabMgr::CommitSave(VWorkContent& work) {
   if (wrote) {
     MakeWayInHolding(m_pages, holding, written.name);
     RenameSavedWork(written.fileName, kHoldingFolder, written.name);
+    XString heldAs = written.fileName;
+    bool held = true;
     try {
       // Whatever else bears the name there, only the file written goes.
       if (!SameName(written.name, written.fileName) && XFileSystem::ExistsInFolder(holding, written.fileName))
         throw CFileException(CFileException::genericException, -1, std::string(written.fileName.c_str()));
+      heldAs = written.name;
       MoveSavedWork(GetSavedWorkPath(written.name, kHoldingFolder), written.tab);
+      held = XFileSystem::ExistsInFolder(holding, heldAs);
       placed = GetSavedWorkPath(written.name, written.tab);
-      inPlace = IsSavedWorkFile(placed) && !XFileSystem::ExistsInFolder(holding, written.name);
+      inPlace = !held && IsSavedWorkFile(placed);
     } catch (const CException& e) {
       XTrace("XWarning", "The new work %s is not in place (%s).\n", written.name.c_str(), e.what());
     }
+    // The child hears that the work was not saved and still has it: no
+    // copy of it is left to turn up in a folder later.
+    if (held) DeleteHeld(heldAs);
   }
   for (auto& page : m_pages) page->BringBackFromHoldingFolder();
   WriteListFiles();
   RemoveHoldingFolder();
   if (!inPlace) {
-    // It waits in the holding folder; the next browser brings it out.
     work.OnSaveFailed();
     return false;
   }

@@ -166,8 +166,8 @@ class VTabMgr : public XCmdTarget, public XPixMapAnimation {
   // The new work takes a free slot of the current page and its name.
   void PlaceNewWorkForCommit();
   static void RemoveHoldingFolder();
-  // The pass gives up: the new work's file goes, then the holding folder.
-  static void DeleteWritten(const VWorkRecord& written, bool wrote);
+  // The new work's file in the holding folder goes: its save failed.
+  static void DeleteHeld(const XString& fileName);
 
   XAnimationLayer* m_layer;
   bool m_saveMode;

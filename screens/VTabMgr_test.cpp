@@ -733,6 +733,12 @@ TEST_F(CommitTest, AStrangeWorkInTheHoldingFolderUnderTheNewWorksNameIsNeverTake
   EXPECT_EQ(work.failures, 1);
   EXPECT_TRUE(work.savedAt.empty());
   EXPECT_FALSE(Exists(0, "Guest"));
+  // Told it failed, the child still has the work: no copy of it turns up
+  // in the next browser beside the stranger.
+  save.reset();
+  auto again = Save();
+  EXPECT_EQ(Names(again->GetPage(0)), "Guest@0:0");
+  EXPECT_FALSE(fs::exists(Holding()));
 }
 
 }  // namespace
