@@ -1,6 +1,7 @@
 #include "screens/VTabMgr.h"
 
 #include <cstdio>
+#include <strings.h>
 #include <utility>
 
 #include "activity/PixelMapRecolor.h"
@@ -24,6 +25,7 @@
 #include "platform/FileDialog.h"
 #include "platform/HostFileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/PathContainment.h"
 #include "platform/Trace.h"
 #include "screens/VSaveSizeTest.h"
 #include "screens/VSavedWorkFile.h"
@@ -67,6 +69,41 @@ int16_t TabCountFor(bool saveMode) {
   } catch (const std::exception&) {
     return 1;
   }
+}
+
+// A link standing where the holding folder belongs would lead the pass, and
+// the deletion of the folder, into whatever it points at: only the link
+// goes. True when the holding folder is free to be made or used.
+bool DropHoldingLink(const XDirPath& holding) {
+  if (!platform::IsSymbolicLink(std::string(holding.c_str()))) return true;
+  try {
+    XFileSystem::DeleteFile(XFilePath(XString(holding.c_str())));
+    return true;
+  } catch (const CException& e) {
+    XTrace("XWarning", "The link %s in place of the holding folder stays (%s).\n", holding.c_str(), e.what());
+    return false;
+  }
+}
+
+bool SameName(const XString& a, const XString& b) {
+  return a.length() == b.length() && ::strncasecmp(a.c_str(), b.c_str(), a.length()) == 0;
+}
+
+// A work parked in the holding folder under the name the new work is to
+// take there gets another free name first.
+void MakeWayInHolding(std::vector<std::unique_ptr<VTabPage>>& pages, const XDirPath& holding, const XString& name) {
+  for (auto& page : pages)
+    for (VWorkRecord& r : page->GetRecords()) {
+      if (r.tab != VTabMgr::kHoldingFolder || !SameName(r.fileName, name)) continue;
+      try {
+        const XString fresh = XFileSystem::MakeCopyName(holding, GetSavedWorkFolderName(VTabMgr::kHoldingFolder),
+                                                        VTabPage::kMaxNameLength);
+        RenameSavedWork(r.fileName, VTabMgr::kHoldingFolder, fresh);
+        if (XFileSystem::ExistsInFolder(holding, fresh)) r.fileName = fresh;
+      } catch (const CException& e) {
+        XTrace("XWarning", "The work %s keeps its name in the holding folder (%s).\n", r.fileName.c_str(), e.what());
+      }
+    }
 }
 
 XPoint HighlightPointOf(int32_t column, int32_t row) {
@@ -480,7 +517,8 @@ void VTabMgr::DropOnTrash(VThumbnailAnim& thumbnail, bool showFull) {
   record.slot = VWorkRecord::kTrashSlot;
   std::unique_ptr<VThumbnailAnim> owned;
   if (was == VWorkRecord::kNewWork && &thumbnail == m_newWorkThumbnail.get()) {
-    record.name = m_nameBox ? m_nameBox->GetText().ToXString() : XString();
+    // Named as it would be placed from the box.
+    record.name = TrimWorkName(m_nameBox ? m_nameBox->GetText().ToXString() : XString());
     m_nameBox.reset();
     m_newWorkPlaced = true;  // the commit must not place it
     owned = std::move(m_newWorkThumbnail);
@@ -561,11 +599,16 @@ bool VTabMgr::SaveWork(const VWorkRecord& record, int32_t folder, VWorkContent& 
   }
 }
 
-void VTabMgr::EmptyTrash(VWorkContent& work) {
+bool VTabMgr::EmptyTrash(VWorkContent& work) {
   // Every sound still read from a saved work gets its own copy before any
   // file goes: the files thrown away may be where the open work's sounds
   // lie, and the new work may not reach its place.
-  if (!m_trash.empty()) work.DetachSounds();
+  try {
+    if (!m_trash.empty()) work.DetachSounds();
+  } catch (const std::exception& e) {
+    XTrace("XWarning", "The recordings cannot leave the saved works (%s); nothing is thrown away.\n", e.what());
+    return false;
+  }
   while (!m_trash.empty()) {
     const VWorkRecord record = m_trash.back();
     m_trash.pop_back();
@@ -578,12 +621,21 @@ void VTabMgr::EmptyTrash(VWorkContent& work) {
   }
   m_trashThumbnail.reset();
   UpdateTrashCan();
+  return true;
+}
+
+void VTabMgr::DeleteHeld(const XString& fileName) {
+  try {
+    XFileSystem::DeleteFile(GetSavedWorkPath(fileName, kHoldingFolder));
+  } catch (const CException& e) {
+    XTrace("XWarning", "The new work written stays in the holding folder (%s).\n", e.what());
+  }
 }
 
 void VTabMgr::RemoveHoldingFolder() {
   try {
     const XDirPath holding = GetSavedWorkFolder(kHoldingFolder);
-    if (!XFileSystem::DirectoryExists(holding)) return;
+    if (!DropHoldingLink(holding) || !XFileSystem::DirectoryExists(holding)) return;
     for (XFileIterator it(holding); it.IsValid(); ++it) {
       if (!IsSavedWorkFile(it.GetPath())) continue;
       // A work that could not leave it would go with it.
@@ -599,7 +651,7 @@ void VTabMgr::RemoveHoldingFolder() {
 void VTabMgr::RecoverHeldWorks() {
   try {
     const XDirPath holding = GetSavedWorkFolder(kHoldingFolder);
-    if (!XFileSystem::DirectoryExists(holding)) return;
+    if (!DropHoldingLink(holding) || !XFileSystem::DirectoryExists(holding)) return;
     const XDirPath own = GetSavedWorkFolder(0);
     if (!XFileSystem::DirectoryExists(own)) XFileSystem::CreateDirectory(own);
     std::vector<XString> held;
@@ -625,6 +677,7 @@ bool VTabMgr::CommitSave(VWorkContent& work) {
     const XDirPath top = GetSavedWorkRoot(false);
     if (!XFileSystem::DirectoryExists(top)) XFileSystem::CreateDirectory(top);
     holding = GetSavedWorkFolder(kHoldingFolder);
+    if (!DropHoldingLink(holding)) throw CFileException(CFileException::accessDenied);
     if (!XFileSystem::DirectoryExists(holding)) XFileSystem::CreateDirectory(holding);
   } catch (const CException& e) {
     XTrace("XWarning", "No holding folder can be made (%s).\n", e.what());
@@ -654,25 +707,40 @@ bool VTabMgr::CommitSave(VWorkContent& work) {
     wrote = true;
     break;
   }
-  EmptyTrash(work);
+  if (!EmptyTrash(work)) {
+    if (wrote) DeleteHeld(written.fileName);
+    RemoveHoldingFolder();
+    work.OnSaveFailed();
+    return false;
+  }
   for (auto& page : m_pages) page->ApplyRenamesAndMoves();
   XFilePath placed;
   bool inPlace = !wrote;
   if (wrote) {
+    MakeWayInHolding(m_pages, holding, written.name);
     RenameSavedWork(written.fileName, kHoldingFolder, written.name);
+    XString heldAs = written.fileName;
+    bool held = true;
     try {
+      // Whatever else bears the name there, only the file written goes.
+      if (!SameName(written.name, written.fileName) && XFileSystem::ExistsInFolder(holding, written.fileName))
+        throw CFileException(CFileException::genericException, -1, std::string(written.fileName.c_str()));
+      heldAs = written.name;
       MoveSavedWork(GetSavedWorkPath(written.name, kHoldingFolder), written.tab);
+      held = XFileSystem::ExistsInFolder(holding, heldAs);
       placed = GetSavedWorkPath(written.name, written.tab);
-      inPlace = IsSavedWorkFile(placed) && !XFileSystem::ExistsInFolder(holding, written.name);
+      inPlace = !held && IsSavedWorkFile(placed);
     } catch (const CException& e) {
       XTrace("XWarning", "The new work %s is not in place (%s).\n", written.name.c_str(), e.what());
     }
+    // The child hears that the work was not saved and still has it: no
+    // copy of it is left to turn up in a folder later.
+    if (held) DeleteHeld(heldAs);
   }
   for (auto& page : m_pages) page->BringBackFromHoldingFolder();
   WriteListFiles();
   RemoveHoldingFolder();
   if (!inPlace) {
-    // It waits in the holding folder; the next browser brings it out.
     work.OnSaveFailed();
     return false;
   }

@@ -110,7 +110,8 @@ class VTabMgr : public XCmdTarget, public XPixMapAnimation {
   // Writes the work into the folder under the record's file name; false,
   // leaving no file, when it cannot be written whole.
   bool SaveWork(const VWorkRecord& record, int32_t folder, VWorkContent& work);
-  void EmptyTrash(VWorkContent& work);
+  // False, with nothing deleted, when the sounds cannot leave the files.
+  bool EmptyTrash(VWorkContent& work);
   // Works a pass cut short left in the holding folder go to the user's own
   // folder under free names; the holding folder goes when nothing of worth
   // is left in it.
@@ -165,6 +166,8 @@ class VTabMgr : public XCmdTarget, public XPixMapAnimation {
   // The new work takes a free slot of the current page and its name.
   void PlaceNewWorkForCommit();
   static void RemoveHoldingFolder();
+  // The new work's file in the holding folder goes: its save failed.
+  static void DeleteHeld(const XString& fileName);
 
   XAnimationLayer* m_layer;
   bool m_saveMode;

@@ -661,3 +661,135 @@ TEST_F(CommitTest, APassCutShortLosesNoWorkAndTheNextBrowserBringsBackWhatWaited
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommitTest, ALinkInPlaceOfTheHoldingFolderIsRemovedAndNothingBehindItIsTouched) {
+  SaveWork("Boat", 0);
+  SaveWork("Kite", 1);
+  fs::create_directories(Host("Elsewhere"));
+  std::ofstream(Host("Elsewhere/letter.txt")) << "keep me";
+  // A work behind the link is no held work of ours either.
+  SaveWork("Cat", 0);
+  fs::rename(FolderHost(0) + "/Cat", Host("Elsewhere/Cat"));
+  for (const std::string& target : {Host("Works"), Host("Elsewhere")}) {
+    SCOPED_TRACE(target);
+    fs::create_directory_symlink(target, Holding());
+    { auto open = Open(); }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Holding())));
+    {
+      // Or one that appears while the browser is open.
+      auto save = Save();
+      fs::create_directory_symlink(target, Holding());
+      ASSERT_TRUE(save->CommitSave(work));
+    }
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Holding())));
+    EXPECT_TRUE(Exists(0, "Boat"));
+    EXPECT_TRUE(Exists(1, "Kite"));
+    EXPECT_TRUE(fs::exists(Host("Elsewhere/letter.txt")));
+    EXPECT_TRUE(fs::exists(Host("Elsewhere/Cat")));
+    EXPECT_FALSE(Exists(0, "Cat"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommitTest, ANewWorkNamedLikeAWorkWaitingInTheHoldingFolderIsSavedAndTheOtherKept) {
+  SaveWork("Cat", 0, 31);
+  SaveWork("Dog", 0, 32);
+  saved_work_testing::VoiceWork voice;
+  auto save = std::make_unique<VTabMgr>(layer, VTabMgr::kSavePicture, true, &voice);
+  save->ShowCurrentPage();
+  Drag(Grab(*save->GetNewWorkThumbnail()), Cell(2, 0));
+  // The cat waits under the holding folder's first free copy name, which
+  // the child gave the new work.
+  for (VWorkRecord& r : save->GetPage(0).GetRecords()) {
+    if (r.fileName == XString("Cat")) r.name = XString("Dog");
+    if (r.fileName.length() == 0) r.name = XString("Shelf 7 copy");
+  }
+  ASSERT_TRUE(save->CommitSave(voice));
+  EXPECT_EQ(voice.failures, 0);
+  StandInWork back;
+  ASSERT_TRUE(OpenSavedWork("Shelf 7 copy", "Works", back));
+  EXPECT_EQ(back.values, voice.values);
+  std::unique_ptr<XPixelMap> cat = ReadSavedWorkPicture("Dog copy", "Works");
+  ASSERT_NE(cat, nullptr);
+  {
+    XLockGuard lock(*cat);
+    EXPECT_EQ(*cat->GetPixelAddress(0, 0), 31);
+  }
+  EXPECT_EQ(std::string(voice.sound->GetFilePath().c_str()), temp / "Works\\Users\\Guest\\Works\\Shelf 7 copy");
+  EXPECT_FALSE(fs::exists(Holding()));
+}
+
+TEST_F(CommitTest, AStrangeWorkInTheHoldingFolderUnderTheNewWorksNameIsNeverTakenForIt) {
+  auto save = Save();
+  SaveWork("Guest", 1, 31);
+  fs::create_directories(Holding());
+  fs::rename(FolderHost(1) + "/Guest", Holding() + "/Guest");
+  EXPECT_FALSE(save->CommitSave(work));
+  EXPECT_EQ(work.failures, 1);
+  EXPECT_TRUE(work.savedAt.empty());
+  EXPECT_FALSE(Exists(0, "Guest"));
+  // Told it failed, the child still has the work: no copy of it turns up
+  // in the next browser beside the stranger.
+  save.reset();
+  auto again = Save();
+  EXPECT_EQ(Names(again->GetPage(0)), "Guest@0:0");
+  EXPECT_FALSE(fs::exists(Holding()));
+}
+
+}  // namespace
+
+namespace {
+
+// The disk fills while the recordings are copied out of the saved works.
+class DetachFails : public StandInWork {
+ public:
+  DetachFails() : StandInWork({7, 8, 9}, 50) {}
+  void DetachSounds() override { throw CFileException(CFileException::diskFull); }
+};
+
+TEST_F(CommitTest, SoundsThatCannotLeaveTheFilesStopThePassBeforeAnyGoes) {
+  SaveWork("Boat", 0);
+  SaveWork("Kite", 0);
+  DetachFails full;
+  auto save = std::make_unique<VTabMgr>(layer, VTabMgr::kSavePicture, true, &full);
+  save->ShowCurrentPage();
+  Throw(*At(*save, XPoint(0, 0)));
+  save->GetPage(0).GetRecords()[0].name = XString("Kestrel");
+  EXPECT_FALSE(save->CommitSave(full));
+  EXPECT_EQ(full.failures, 1);
+  EXPECT_TRUE(full.savedAt.empty());
+  EXPECT_TRUE(Exists(0, "Boat"));
+  EXPECT_TRUE(Exists(0, "Kite"));
+  EXPECT_FALSE(Exists(0, "Kestrel"));
+  EXPECT_FALSE(Exists(0, "Guest"));
+  EXPECT_EQ(save->GetTrash().size(), 1u);
+  EXPECT_FALSE(fs::exists(Holding()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommitTest, TheNewWorkTakenOutOfTheTrashOntoAPageIsNamedAsFromItsBox) {
+  if (!hasFace) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  for (const std::string& typed : {std::string(" Ship. "), std::string("  ")}) {
+    SCOPED_TRACE(typed);
+    auto save = Save();
+    save->ShowCurrentPage();
+    for (char c : typed) {
+      XEvent key = panes_testing::KeyEvent(0, c);
+      save->HandleKeyDown(&key);
+    }
+    ASSERT_EQ(save->GetNameBox()->GetText().ToXString(), XString(typed.c_str()));
+    Throw(*save->GetNewWorkThumbnail());
+    Drag(TrashCentre(), Cell(1, 0));
+    EXPECT_EQ(Names(save->GetCurrentPage()), typed == "  " ? "Guest@1:0(new)" : "Ship@1:0(new)");
+  }
+}
+
+}  // namespace

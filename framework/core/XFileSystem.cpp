@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/HostFile.h"
 #include "platform/HostFileSystem.h"
+#include "platform/PathContainment.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -107,6 +108,8 @@ void XFileSystem::CreateDirectory(const XDirPath& folder) {
 
 void XFileSystem::DeleteDirectoryTree(const XDirPath& folder) {
   const XDirPath top = WithoutTrailingBackslashes(folder);
+  // Listed, a link would be followed into its target.
+  if (platform::IsSymbolicLink(Host(top))) return DeleteFile(XFilePath(top));
   std::vector<platform::HostDirEntry> entries;
   int err = platform::ListDirectory(Host(top), entries);
   ThrowLastErrorIf(err != 0, err, top);

@@ -74,6 +74,11 @@ TEST_F(XFileSystemTest, DeleteDirectoryTreeTakesDotFilesAndLeavesLinkTargets) {
   XFileSystem::DeleteDirectoryTree(Dir("cache\\"));
   EXPECT_FALSE(HostExists("Cache"));
   EXPECT_TRUE(HostExists("keep/precious"));
+  // A link given as the folder itself goes alone.
+  ASSERT_EQ(::symlink((temp.HostPath() + "/keep").c_str(), (temp.HostPath() + "/Alias").c_str()), 0);
+  XFileSystem::DeleteDirectoryTree(Dir("Alias\\"));
+  EXPECT_FALSE(HostExists("Alias"));
+  EXPECT_TRUE(HostExists("keep/precious"));
 }
 
 TEST_F(XFileSystemTest, DeleteDirectoryTreeStopsAtAnOpenFile) {
