@@ -601,10 +601,13 @@ bool VTabMgr::SaveWork(const VWorkRecord& record, int32_t folder, VWorkContent& 
 
 bool VTabMgr::EmptyTrash(VWorkContent& work) {
   // Every sound still read from a saved work gets its own copy before any
-  // file goes: the files thrown away may be where the open work's sounds
-  // lie, and the new work may not reach its place.
+  // file goes or changes its name: the files thrown away or renamed may be
+  // where the open work's sounds lie, and the new work may not reach its
+  // place.
+  bool touches = !m_trash.empty();
+  for (const auto& page : m_pages) touches = touches || page->HasRenamesOrMoves();
   try {
-    if (!m_trash.empty()) work.DetachSounds();
+    if (touches) work.DetachSounds();
   } catch (const std::exception& e) {
     XTrace("XWarning", "The recordings cannot leave the saved works (%s); nothing is thrown away.\n", e.what());
     return false;

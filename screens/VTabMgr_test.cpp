@@ -576,6 +576,23 @@ TEST_F(CommitTest, TheNewWorkThrownAwayWritesNothingAndSoundsLeaveTheFilesBefore
   EXPECT_FALSE(fs::exists(Holding()));
 }
 
+TEST_F(CommitTest, SoundsLeaveAWorkBeforeItIsRenamedAndOnlyThen) {
+  SaveWork("Boat", 0);
+  {
+    DetachWatch still(FolderHost(0) + "/Boat");
+    auto save = std::make_unique<VTabMgr>(layer, VTabMgr::kSavePicture, true, &still);
+    EXPECT_TRUE(save->CommitSave(still));
+    EXPECT_EQ(still.detaches, 0);
+  }
+  DetachWatch watch(FolderHost(0) + "/Boat");
+  auto save = std::make_unique<VTabMgr>(layer, VTabMgr::kSavePicture, true, &watch);
+  save->GetPage(0).GetRecords()[0].name = XString("Kestrel");
+  EXPECT_TRUE(save->CommitSave(watch));
+  EXPECT_EQ(watch.detaches, 1);
+  EXPECT_TRUE(watch.fileThereOnDetach);
+  EXPECT_TRUE(Exists(0, "Kestrel"));
+}
+
 TEST_F(CommitTest, AFullDiskStopsThePassBeforeAnythingChangesAndTheSoundsStayPlayable) {
   SaveWork("Boat", 0);
   SaveWork("Kite", 0);

@@ -333,6 +333,12 @@ XString FreeHoldingName() {
 
 }  // namespace
 
+bool VTabPage::HasRenamesOrMoves() const {
+  for (const VWorkRecord& r : m_records)
+    if (r.fileName.length() != 0 && r.tab >= 0 && (r.name != r.fileName || r.tab != m_tabIndex)) return true;
+  return false;
+}
+
 void VTabPage::ApplyRenamesAndMoves() {
   for (size_t i = 0; i < m_records.size(); ++i) {
     VWorkRecord& r = m_records[i];

@@ -89,6 +89,8 @@ class VTabPage {
   // those works brought back under free names. Every failure leaves the
   // file where and as it was.
   void ApplyRenamesAndMoves();
+  // Whether ApplyRenamesAndMoves would touch a file.
+  bool HasRenamesOrMoves() const;
   void ParkInHoldingFolder(size_t index);
   void BringBackFromHoldingFolder();
   int16_t GetParked() const { return m_parked; }
