@@ -50,6 +50,13 @@ std::string Folded(const std::string& name) {
 
 using Names = std::unordered_map<std::string, std::set<std::string>>;
 
+void Drop(Names& names, const std::string& key, const std::string& name) {
+  auto entry = names.find(key);
+  if (entry == names.end()) return;
+  entry->second.erase(name);
+  if (entry->second.empty()) names.erase(entry);
+}
+
 bool Answer(const Names& names, const std::string& name, std::string& match) {
   auto it = names.find(Folded(name));
   if (it == names.end() || it->second.size() != 1) return false;
@@ -77,6 +84,9 @@ struct Folder {
   ino_t ino = 0;
   int watch = -1;
   Names names;
+  // Names last heard of moving away: a swap of two names reads the same as
+  // two moves, so another entry may have taken the name.
+  Names movedAway;
 };
 
 class Cache {
@@ -92,7 +102,8 @@ class Cache {
     Settle();
     Drain();
     auto it = Lookup(path);
-    if (it != m_folders.end() && (it->dev != st.st_dev || it->ino != st.st_ino)) {
+    if (it != m_folders.end() &&
+        (it->dev != st.st_dev || it->ino != st.st_ino || it->movedAway.count(Folded(name)))) {
       Forget(it);
       it = m_folders.end();
     }
@@ -163,11 +174,13 @@ class Cache {
     const std::string key = Folded(name);
     if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
       it->names[key].insert(name);
+      Drop(it->movedAway, key, name);
     } else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
-      auto entry = it->names.find(key);
-      if (entry == it->names.end()) return;
-      entry->second.erase(name);
-      if (entry->second.empty()) it->names.erase(entry);
+      Drop(it->names, key, name);
+      if (event.mask & IN_MOVED_FROM)
+        it->movedAway[key].insert(name);
+      else
+        Drop(it->movedAway, key, name);
     }
   }
 

@@ -7,8 +7,8 @@
 // A folder is listed afresh whenever its notices cannot be trusted: none to
 // be had, a file system whose changes made elsewhere are never announced
 // (network or user-space ones), an overflowed queue, the path now naming
-// another folder, or a process made by fork (it would share, and take, the
-// parent's notices).
+// another folder, the name asked for last heard of moving away, or a
+// process made by fork (it would share, and take, the parent's notices).
 
 #include <string>
 

@@ -48,6 +48,16 @@ TEST_F(FolderNameCacheTest, EveryChangeToAKeptFolderShowsAtTheNextLookUp) {
   EXPECT_EQ(Find("moved.KSO"), "Moved.kso");
 }
 
+TEST_F(FolderNameCacheTest, NamesSwappedInOneStepBothStay) {
+  Make("a.txt");
+  Make("b.txt");
+  EXPECT_EQ(Find("A.TXT"), "a.txt");
+  // The notices read as a moved to b and b moved to a: b seems gone.
+  ASSERT_EQ(::renameat2(AT_FDCWD, (folder + "a.txt").c_str(), AT_FDCWD, (folder + "b.txt").c_str(), RENAME_EXCHANGE), 0);
+  EXPECT_EQ(Find("B.TXT"), "b.txt");
+  EXPECT_EQ(Find("A.TXT"), "a.txt");
+}
+
 TEST_F(FolderNameCacheTest, AFolderPutInThePlaceOfAKeptOneIsListedAfresh) {
   Make("Old.txt");
   EXPECT_EQ(Find("old.txt"), "Old.txt");

@@ -1,7 +1,10 @@
 #include "framework/graphics/XRowBlock.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -56,6 +59,66 @@ TEST(XRowBlockTest, EveryCopierStoresExactlyTheBytesOfEachRow) {
       ASSERT_EQ(dst, expected) << "copier " << c / 2 << (transparent ? " transparent" : " opaque") << " width " << width << " rows " << rows;
     }
   }
+}
+
+// Memory with a page on either side that faults when touched: masked vector
+// loads and stores are out of the address checker's sight, so a copier
+// going one byte beyond its rows shows here as a crash.
+class GuardedPage {
+ public:
+  GuardedPage() : m_page(static_cast<size_t>(::sysconf(_SC_PAGESIZE))) {
+    void* p = ::mmap(nullptr, 3 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    m_base = static_cast<uint8_t*>(p);
+    if (::mprotect(m_base, m_page, PROT_NONE) != 0 || ::mprotect(m_base + 2 * m_page, m_page, PROT_NONE) != 0) {
+      ::munmap(m_base, 3 * m_page);
+      m_base = nullptr;
+    }
+  }
+  ~GuardedPage() {
+    if (m_base) ::munmap(m_base, 3 * m_page);
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+  uint8_t* Begin() const { return m_base ? m_base + m_page : nullptr; }
+  uint8_t* End() const { return m_base ? m_base + 2 * m_page : nullptr; }
+  size_t Size() const { return m_page; }
+
+ private:
+  size_t m_page;
+  uint8_t* m_base = nullptr;
+};
+
+// Points a block's rows at memory whose first or last byte is the block's
+// own: upward rows start at the highest row.
+void Place(uint8_t* begin, uint8_t* end, bool atEnd, bool up, int32_t pitch, int32_t width, int32_t rows,
+           uint8_t*& first, ptrdiff_t& step) {
+  const ptrdiff_t span = ptrdiff_t(pitch) * (rows - 1) + width;
+  uint8_t* low = atEnd ? end - span : begin;
+  first = up ? low + ptrdiff_t(pitch) * (rows - 1) : low;
+  step = up ? -pitch : pitch;
+}
+
+TEST(XRowBlockTest, NoCopierTouchesAByteBeyondItsRows) {
+  GuardedPage src, dst;
+  ASSERT_TRUE(src.Begin() && dst.Begin());
+  std::memset(src.Begin(), 7, src.Size());
+  for (const XRowBlockCopiers& set : XRowBlockCopierSets())
+    for (const XRowBlockCopier copy : {set.opaque, set.transparent})
+      for (int32_t width = 1; width <= 200; ++width)
+        for (int placing = 0; placing < 32; ++placing) {
+          const int32_t rows = 1 + placing % 2, pitch = width + 3;
+          XRowBlock r;
+          uint8_t* from = nullptr;
+          Place(src.Begin(), src.End(), placing & 2, placing & 4, pitch, width, rows, from, r.srcStep);
+          r.src = from;
+          Place(dst.Begin(), dst.End(), placing & 8, placing & 16, pitch, width, rows, r.dst, r.dstStep);
+          r.width = width;
+          r.rows = rows;
+          std::memset(dst.Begin(), 0, dst.Size());
+          copy(r);
+          ASSERT_EQ(r.dst[r.dstStep * (rows - 1) + width - 1], 7) << "width " << width;
+        }
 }
 
 TEST(XRowBlockTest, NothingIsTouchedForAnEmptyBlock) {
