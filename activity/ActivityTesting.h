@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "activity/FKestoModule.h"
 #include "activity/FModule.h"
 #include "activity/FPane.h"
 #include "activity/KestoApplication.h"
@@ -17,6 +18,7 @@
 #include "framework/core/XCommandHistory.h"
 #include "framework/core/XPrefs.h"
 #include "framework/core/XResourceMgr.h"
+#include "framework/graphics/XAnimationLayer.h"
 #include "framework/media/XAnimation.h"
 
 namespace activity_testing {
@@ -80,6 +82,24 @@ class ProductFixture {
   }
   // A host path below the application folder.
   std::string Host(const std::string& relative) const { return temp.HostPath() + "/" + relative; }
+  // One 25 ms turn of the program: clock, animations, timers, idle work and
+  // posted callbacks.
+  void Step() {
+    session.Clock().Advance(25);
+    if (XModule* module = XApplication::GetCurrentModule())
+      if (XAnimationLayer* layer = module->GetAnimationLayer()) layer->RunAnimations();
+    app.RunTimers();
+    app.Idle();
+    DrainPostedCallbacks();
+  }
+  void Settle(int steps = 40) {
+    for (int i = 0; i < steps; ++i) Step();
+  }
+  // The activity screen's pane, if that screen is up.
+  static FKestoPane* CurrentKestoPane() {
+    FKestoModule* module = FKestoModule::GetCurrent();
+    return module ? module->GetKestoPane() : nullptr;
+  }
 
   platform::HeadlessSession session;
   platform::TempFolder temp;

@@ -112,17 +112,6 @@ class KestoScreenTest : public ::testing::Test, public activity_testing::Product
     gStartNewActivity = true;
     T_TTFontData::SetDataFolder(XDirPath());
   }
-  void Settle(int steps = 40) {
-    for (int i = 0; i < steps; ++i) Step();
-  }
-  void Step() {
-    session.Clock().Advance(25);
-    if (XModule* module = XApplication::GetCurrentModule())
-      if (XAnimationLayer* layer = module->GetAnimationLayer()) layer->RunAnimations();
-    app.RunTimers();
-    app.Idle();
-    DrainPostedCallbacks();
-  }
   void Open(bool newActivity) {
     gStartNewActivity = newActivity;
     ASSERT_TRUE(app.PostModuleSwitch(newActivity ? KestoApplication::kNewActivity : KestoApplication::kOpenActivity));
@@ -132,10 +121,7 @@ class KestoScreenTest : public ::testing::Test, public activity_testing::Product
     XModule* module = XApplication::GetCurrentModule();
     return module ? module->GetID() : 0;
   }
-  FKestoPane* Pane() const {
-    FKestoModule* module = FKestoModule::GetCurrent();
-    return module ? module->GetKestoPane() : nullptr;
-  }
+  FKestoPane* Pane() const { return CurrentKestoPane(); }
   static void Say(uint32_t id, uint32_t mask = 0xFFFFFFFFu) {
     TActivityMessage message(id);
     TActivityMsgDispatcher::Instance().Broadcast(message, mask);

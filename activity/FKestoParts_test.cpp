@@ -52,20 +52,7 @@ class BuiltPartsTest : public ::testing::Test, public activity_testing::ProductF
     FKestoParts::Get() = FKestoParts::StandIns();
     T_TTFontData::SetDataFolder(XDirPath());
   }
-  void Settle(int steps = 40) {
-    for (int i = 0; i < steps; ++i) {
-      session.Clock().Advance(25);
-      if (XModule* module = XApplication::GetCurrentModule())
-        if (XAnimationLayer* layer = module->GetAnimationLayer()) layer->RunAnimations();
-      app.RunTimers();
-      app.Idle();
-      DrainPostedCallbacks();
-    }
-  }
-  FKestoPane* Pane() const {
-    FKestoModule* module = FKestoModule::GetCurrent();
-    return module ? module->GetKestoPane() : nullptr;
-  }
+  FKestoPane* Pane() const { return CurrentKestoPane(); }
   static void Say(uint32_t id, uint32_t mask = 0xFFFFFFFFu) {
     TActivityMessage message(id);
     TActivityMsgDispatcher::Instance().Broadcast(message, mask);

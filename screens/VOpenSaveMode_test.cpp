@@ -102,20 +102,7 @@ class OpenSaveModeTest : public ::testing::Test, public activity_testing::Produc
     T_TTFontData::SetDataFolder(XDirPath());
     ForgetSavedWorkNames();
   }
-  void Settle(int steps = 40) {
-    for (int i = 0; i < steps; ++i) {
-      session.Clock().Advance(25);
-      if (XModule* module = XApplication::GetCurrentModule())
-        if (XAnimationLayer* layer = module->GetAnimationLayer()) layer->RunAnimations();
-      app.RunTimers();
-      app.Idle();
-      DrainPostedCallbacks();
-    }
-  }
-  FKestoPane* Pane() const {
-    FKestoModule* module = FKestoModule::GetCurrent();
-    return module ? module->GetKestoPane() : nullptr;
-  }
+  FKestoPane* Pane() const { return CurrentKestoPane(); }
   VOpenSaveMode* Mode() const { return dynamic_cast<VOpenSaveMode*>(Pane()->GetMode()); }
   static void Say(uint32_t id) {
     TActivityMessage message(id);
