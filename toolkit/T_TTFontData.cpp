@@ -36,6 +36,10 @@ struct PairBefore {
   }
 };
 
+struct LeftBefore {
+  bool operator()(const T_KernPair& a, const T_KernPair& b) const { return a.left < b.left; }
+};
+
 // The sides a glyph image may have: four ems, and some pixels for the
 // hinting of small sizes. Real glyphs stay near one em; a face is a file,
 // and one whose glyphs dwarf its em would make each glyph hundreds of
@@ -161,10 +165,6 @@ void T_TTFontData::ReadKerning() {
   const auto table = std::make_unique_for_overwrite<uint8_t[]>(length);
   if (FT_Load_Sfnt_Table(m_face, TTAG_kern, 0, table.get(), &length) != 0) return;
   m_kernPairs = ParseKernTable(table.get(), length);
-  // Tables come sorted; a stable sort keeps the first pair of a kind first,
-  // as a search from the start would find it.
-  if (!std::is_sorted(m_kernPairs.begin(), m_kernPairs.end(), PairBefore()))
-    std::stable_sort(m_kernPairs.begin(), m_kernPairs.end(), PairBefore());
 }
 
 std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t size) {
@@ -185,12 +185,21 @@ std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t
       const size_t count = U16(data + at + header);
       const size_t first = at + header + 8;
       const size_t n = std::min(count, (size - first) / 6);
-      pairs.resize(n);
+      // Every face opened reads its table: the order is checked as the
+      // pairs are read, not in a pass of its own.
+      pairs.reserve(n);
       const uint8_t* p = data + first;
-      for (T_KernPair& pair : pairs) {
-        pair = {U16(p), U16(p + 2), int16_t(U16(p + 4))};
-        p += 6;
+      uint32_t previous = 0;
+      bool sorted = true;
+      for (size_t i = 0; i < n; ++i, p += 6) {
+        const uint32_t key = U32(p);  // left glyph, then right
+        sorted &= key >= previous;
+        previous = key;
+        pairs.push_back({U16(p), U16(p + 2), int16_t(U16(p + 4))});
       }
+      // Tables come sorted; a stable sort keeps the first pair of a kind
+      // first, as a search from the start would find it.
+      if (!sorted) std::stable_sort(pairs.begin(), pairs.end(), PairBefore());
       return pairs;
     }
     if (length < header) break;
@@ -363,14 +372,24 @@ T_Glyph* T_TTFontData::RenderLoaded(uint8_t code, const T_GlyphMetrics& metrics)
 
 int32_t T_TTFontData::LookUpKerning(uint8_t left, uint8_t right) const {
   std::unique_ptr<KernRow>& row = m_kernRows[left];
-  if (!row) row = std::make_unique<KernRow>();
-  int16_t value = 0;
   const int32_t l = GetGlyphIndex(left);
+  if (!row) {
+    // Values are written before their bits are set: left unfilled.
+    row = std::make_unique_for_overwrite<KernRow>();
+    if (l != kNoGlyph) {
+      const auto [from, to] = std::equal_range(m_kernPairs.begin(), m_kernPairs.end(),
+                                               T_KernPair{uint16_t(l), 0, 0}, LeftBefore());
+      row->first = uint32_t(from - m_kernPairs.begin());
+      row->end = uint32_t(to - m_kernPairs.begin());
+    }
+  }
+  int16_t value = 0;
   const int32_t r = GetGlyphIndex(right);
   if (l != kNoGlyph && r != kNoGlyph) {
     const T_KernPair key{uint16_t(l), uint16_t(r), 0};
-    auto it = std::lower_bound(m_kernPairs.begin(), m_kernPairs.end(), key, PairBefore());
-    if (it != m_kernPairs.end() && it->left == key.left && it->right == key.right) value = it->value;
+    const auto end = m_kernPairs.begin() + row->end;
+    auto it = std::lower_bound(m_kernPairs.begin() + row->first, end, key, PairBefore());
+    if (it != end && it->right == key.right) value = it->value;
   }
   row->values[right] = value;
   row->known[right / 64] |= uint64_t(1) << (right % 64);
