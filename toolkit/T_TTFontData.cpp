@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -26,6 +27,14 @@ uint16_t U16(const uint8_t* p) {
 
 uint32_t U32(const uint8_t* p) {
   return (uint32_t(U16(p)) << 16) | U16(p + 2);
+}
+
+// One load for the two glyphs of a pair: the table holds thousands.
+uint32_t BigEndian32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  return v;
 }
 
 // A type, not a function: the sorts and searches of thousands of pairs
@@ -187,15 +196,16 @@ std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t
       const size_t n = std::min(count, (size - first) / 6);
       // Every face opened reads its table: the order is checked as the
       // pairs are read, not in a pass of its own.
-      pairs.reserve(n);
+      pairs.resize(n);
       const uint8_t* p = data + first;
       uint32_t previous = 0;
       bool sorted = true;
-      for (size_t i = 0; i < n; ++i, p += 6) {
-        const uint32_t key = U32(p);  // left glyph, then right
+      for (T_KernPair& pair : pairs) {
+        const uint32_t key = BigEndian32(p);  // left glyph, then right
+        pair = {uint16_t(key >> 16), uint16_t(key), int16_t(U16(p + 4))};
         sorted &= key >= previous;
         previous = key;
-        pairs.push_back({U16(p), U16(p + 2), int16_t(U16(p + 4))});
+        p += 6;
       }
       // Tables come sorted; a stable sort keeps the first pair of a kind
       // first, as a search from the start would find it.
