@@ -144,6 +144,7 @@ void HostFile::Open(const std::string& path, Access access, Share share, bool cr
   Close();
   m_path = path;
   m_position = 0;
+  m_openedLength = 0;
   m_access = access;
 
   std::string host;
@@ -172,6 +173,7 @@ void HostFile::Open(const std::string& path, Access access, Share share, bool cr
   }
   openers.push_back({this, access, share, host});
   m_fd = fd;
+  m_openedLength = truncate && Writes(access) ? 0 : static_cast<uint64_t>(st.st_size);
 }
 
 int HostFile::Close() noexcept {

@@ -50,6 +50,9 @@ class HostFile {
   uint64_t Seek(int64_t offset, Origin origin);
   uint64_t GetPosition() const { return m_position; }
   uint64_t GetLength() const;
+  // The length the file had when opened, from the status the open took
+  // anyway: no call to the system. For readers of files nobody writes.
+  uint64_t GetOpenedLength() const { return m_openedLength; }
   // Cuts or extends the file; the position moves to the new length.
   void SetLength(uint64_t length);
   // Makes the disk hold the first `length` bytes of the file for it, so
@@ -67,6 +70,7 @@ class HostFile {
 
   int m_fd = -1;
   uint64_t m_position = 0;
+  uint64_t m_openedLength = 0;
   Access m_access = Access::read;
   std::string m_path;
 };

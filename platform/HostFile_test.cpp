@@ -62,6 +62,21 @@ TEST_F(HostFileTest, AnExistingFileIsEmptiedOnlyWhenAsked) {
   EXPECT_EQ(Contents("old.txt"), "");
 }
 
+TEST_F(HostFileTest, TheOpenedLengthIsTheLengthAtTheOpen) {
+  Put("ten.bin", "0123456789");
+  HostFile f;
+  f.Open(temp / "ten.bin", Access::readWrite, Share::denyNone, false);
+  EXPECT_EQ(f.GetOpenedLength(), 10u);
+  f.Seek(0, HostFile::Origin::end);
+  f.Write("ab", 2);
+  EXPECT_EQ(f.GetLength(), 12u);
+  EXPECT_EQ(f.GetOpenedLength(), 10u);
+  f.Open(temp / "ten.bin", Access::write, Share::denyNone, false, true);  // emptied
+  EXPECT_EQ(f.GetOpenedLength(), 0u);
+  f.Open(temp / "new.bin", Access::write, Share::denyNone, true);
+  EXPECT_EQ(f.GetOpenedLength(), 0u);
+}
+
 TEST_F(HostFileTest, OpenFailuresCarryTheirCauseAndName) {
   HostFile f;
   try {

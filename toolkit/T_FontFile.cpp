@@ -51,7 +51,7 @@ int32_t T_FontFileTable::GetEntryCount() {
 
 T_FontStream::T_FontStream(const XString& path) : m_path(path) {
   m_file = &T_FontFileTable::Acquire(path);
-  m_stream.size = static_cast<unsigned long>(std::min<uint64_t>(m_file->GetLength(), 0x7FFFFFFF));
+  m_stream.size = static_cast<unsigned long>(std::min<uint64_t>(m_file->GetOpenedLength(), 0x7FFFFFFF));
   m_stream.descriptor.pointer = this;
   m_stream.read = &T_FontStream::Read;
   m_stream.close = &T_FontStream::Close;

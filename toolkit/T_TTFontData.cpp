@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -28,12 +29,24 @@ uint32_t U32(const uint8_t* p) {
   return (uint32_t(U16(p)) << 16) | U16(p + 2);
 }
 
+// One load for the two glyphs of a pair: the table holds thousands.
+uint32_t BigEndian32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  return v;
+}
+
 // A type, not a function: the sorts and searches of thousands of pairs
 // call it inline.
 struct PairBefore {
   bool operator()(const T_KernPair& a, const T_KernPair& b) const {
     return (uint32_t(a.left) << 16 | a.right) < (uint32_t(b.left) << 16 | b.right);
   }
+};
+
+struct LeftBefore {
+  bool operator()(const T_KernPair& a, const T_KernPair& b) const { return a.left < b.left; }
 };
 
 // The sides a glyph image may have: four ems, and some pixels for the
@@ -161,10 +174,6 @@ void T_TTFontData::ReadKerning() {
   const auto table = std::make_unique_for_overwrite<uint8_t[]>(length);
   if (FT_Load_Sfnt_Table(m_face, TTAG_kern, 0, table.get(), &length) != 0) return;
   m_kernPairs = ParseKernTable(table.get(), length);
-  // Tables come sorted; a stable sort keeps the first pair of a kind first,
-  // as a search from the start would find it.
-  if (!std::is_sorted(m_kernPairs.begin(), m_kernPairs.end(), PairBefore()))
-    std::stable_sort(m_kernPairs.begin(), m_kernPairs.end(), PairBefore());
 }
 
 std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t size) {
@@ -185,12 +194,22 @@ std::vector<T_KernPair> T_TTFontData::ParseKernTable(const uint8_t* data, size_t
       const size_t count = U16(data + at + header);
       const size_t first = at + header + 8;
       const size_t n = std::min(count, (size - first) / 6);
+      // Every face opened reads its table: the order is checked as the
+      // pairs are read, not in a pass of its own.
       pairs.resize(n);
       const uint8_t* p = data + first;
+      uint32_t previous = 0;
+      bool sorted = true;
       for (T_KernPair& pair : pairs) {
-        pair = {U16(p), U16(p + 2), int16_t(U16(p + 4))};
+        const uint32_t key = BigEndian32(p);  // left glyph, then right
+        pair = {uint16_t(key >> 16), uint16_t(key), int16_t(U16(p + 4))};
+        sorted &= key >= previous;
+        previous = key;
         p += 6;
       }
+      // Tables come sorted; a stable sort keeps the first pair of a kind
+      // first, as a search from the start would find it.
+      if (!sorted) std::stable_sort(pairs.begin(), pairs.end(), PairBefore());
       return pairs;
     }
     if (length < header) break;
@@ -363,14 +382,24 @@ T_Glyph* T_TTFontData::RenderLoaded(uint8_t code, const T_GlyphMetrics& metrics)
 
 int32_t T_TTFontData::LookUpKerning(uint8_t left, uint8_t right) const {
   std::unique_ptr<KernRow>& row = m_kernRows[left];
-  if (!row) row = std::make_unique<KernRow>();
-  int16_t value = 0;
   const int32_t l = GetGlyphIndex(left);
+  if (!row) {
+    // Values are written before their bits are set: left unfilled.
+    row = std::make_unique_for_overwrite<KernRow>();
+    if (l != kNoGlyph) {
+      const auto [from, to] = std::equal_range(m_kernPairs.begin(), m_kernPairs.end(),
+                                               T_KernPair{uint16_t(l), 0, 0}, LeftBefore());
+      row->first = uint32_t(from - m_kernPairs.begin());
+      row->end = uint32_t(to - m_kernPairs.begin());
+    }
+  }
+  int16_t value = 0;
   const int32_t r = GetGlyphIndex(right);
   if (l != kNoGlyph && r != kNoGlyph) {
     const T_KernPair key{uint16_t(l), uint16_t(r), 0};
-    auto it = std::lower_bound(m_kernPairs.begin(), m_kernPairs.end(), key, PairBefore());
-    if (it != m_kernPairs.end() && it->left == key.left && it->right == key.right) value = it->value;
+    const auto end = m_kernPairs.begin() + row->end;
+    auto it = std::lower_bound(m_kernPairs.begin() + row->first, end, key, PairBefore());
+    if (it != end && it->right == key.right) value = it->value;
   }
   row->values[right] = value;
   row->known[right / 64] |= uint64_t(1) << (right % 64);

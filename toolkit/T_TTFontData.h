@@ -76,7 +76,8 @@ class T_TTFontData : public T_FontData {
   static bool IsPlainFaceName(const T_Text& name);
   // Glyph index of a code in a face without character maps.
   static int32_t UnmappedGlyphIndex(uint8_t code);
-  // The pairs of the first format-0 subtable of a 'kern' table.
+  // The pairs of the first format-0 subtable of a 'kern' table, sorted by
+  // left then right glyph, pairs of a kind in table order.
   static std::vector<T_KernPair> ParseKernTable(const uint8_t* data, size_t size);
   // x ppem * 64 * value / units per em: the 26.6 shift of a pair.
   static int32_t KerningShift(int32_t ppem, int32_t value, int32_t unitsPerEm);
@@ -150,6 +151,9 @@ class T_TTFontData : public T_FontData {
   // The pairs of one left code asked for (one bit each) and their values.
   struct KernRow {
     std::array<uint64_t, 4> known{};
+    // The pairs of the left glyph: later questions search only these.
+    uint32_t first = 0;
+    uint32_t end = 0;
     std::array<int16_t, 256> values;
   };
   // Made for a left code on its first question: a text asks for few, and

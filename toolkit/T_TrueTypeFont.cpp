@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "framework/core/XPurgeable.h"
 #include "framework/graphics/XPixelMap.h"
 #include "toolkit/T_EmbedObj.h"
 #include "toolkit/T_EmbedRef.h"
@@ -158,6 +159,9 @@ void T_TrueTypeFont::DrawRun(XPixelMap& map, int32_t x, int32_t y, T_Text& text,
   if (text.IsEmpty()) return;
   Data();
   if (m_colorMap && m_colorMap->depth != 8) SetColor(m_color, 8);
+  // Every glyph drawn is locked, and glyphs rendered meanwhile are made:
+  // one reading of the clock stamps them all.
+  XPurgeable::StampScope stamp;
   XLockGuard mapLock(map);
   DrawRunFrame(map, x, y, text, start, count, clip, tabs);
 }
@@ -248,6 +252,7 @@ void T_TrueTypeFont::MeasureRun(T_Text& text, int32_t start, int32_t count, T_Fo
                                 const T_TabEntries* tabs) {
   metrics = T_FontMetrics();
   T_TTFontData& data = Data();
+  XPurgeable::StampScope stamp;  // for the glyphs rendered as they are measured
   const int32_t end = start + RunLength(text, start, count);
   int32_t tabIndex = 0;
   // Long runs at large sizes pass 32 bits: summed wide, clamped at the end.

@@ -346,6 +346,20 @@ TEST(TrueTypeKerning, TheFirstFormat0TableIsReadAndTruncatedTablesStayInside) {
   EXPECT_EQ(T_TTFontData::ParseKernTable(table.data(), table.size() - 20 - 6).size(), 1u);
 }
 
+TEST(TrueTypeKerning, PairsOutOfOrderAreSortedAndTheFirstOfAKindStaysFirst) {
+  const std::vector<uint8_t> table = {0, 0, 0, 1, 0, 0, 0, 38, 0, 1, 0, 4, 0, 0, 0, 0, 0, 0,
+                                      0, 40, 0, 41, 0, 5, 0, 36, 0, 57, 0xFF, 0xCE,
+                                      0, 40, 0, 41, 0, 7, 0, 36, 0, 50, 0, 1};
+  const auto pairs = T_TTFontData::ParseKernTable(table.data(), table.size());
+  ASSERT_EQ(pairs.size(), 4u);
+  const int expected[4][3] = {{36, 50, 1}, {36, 57, -50}, {40, 41, 5}, {40, 41, 7}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(pairs[i].left, expected[i][0]) << i;
+    EXPECT_EQ(pairs[i].right, expected[i][1]) << i;
+    EXPECT_EQ(pairs[i].value, expected[i][2]) << i;
+  }
+}
+
 TEST(TrueTypeKerning, ShiftsTruncateAndPenMovesRound) {
   const int32_t shift = T_TTFontData::KerningShift(20, -50, 2048);
   EXPECT_EQ(shift, -31);

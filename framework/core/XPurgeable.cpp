@@ -4,12 +4,34 @@
 #include "framework/core/XMemoryManager.h"
 
 namespace {
+// The reading shared by the uses within the stamp scopes of this thread.
+struct SharedStamp {
+  int32_t depth = 0;
+  bool taken = false;
+  int32_t stamp = 0;
+};
+thread_local SharedStamp t_shared;
+
 // Last-use stamps are readings of the program's clock, which counts from
 // the program's start; they are compared by their wrapping difference.
 int32_t Now() {
-  return XGetMilliseconds();
+  SharedStamp& shared = t_shared;
+  if (shared.depth == 0) return XGetMilliseconds();
+  if (!shared.taken) {
+    shared.stamp = XGetMilliseconds();
+    shared.taken = true;
+  }
+  return shared.stamp;
 }
 }  // namespace
+
+XPurgeable::StampScope::StampScope() {
+  if (t_shared.depth++ == 0) t_shared.taken = false;
+}
+
+XPurgeable::StampScope::~StampScope() {
+  --t_shared.depth;
+}
 
 XPurgeable::XPurgeable(bool initiallyPurged) : m_lastUse(Now()), m_purged(initiallyPurged) {}
 

@@ -40,6 +40,20 @@ class XPurgeable : public XLockable {
   // A reading of the program clock (XGetMilliseconds); compare two by XElapsed.
   int32_t GetLastUse() const { return m_lastUse; }
 
+  // While one lives on a thread, the uses stamped there take one reading of
+  // the clock, made at the first of them: drawing a run locks every glyph,
+  // and a reading costs more than a lock. Uses within one are equally
+  // recent, those before it older and those after it newer, so the purge
+  // order holds. Meant for a short stretch of work, such as one run; scopes
+  // nest, the outermost one's reading serving them all.
+  class StampScope {
+   public:
+    StampScope();
+    ~StampScope();
+    StampScope(const StampScope&) = delete;
+    StampScope& operator=(const StampScope&) = delete;
+  };
+
  protected:
   void OnFirstLock(int32_t flag) override;
   void OnLastUnlock() override {}

@@ -98,6 +98,53 @@ TEST_F(Purgeable, CopiesTakeTheStateAndStampTheirOwnUse) {
   EXPECT_EQ(ZPurgeList::Count(), 2);
 }
 
+// Counts its readings, so a test can tell how often the program clock is read.
+class CountingClock : public platform::Clock {
+ public:
+  uint64_t NowMilliseconds() override {
+    ++reads;
+    return now;
+  }
+  uint64_t now = 0;
+  int reads = 0;
+};
+
+void Use(XPurgeable& p) {
+  XLockGuard guard(p);
+}
+
+TEST_F(Purgeable, UsesInAStampScopeShareOneReadingAndKeepThePurgeOrder) {
+  CountingClock counting;
+  counting.now = 1000;
+  platform::ScopedClock scoped(counting);
+  TestPurgeable early("early", 5, 1, &log);
+  TestPurgeable inside("inside", 5, 1, &log);
+  TestPurgeable late("late", 5, 1, &log);  // listed last: first on a tie
+  counting.now = 2000;
+  Use(early);
+  {
+    XPurgeable::StampScope scope;
+    counting.now = 3000;
+    counting.reads = 0;
+    Use(inside);
+    counting.now = 3500;
+    {
+      XPurgeable::StampScope nested;
+      Use(inside);
+      TestPurgeable made("made", 5, 1);
+      EXPECT_EQ(made.GetLastUse(), 3000);
+    }
+    Use(inside);
+    EXPECT_EQ(counting.reads, 1);
+    EXPECT_EQ(inside.GetLastUse(), 3000);
+  }
+  counting.now = 4000;
+  Use(late);  // after the scope: a reading of its own
+  EXPECT_EQ(late.GetLastUse(), 4000);
+  XPurgeAll();
+  EXPECT_EQ(log, (std::vector<std::string>{"early", "inside", "late"}));
+}
+
 TEST(XLockable, UnbalancedUnlockIsTracedAndIgnored) {
   platform::TraceCapture capture;
   TestPurgeable p("p", 0, 0);
