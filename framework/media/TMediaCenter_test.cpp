@@ -255,10 +255,14 @@ struct TrackedFunction : TMediaCenter::TMediaMsgBCastFunction {
 TEST_F(MediaCenterTest, OutOfMemoryAtAnyStepOfAStartLeavesNothingBehind) {
   kit::MsrPlayer pause;
   pause.durationMs = 100;
+  kit::MsrPlayer animation;
+  animation.type = 0;
   kit::MsrSet set;
   set.players = {pause};
+  kit::MsrSet animated;
+  animated.players = {animation};
   kit::MsrSequence m;
-  m.groups = {{{set}}, {{set}}};
+  m.groups = {{{set}}, {{animated}}};
   fetcher->Add(XMakeResType("MSR "), 700, kit::WriteMsr(m));
   XSafePtr<TMediaSequence> made;
   XSafePtr<TMediaSeqActMsgListener> listener;
@@ -300,15 +304,17 @@ TEST_F(MediaCenterTest, OutOfMemoryAtAnyStepOfAStartLeavesNothingBehind) {
         }
         failed = noMemory.Failures() > 0;
       }
-      if (!failed) {
-        EXPECT_FALSE(threw);
-        EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 1);
+      // Started, with no failure or one that only left something out.
+      if (!threw && TMediaCenter::Instance().GetControllerCount() == 1) {
         TMediaCenter::Instance().StopAll(false, false, true, 0);
         DrainPostedCallbacks();
         EXPECT_EQ(Listeners(), 1);
         hearer.kinds.clear();
-        break;
+        if (!failed) break;
+        continue;
       }
+      EXPECT_TRUE(failed);
+      if (!failed) break;
       EXPECT_TRUE(threw || c.readsResource);
       EXPECT_EQ(listener.Get(), nullptr);
       EXPECT_EQ(made.Get(), nullptr);
