@@ -23,6 +23,7 @@
 #include "framework/media/TSoundMediaPlayer.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/XSequence.h"
+#include "framework/media/XSound.h"
 #include "framework/media/XSprite.h"
 #include "framework/panes/XReanimator.h"
 
@@ -236,8 +237,11 @@ void TSticker::PlaySound() {
   try {
     TActivityMsgDispatcher::Instance().AddListener(this);
     m_playing = true;
-    auto* listener = new TMediaSeqActMsgListener(kPlayListenerMask, kPlayVisitorTypes, kPlayRelayMask);
-    StartMediaSequence(BuildPlaySequence(), kPlaySequence, listener, true, true);
+    std::unique_ptr<TMediaSequence> sequence = BuildPlaySequence();
+    auto listener =
+        std::make_unique<TMediaSeqActMsgListener>(kPlayListenerMask, kPlayVisitorTypes, kPlayRelayMask);
+    // Both are the media centre's from here, even when the start throws.
+    StartMediaSequence(sequence.release(), kPlaySequence, listener.release(), true, true);
   } catch (...) {
     // Not started: no end will come to give the play buttons back. A
     // sticker deleted meanwhile gave them back already.
@@ -264,30 +268,35 @@ XSize TSticker::GetExtent() const {
   }
 }
 
-TMediaSequence* TSticker::BuildPlaySequence() {
+std::unique_ptr<TMediaSequence> TSticker::BuildPlaySequence() {
   // The animation where the sticker is, at its scale, mirrored like it and
   // on its layer.
   TMediaSeqOptions where;
   where.layer = m_anim ? m_anim->GetContainer() : nullptr;
-  auto* played = new CStickerSeqAnim(GetExtent(), TMediaCenter::LayerFor(&where), TMediaSeqOptions::kDefaultTrackCount,
-                                     int32_t(kPlaySequence), nullptr);
+  auto played = std::make_unique<CStickerSeqAnim>(GetExtent(), TMediaCenter::LayerFor(&where),
+                                                  TMediaSeqOptions::kDefaultTrackCount,
+                                                  int32_t(kPlaySequence), nullptr);
   played->MoveTo(GetPosition());
   played->SetScale(GetHScale(), GetVScale());
   played->SetCopyMode(GetCopyMode());
-  auto* animation = new TSeqAnimMediaPlayer(played, true, true);
+  CStickerSeqAnim* shown = played.get();
+  auto animation = std::make_unique<TSeqAnimMediaPlayer>(shown, true, true);
+  played.release();  // the player owns it from here
   animation->AddANIM(m_ref->GetAnimId());
   animation->SetAnimLayer(GetLayer());
-  auto* group = new TMediaGroup;
-  group->AppendPlayer(animation);
+  auto group = std::make_unique<TMediaGroup>();
+  group->AppendPlayer(animation.release());  // the group's, even when it throws
   // The child's recording plays with it instead of the animation's own
   // sounds; one that yields no sound is left out.
   if (TRecordedSound* recording = GetSound())
-    if (XSound* sound = recording->CreateSound()) {
-      group->AppendPlayer(new TSoundMediaPlayer(sound, true, 200));
-      played->SetSoundsOn(false);
+    if (std::unique_ptr<XSound> sound(recording->CreateSound()); sound) {
+      auto player = std::make_unique<TSoundMediaPlayer>(sound.get(), true, 200);
+      sound.release();  // the player owns it from here
+      group->AppendPlayer(player.release());
+      shown->SetSoundsOn(false);
     }
-  auto* sequence = new TMediaSequence(0);
-  sequence->AddGroup(group);
+  auto sequence = std::make_unique<TMediaSequence>(0);
+  sequence->AddGroup(group.release());  // the sequence's, even when it throws
   return sequence;
 }
 

@@ -10,6 +10,7 @@
 // animation; deactivating copies them back.
 
 #include <cstdint>
+#include <memory>
 
 #include "activity/TSceneItem.h"
 #include "framework/core/XFixed.h"
@@ -85,7 +86,7 @@ class TSticker : public TSceneItem {
   // Its size on the screen.
   XSize GetExtent() const;
   // The animation of the description, with the recording when there is one.
-  TMediaSequence* BuildPlaySequence();
+  std::unique_ptr<TMediaSequence> BuildPlaySequence();
   void ApplyToAnimation(bool withLayer);
 
   int32_t m_stickerId = 0;

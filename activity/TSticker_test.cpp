@@ -724,10 +724,11 @@ TEST_F(StickerTest, AStickerDeletedWhileItPlaysLeavesItsAnimationToEndAlone) {
 
 namespace {
 
-// A play that cannot start for want of memory (here its first step, the
-// sticker's registration as a listener) says so and leaves nothing half
-// done: the play buttons come back, the sticker stays shown and no longer
-// waits for an end, and the next play works.
+// A play that cannot start for want of memory, at any of its steps, says
+// so and leaves nothing half done: the play buttons come back, the sticker
+// stays shown and no longer waits for an end, nothing of the play is left
+// in the layer, and the next play works. A recording that cannot be read
+// for want of memory is only left out of the play.
 TEST_F(StickerTest, APlayThatCannotStartForWantOfMemoryGivesThePlayButtonsBack) {
   kit::AnimSequence hop;
   hop.frames.push_back({100, 0, 0, 0, {{uint32_t(kSprite)}}});
@@ -738,20 +739,48 @@ TEST_F(StickerTest, APlayThatCannotStartForWantOfMemoryGivesThePlayButtonsBack) 
   TMediaSeqActMessage relayed(end);
   MessageLog scene(8);
   TSticker sticker(kCat);
+  XMemHandle samples(2205, true);
+  sticker.SetSound(new TRecordedSound(new XMemorySound(samples, 22050, 8)));
   sticker.Activate();
-  {
-    platform::ScopedAllocFailure noMemory(0, 1);
-    EXPECT_THROW(sticker.PlaySound(), CMemoryException);
+  const int32_t controllers = TMediaCenter::Instance().GetControllerCount();
+  int ended = 0;
+  int refused = 0;
+  for (int pass = 0;; ++pass) {
+    SCOPED_TRACE(pass);
+    bool threw = false;
+    bool failed = false;
+    {
+      platform::ScopedAllocFailure noMemory(pass, 1);
+      try {
+        sticker.PlaySound();
+      } catch (const CMemoryException&) {
+        threw = true;
+      }
+      failed = noMemory.Failures() > 0;
+    }
+    if (!failed) break;
+    if (!threw) {
+      EXPECT_FALSE(sticker.GetAnimation()->IsVisible());
+      TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+      EXPECT_EQ(scene.Count(TSticker::kPlayEnded), ++ended);
+      TMediaCenter::Instance().StopAll(true, false, false, 0);
+      while (DrainPostedCallbacks()) {
+      }
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(scene.Count(TSticker::kPlayEnded), ++ended);
+    EXPECT_TRUE(sticker.GetAnimation()->IsVisible());
+    EXPECT_EQ(PlayedOn(*layer), nullptr);
+    EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), controllers);
+    TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
+    EXPECT_EQ(scene.Count(TSticker::kPlayEnded), ended);
   }
-  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
-  EXPECT_TRUE(sticker.GetAnimation()->IsVisible());
-  TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
-  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 1);
-  sticker.PlaySound();
+  EXPECT_GT(refused, 3);
   EXPECT_FALSE(sticker.GetAnimation()->IsVisible());
   TActivityMsgDispatcher::Instance().Broadcast(relayed, TSceneItem::kListenerMask);
   EXPECT_TRUE(sticker.GetAnimation()->IsVisible());
-  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), 2);
+  EXPECT_EQ(scene.Count(TSticker::kPlayEnded), ended + 1);
   TMediaCenter::Instance().StopAll(true, false, false, 0);
   while (DrainPostedCallbacks()) {
   }

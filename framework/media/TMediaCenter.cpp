@@ -20,24 +20,25 @@ TMediaCenter* g_center = nullptr;
 TMediaCenter::LayerSource g_layerSource = nullptr;
 TMediaCenter::MSRLoader g_msrLoader = &LoadMediaSequence;
 
-TMediaSequence* OnePlayerSequence(uint32_t sequenceId, TMediaPlayer* player) {
-  auto* group = new TMediaGroup;
-  if (player) group->AppendPlayer(player);
-  auto* sequence = new TMediaSequence(sequenceId);
-  sequence->AddGroup(group);
+// No player: an empty group.
+std::unique_ptr<TMediaSequence> OnePlayerSequence(uint32_t sequenceId, std::unique_ptr<TMediaPlayer> player) {
+  auto group = std::make_unique<TMediaGroup>();
+  if (player) group->AppendPlayer(player.release());
+  auto sequence = std::make_unique<TMediaSequence>(sequenceId);
+  sequence->AddGroup(group.release());
   return sequence;
 }
 
-TMediaSequence* BuildClassicAnim(TInstPreloadQueue* queue, uint32_t sequenceId,
-                                 const TMediaSeqOptions* options, TClassicAnimation* animation,
-                                 int32_t spriteId) {
-  TClAnimMediaPlayer* player = nullptr;
+std::unique_ptr<TMediaSequence> BuildClassicAnim(TInstPreloadQueue* queue, uint32_t sequenceId,
+                                                 const TMediaSeqOptions* options,
+                                                 TClassicAnimation* animation, int32_t spriteId) {
+  std::unique_ptr<TClAnimMediaPlayer> player;
   if (animation) {
-    player = new TClAnimMediaPlayer(animation, true, queue);
+    player = std::make_unique<TClAnimMediaPlayer>(animation, true, queue);
   } else {
     const XPoint at = options ? options->position : XPoint();
-    player = new TClAnimMediaPlayer(TMediaCenter::LayerFor(options), queue, int32_t(sequenceId), at.x, at.y,
-                                    spriteId);
+    player = std::make_unique<TClAnimMediaPlayer>(TMediaCenter::LayerFor(options), queue, int32_t(sequenceId),
+                                                  at.x, at.y, spriteId);
   }
   if (options) {
     if (options->hideAtEnd != TMediaSeqOptions::kNotGiven) player->SetHideAtEnd(options->hideAtEnd == 1);
@@ -47,14 +48,15 @@ TMediaSequence* BuildClassicAnim(TInstPreloadQueue* queue, uint32_t sequenceId,
       if (options->HasScale()) a->SetScale(options->scale, options->scale);
     }
   }
-  return OnePlayerSequence(sequenceId, player);
+  return OnePlayerSequence(sequenceId, std::move(player));
 }
 
-TMediaPlayer* MakeSeqAnimPlayer(int32_t resourceId, uint32_t sequenceId, const TMediaSeqOptions* options) {
+std::unique_ptr<TMediaPlayer> MakeSeqAnimPlayer(int32_t resourceId, uint32_t sequenceId,
+                                                const TMediaSeqOptions* options) {
   const int32_t tracks = options ? options->TrackCountOr10() : TMediaSeqOptions::kDefaultTrackCount;
   const bool showFirst = options && options->showFirstFrame == 1;
-  auto* player =
-      new TSeqAnimMediaPlayer(TMediaCenter::LayerFor(options), tracks, showFirst, int32_t(sequenceId));
+  auto player = std::make_unique<TSeqAnimMediaPlayer>(TMediaCenter::LayerFor(options), tracks, showFirst,
+                                                      int32_t(sequenceId));
   player->AddANIM(resourceId);
   if (!options) return player;
   if (options->hideAtEnd != TMediaSeqOptions::kNotGiven) player->SetHideAtEnd(options->hideAtEnd == 1);
@@ -66,16 +68,16 @@ TMediaPlayer* MakeSeqAnimPlayer(int32_t resourceId, uint32_t sequenceId, const T
   return player;
 }
 
-TMediaSequence* BuildSoundAnim(XResType type, int32_t resourceId, uint32_t sequenceId,
-                               const TMediaSeqOptions* options) {
-  TMediaPlayer* player = nullptr;
+std::unique_ptr<TMediaSequence> BuildSoundAnim(XResType type, int32_t resourceId, uint32_t sequenceId,
+                                               const TMediaSeqOptions* options) {
+  std::unique_ptr<TMediaPlayer> player;
   if (type == XSequence::kType)
     player = MakeSeqAnimPlayer(resourceId, sequenceId, options);
   else if (type == XMakeResType("IMA ") || type == XMakeResType("WAV "))
-    player = new TSoundMediaPlayer(resourceId, TSoundMediaPlayer::kDefaultPollMs);
+    player = std::make_unique<TSoundMediaPlayer>(resourceId, TSoundMediaPlayer::kDefaultPollMs);
   else
     XTrace("MediaSeqFlow", "sequence %u: no player for this type\n", sequenceId);
-  return OnePlayerSequence(sequenceId, player);
+  return OnePlayerSequence(sequenceId, std::move(player));
 }
 
 TMediaSequence* LoadMSR(int32_t resourceId, uint32_t sequenceId, TMediaSeqResourceContext* context,
@@ -92,17 +94,35 @@ TMediaSequence* LoadMSR(int32_t resourceId, uint32_t sequenceId, TMediaSeqResour
   }
 }
 
-TMediaCenter::Binder Passing(TMediaCenter::TMediaMsgBCastFunction* function) {
-  return [function](TMediaSeqController*) { return function; };
+using OwnedFunction = std::unique_ptr<TMediaCenter::TMediaMsgBCastFunction>;
+
+// Hands the function over only when the launch binds it; until then it
+// stays with the caller's pointer.
+TMediaCenter::Binder Passing(OwnedFunction& function) {
+  return [&function](TMediaSeqController*) { return function.release(); };
 }
 
-// Binds the listener to the controller and registers it.
+// Binds the listener to the controller and registers it. The listener
+// stays with the caller.
 TMediaCenter::Binder Binding(TMediaSeqActMsgListener* listener) {
   return [listener](TMediaSeqController* controller) -> TMediaCenter::TMediaMsgBCastFunction* {
+    auto function = std::make_unique<media_msg_function>(listener);
     listener->SetController(controller);
     TActivityMsgDispatcher::Instance().AddListener(listener);
-    return new media_msg_function(listener);
+    return function.release();
   };
+}
+
+// Takes the listener and an owned sequence, even when it throws; the
+// listener goes too when nothing starts.
+void LaunchBound(TMediaSequence* sequence, uint32_t sequenceId, bool ownsSequence, bool endOnly,
+                 TMediaSeqActMsgListener* listener) {
+  std::unique_ptr<TMediaSeqActMsgListener> owned(listener);
+  std::unique_ptr<TMediaSequence> given(ownsSequence ? sequence : nullptr);
+  TMediaCenter& center = TMediaCenter::Instance();
+  given.release();  // Launch takes it
+  if (!center.Launch(sequence, sequenceId, ownsSequence, endOnly, Binding(listener))) return;
+  owned.release();  // it deletes itself after its sequence's last message
 }
 
 }  // namespace
@@ -142,10 +162,18 @@ TMediaCenter::~TMediaCenter() {
 
 void TMediaCenter::AddController(TMediaSeqController* controller, TMediaMsgBCastFunction* function,
                                  bool endOnly) {
+  OwnedFunction owned(function);
   const uint32_t serial = controller->GetSerial();
-  m_controllers[serial] = controller;
-  if (function) (endOnly ? m_endOnly : m_allMessages)[serial].reset(function);
-  controller->Start();
+  try {
+    m_controllers[serial] = controller;
+    if (owned) (endOnly ? m_endOnly : m_allMessages)[serial] = std::move(owned);
+    controller->Start();
+  } catch (...) {
+    m_controllers.erase(serial);
+    m_allMessages.erase(serial);
+    m_endOnly.erase(serial);
+    throw;
+  }
 }
 
 void TMediaCenter::OnMessage(const TMediaSeqMessage& message) {
@@ -203,40 +231,51 @@ void TMediaCenter::StopAll(bool flush, bool notify, bool skipOwnedAnimations, ui
 TMediaSeqController* TMediaCenter::Launch(TMediaSequence* sequence, uint32_t sequenceId, bool ownsSequence,
                                           bool endOnly, const Binder& bind) {
   if (!sequence) return nullptr;
-  auto* controller = new TMediaSeqController(sequenceId, sequence);
+  std::unique_ptr<TMediaSequence> given(ownsSequence ? sequence : nullptr);
+  auto controller = std::make_unique<TMediaSeqController>(sequenceId, sequence);
   controller->SetOwnsSequence(ownsSequence);
-  sequence->AddCallback(controller);
-  AddController(controller, bind(controller), endOnly);
-  return controller;
+  given.release();  // the controller deletes it from here
+  sequence->AddCallback(controller.get());
+  try {
+    AddController(controller.get(), bind(controller.get()), endOnly);
+  } catch (...) {
+    // A start cut short leaves nothing playing.
+    if (sequence->IsStarted()) sequence->Halt(false, 0);
+    throw;
+  }
+  return controller.release();  // it deletes itself after its last message
 }
 
 TMediaSeqController* TMediaCenter::PlayClassicAnim(TInstPreloadQueue* queue, uint32_t sequenceId,
                                                    TMediaMsgBCastFunction* function, bool endOnly,
                                                    const TMediaSeqOptions* options,
                                                    TClassicAnimation* animation, int32_t spriteId) {
-  return Launch(BuildClassicAnim(queue, sequenceId, options, animation, spriteId), sequenceId, true, endOnly,
-                Passing(function));
+  OwnedFunction owned(function);
+  return Launch(BuildClassicAnim(queue, sequenceId, options, animation, spriteId).release(), sequenceId, true,
+                endOnly, Passing(owned));
 }
 
 TMediaSeqController* TMediaCenter::PlaySequence(TMediaSequence* sequence, uint32_t sequenceId,
                                                 TMediaMsgBCastFunction* function, bool endOnly,
                                                 bool ownsSequence) {
-  return Launch(sequence, sequenceId, ownsSequence, endOnly, Passing(function));
+  OwnedFunction owned(function);
+  return Launch(sequence, sequenceId, ownsSequence, endOnly, Passing(owned));
 }
 
 TMediaSeqController* TMediaCenter::PlaySoundAnim(XResType type, int32_t resourceId, uint32_t sequenceId,
                                                  TMediaMsgBCastFunction* function, bool endOnly,
                                                  const TMediaSeqOptions* options) {
-  return Launch(BuildSoundAnim(type, resourceId, sequenceId, options), sequenceId, true, endOnly,
-                Passing(function));
+  OwnedFunction owned(function);
+  return Launch(BuildSoundAnim(type, resourceId, sequenceId, options).release(), sequenceId, true, endOnly,
+                Passing(owned));
 }
 
 TMediaSeqController* TMediaCenter::PlayMSR(int32_t resourceId, uint32_t sequenceId,
                                            TMediaMsgBCastFunction* function, bool endOnly,
                                            const TMediaSeqOptions* options,
                                            TMediaSeqResourceContext* context) {
-  return Launch(LoadMSR(resourceId, sequenceId, context, options), sequenceId, true, endOnly,
-                Passing(function));
+  OwnedFunction owned(function);
+  return Launch(LoadMSR(resourceId, sequenceId, context, options), sequenceId, true, endOnly, Passing(owned));
 }
 
 media_msg_function::media_msg_function(TMediaSeqActMsgListener* listener) : m_listener(listener) {}
@@ -254,31 +293,28 @@ void StartClassicAnimMediaSeq(TInstPreloadQueue* queue, uint32_t sequenceId,
                               TMediaSeqActMsgListener* listener, bool endOnly,
                               const TMediaSeqOptions* options, TClassicAnimation* animation,
                               int32_t spriteId) {
-  TMediaCenter& center = TMediaCenter::Instance();
-  center.Launch(BuildClassicAnim(queue, sequenceId, options, animation, spriteId), sequenceId, true, endOnly,
-                Binding(listener));
+  std::unique_ptr<TMediaSeqActMsgListener> owned(listener);
+  TMediaSequence* sequence = BuildClassicAnim(queue, sequenceId, options, animation, spriteId).release();
+  LaunchBound(sequence, sequenceId, true, endOnly, owned.release());
 }
 
 void StartMediaSequence(TMediaSequence* sequence, uint32_t sequenceId, TMediaSeqActMsgListener* listener,
                         bool endOnly, bool ownsSequence) {
-  TMediaCenter::Instance().Launch(sequence, sequenceId, ownsSequence, endOnly, Binding(listener));
+  LaunchBound(sequence, sequenceId, ownsSequence, endOnly, listener);
 }
 
 void StartSoundAnimMediaSeq(XResType type, int32_t resourceId, uint32_t sequenceId,
                             TMediaSeqActMsgListener* listener, bool endOnly,
                             const TMediaSeqOptions* options) {
-  TMediaCenter& center = TMediaCenter::Instance();
-  center.Launch(BuildSoundAnim(type, resourceId, sequenceId, options), sequenceId, true, endOnly,
-                Binding(listener));
+  std::unique_ptr<TMediaSeqActMsgListener> owned(listener);
+  TMediaSequence* sequence = BuildSoundAnim(type, resourceId, sequenceId, options).release();
+  LaunchBound(sequence, sequenceId, true, endOnly, owned.release());
 }
 
 void StartMSRMediaSeq(int32_t resourceId, uint32_t sequenceId, TMediaSeqActMsgListener* listener,
                       bool endOnly, const TMediaSeqOptions* options, TMediaSeqResourceContext* context) {
-  TMediaCenter& center = TMediaCenter::Instance();
+  std::unique_ptr<TMediaSeqActMsgListener> owned(listener);
   TMediaSequence* sequence = LoadMSR(resourceId, sequenceId, context, options);
-  if (!sequence) {
-    delete listener;
-    return;
-  }
-  center.Launch(sequence, sequenceId, true, endOnly, Binding(listener));
+  if (!sequence) return;
+  LaunchBound(sequence, sequenceId, true, endOnly, owned.release());
 }

@@ -48,7 +48,9 @@ class TMediaCenter : public TMediaSeqController::Listener {
   TMediaCenter(const TMediaCenter&) = delete;
   TMediaCenter& operator=(const TMediaCenter&) = delete;
 
-  // Takes the function (may be null) and starts the controller.
+  // Takes the function (may be null), even when it throws, and starts the
+  // controller; a start that throws forgets the controller, which stays
+  // with the caller.
   void AddController(TMediaSeqController* controller, TMediaMsgBCastFunction* function, bool endOnly);
   void OnMessage(const TMediaSeqMessage& message) override;
   // Every sequence halted or flushed; their controllers go later.
@@ -70,7 +72,9 @@ class TMediaCenter : public TMediaSeqController::Listener {
 
   using Binder = std::function<TMediaMsgBCastFunction*(TMediaSeqController*)>;
   // A controller on the sequence (none: null), bound to the function that
-  // bind makes for it, then added and started.
+  // bind makes for it, then added and started. It takes an owned sequence
+  // and what bind returns even when it throws; the Play forms take their
+  // function likewise, and delete it when nothing starts.
   TMediaSeqController* Launch(TMediaSequence* sequence, uint32_t sequenceId, bool ownsSequence, bool endOnly,
                               const Binder& bind);
 
@@ -99,7 +103,9 @@ class media_msg_function : public TMediaCenter::TMediaMsgBCastFunction {
 
 // Media sequences built around one listener each (made by the caller on
 // the heap). The sequence id tells the caller's sequences apart; the
-// serial in each message tells the controllers apart.
+// serial in each message tells the controllers apart. Each takes the
+// listener and an owned sequence even when it throws, and deletes the
+// listener when nothing starts.
 void StartClassicAnimMediaSeq(TInstPreloadQueue* queue, uint32_t sequenceId,
                               TMediaSeqActMsgListener* listener, bool endOnly,
                               const TMediaSeqOptions* options, TClassicAnimation* animation,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "content/kit/MsrWriter.h"
 #include "framework/media/MediaSeqTesting.h"
@@ -9,6 +12,8 @@
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/media/TMediaSeqResourceContext.h"
 #include "framework/media/TRepeatTrackerTable.h"
+#include "platform/Alloc.h"
+#include "platform/Exceptions.h"
 
 namespace {
 
@@ -49,13 +54,13 @@ class MediaCenterTest : public MediaSeqTest {
   }
   // A sequence of `groups` groups of one pause of `ms` each.
   TMediaSequence* Pauses(int groups, int32_t ms) {
-    auto* s = new TMediaSequence(3);
+    auto s = std::make_unique<TMediaSequence>(3);
     for (int i = 0; i < groups; ++i) {
-      auto* g = new TMediaGroup;
+      auto g = std::make_unique<TMediaGroup>();
       g->AppendPlayer(new TDoNothingMediaPlayer(ms));
-      s->AddGroup(g);
+      s->AddGroup(g.release());
     }
-    return s;
+    return s.release();
   }
   void Stop(bool notify, bool deferDelete, uint32_t value) {
     TMediaSeqStopMessage stop(false, notify, true, deferDelete, value);
@@ -234,6 +239,122 @@ TEST_F(MediaCenterTest, AnMsrResourceThatCannotBeReadStartsNothing) {
     EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 0);
   }
   EXPECT_EQ(hearer.kinds, Kinds{});
+}
+
+// Tells when it is deleted.
+struct TrackedFunction : TMediaCenter::TMediaMsgBCastFunction {
+  explicit TrackedFunction(bool* gone) : gone(gone) {}
+  ~TrackedFunction() override { *gone = true; }
+  bool* gone;
+};
+
+// Memory running out at any step of building and starting a sequence
+// reaches the caller and leaves nothing behind: the listener, the
+// controller, its function and the owned sequence go, and nothing is heard
+// later. An 'MSR ' that cannot be read for want of memory starts nothing.
+TEST_F(MediaCenterTest, OutOfMemoryAtAnyStepOfAStartLeavesNothingBehind) {
+  kit::MsrPlayer pause;
+  pause.durationMs = 100;
+  kit::MsrPlayer animation;
+  animation.type = 0;
+  kit::MsrSet set;
+  set.players = {pause};
+  kit::MsrSet animated;
+  animated.players = {animation};
+  kit::MsrSequence m;
+  m.groups = {{{set}}, {{animated}}};
+  fetcher->Add(XMakeResType("MSR "), 700, kit::WriteMsr(m));
+  XSafePtr<TMediaSequence> made;
+  XSafePtr<TMediaSeqActMsgListener> listener;
+  int32_t now = 1000;
+  // Each builds what it plays before it makes the listener it hands over.
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    bool readsResource = false;
+  };
+  const Case cases[] = {
+      {"built", [&] {
+         made = Pauses(2, 100);
+         StartMediaSequence(made, 3, listener = NewListener(), true, true);
+       }},
+      {"all messages", [&] {
+         made = Pauses(1, 100);
+         StartMediaSequence(made, 3, listener = NewListener(), false, true);
+       }},
+      {"sound", [&] {
+         StartSoundAnimMediaSeq(XMakeResType("IMA "), 4242, 3, listener = NewListener(), false, nullptr);
+       }},
+      {"no player", [&] {
+         StartSoundAnimMediaSeq(XMakeResType("XYZ "), 1, 3, listener = NewListener(), true, nullptr);
+       }},
+      {"msr", [&] { StartMSRMediaSeq(700, 3, listener = NewListener(), false, nullptr, nullptr); }, true},
+  };
+  for (const Case& c : cases) {
+    for (int pass = 0;; ++pass) {
+      SCOPED_TRACE(std::string(c.name) + " failing after " + std::to_string(pass));
+      bool threw = false;
+      bool failed = false;
+      {
+        platform::ScopedAllocFailure noMemory(pass, 1);
+        try {
+          c.start();
+        } catch (const CMemoryException&) {
+          threw = true;
+        }
+        failed = noMemory.Failures() > 0;
+      }
+      // Started, with no failure or one that only left something out.
+      if (!threw && TMediaCenter::Instance().GetControllerCount() == 1) {
+        TMediaCenter::Instance().StopAll(false, false, true, 0);
+        DrainPostedCallbacks();
+        EXPECT_EQ(Listeners(), 1);
+        hearer.kinds.clear();
+        if (!failed) break;
+        continue;
+      }
+      EXPECT_TRUE(failed);
+      if (!failed) break;
+      EXPECT_TRUE(threw || c.readsResource);
+      EXPECT_EQ(listener.Get(), nullptr);
+      EXPECT_EQ(made.Get(), nullptr);
+      EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), 0);
+      EXPECT_EQ(TMediaCenter::Instance().GetFunctionCount(), 0);
+      EXPECT_EQ(Listeners(), 1);
+      for (int i = 0; i < 10; ++i) PassAt(now += 50), DrainPostedCallbacks();
+      EXPECT_EQ(hearer.kinds, Kinds{});
+    }
+  }
+}
+
+// The play forms take their function: one that does not start deletes it,
+// and a sequence the caller keeps is left to it stopped.
+TEST_F(MediaCenterTest, APlayThatCannotStartDeletesItsFunction) {
+  TMediaCenter& center = TMediaCenter::Instance();
+  bool gone = false;
+  EXPECT_EQ(center.PlaySequence(nullptr, 3, new TrackedFunction(&gone), true, false), nullptr);
+  EXPECT_TRUE(gone);
+  std::unique_ptr<TMediaSequence> kept(Pauses(1, 100));
+  for (int pass = 0;; ++pass) {
+    SCOPED_TRACE(pass);
+    gone = false;
+    auto* function = new TrackedFunction(&gone);
+    platform::ScopedAllocFailure noMemory(pass, 1);
+    try {
+      center.PlaySequence(kept.get(), 3, function, false, false);
+    } catch (const CMemoryException&) {
+      EXPECT_TRUE(gone);
+      EXPECT_FALSE(kept->IsStarted());
+      EXPECT_EQ(center.GetControllerCount(), 0);
+      EXPECT_EQ(center.GetFunctionCount(), 0);
+      continue;
+    }
+    EXPECT_EQ(noMemory.Failures(), 0);
+    EXPECT_TRUE(kept->IsStarted());
+    break;
+  }
+  center.StopAll(false, false, true, 0);
+  DrainPostedCallbacks();
 }
 
 }  // namespace

@@ -26,13 +26,16 @@ void TMediaGroup::InitFromStream(XInStream& stream, TMediaSeqResourceContext* co
     set->InitFromStream(stream, context, options);
     if (set->GetID() > largest) largest = set->GetID();
     set->SetGroup(this);
-    AddTail(set.release());
+    AddTail(set.get());
+    set.release();  // the group owns it from here
   }
   m_nextSetId = largest + 1;
 }
 
 uint32_t TMediaGroup::InsertSet(TMediaSet* set) {
+  std::unique_ptr<TMediaSet> owned(set);
   AddTail(set);
+  owned.release();  // the group owns it from here
   set->SetGroup(this);
   set->SetID(m_nextSetId++);
   return set->GetID();
@@ -85,8 +88,9 @@ uint32_t TMediaGroup::ChainSet(TMediaSet* set) {
 }
 
 TMediaSet* TMediaGroup::SetOf(TMediaPlayer* player) {
+  std::unique_ptr<TMediaPlayer> owned(player);
   auto set = std::make_unique<TMediaSet>(false);
-  set->AddPlayer(player, 1);
+  set->AddPlayer(owned.release(), 1);
   return set.release();
 }
 

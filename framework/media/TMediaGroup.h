@@ -31,7 +31,8 @@ class TMediaGroup : public XPtrList<TMediaSet*> {
   // carry; the next set id follows the largest of them.
   virtual void InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
                               const TMediaSeqOptions* options);
-  // Takes ownership; answers the set's id.
+  // Takes ownership; answers the set's id. Like every builder below, it
+  // takes the set (or player) even when it throws, and then deletes it.
   uint32_t InsertSet(TMediaSet* set);
   // The id of the set when it is one of the group's, else kNoSetID.
   uint32_t GetSetID(const TMediaSet* set) const;
@@ -74,6 +75,7 @@ class TMediaGroup : public XPtrList<TMediaSet*> {
   bool IsPreloaded() const { return m_preloaded; }
 
  private:
+  // Takes the player, even when it throws.
   static TMediaSet* SetOf(TMediaPlayer* player);
 
   uint32_t m_nextSetId = kFirstSetID;

@@ -53,7 +53,9 @@ void TMediaSequence::InitFromStream(XInStream& stream, TMediaSeqResourceContext*
 }
 
 uint32_t TMediaSequence::AddGroup(TMediaGroup* group) {
+  std::unique_ptr<TMediaGroup> owned(group);
   AddTail(group);
+  owned.release();  // the sequence owns it from here
   group->SetSequence(this);
   group->SetID(m_nextGroupId++);
   return group->GetID();

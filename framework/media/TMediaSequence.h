@@ -52,7 +52,8 @@ class TMediaSequence : public XPtrList<TMediaGroup*>, public MSafePtrTarget {
   // sequence id in the stream is taken only when this one has id 0.
   virtual void InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
                               const TMediaSeqOptions* options);
-  // Takes ownership; answers the group's id.
+  // Takes ownership, even when it throws (the group is then deleted);
+  // answers the group's id.
   uint32_t AddGroup(TMediaGroup* group);
   void AddCallback(TMediaSeqCallback* callback);
   void RemoveCallback(TMediaSeqCallback* callback);

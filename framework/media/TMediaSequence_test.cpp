@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/appbase/XPostedCallback.h"
@@ -14,6 +16,8 @@
 #include "framework/media/TMediaPlayer.h"
 #include "framework/media/TMediaSeqCallback.h"
 #include "framework/media/TMediaSet.h"
+#include "platform/Alloc.h"
+#include "platform/Exceptions.h"
 
 namespace {
 
@@ -23,6 +27,9 @@ using namespace media_seq_testing;
 class HandPlayer : public TMediaPlayer {
  public:
   explicit HandPlayer(bool canPlay = true) : canPlay(canPlay) {}
+  ~HandPlayer() override {
+    if (gone) *gone = true;
+  }
   bool OnPlay() override {
     ++plays;
     return canPlay;
@@ -41,6 +48,7 @@ class HandPlayer : public TMediaPlayer {
   int plays = 0;
   int halts = 0;
   std::unique_ptr<ZMSeqFlushListItem> flushItem;
+  bool* gone = nullptr;
 };
 
 // Answers a scripted draw and remembers what it was asked.
@@ -146,6 +154,87 @@ TEST_F(TMediaSequenceTest, AnAfterSetTriggerOutsideTheGroupIsRefusedAndTheSetDel
   other->AddPlayer(new HandPlayer);
   EXPECT_EQ(g->AddPlayerAfterSet(new HandPlayer, other->GetHead(), 0), TMediaGroup::kNoSetID);
   EXPECT_TRUE(g->IsEmpty());
+}
+
+// Every builder takes what it is given even when memory runs out: it is
+// deleted, and the group or sequence stays as it was.
+TEST_F(TMediaSequenceTest, ABuilderOutOfMemoryDeletesWhatItWasGiven) {
+  using Build = std::function<void(TMediaGroup& g, const TMediaSet* trigger, TMediaPlayer* p)>;
+  auto inSet = [](TMediaPlayer* p) {
+    auto set = std::make_unique<TMediaSet>();
+    set->AddPlayer(p, 1);
+    return set.release();
+  };
+  const std::vector<std::pair<const char*, Build>> builds = {
+      {"AddPlayer", [](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.AddPlayer(p); }},
+      {"AddPlayerAfterID",
+       [](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.AddPlayerAfterID(p, 1, 0); }},
+      {"AddPlayerAfterSet",
+       [](TMediaGroup& g, const TMediaSet* t, TMediaPlayer* p) { g.AddPlayerAfterSet(p, t, 0); }},
+      {"AddPlayerOnMarkOfID",
+       [](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.AddPlayerOnMarkOfID(p, 2, 1); }},
+      {"AddPlayerOnMark", [](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.AddPlayerOnMark(p, 2); }},
+      {"AddPlayerOnMarkOfSet",
+       [](TMediaGroup& g, const TMediaSet* t, TMediaPlayer* p) { g.AddPlayerOnMarkOfSet(p, 2, t); }},
+      {"AppendPlayer", [](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.AppendPlayer(p); }},
+      {"InsertSet", [&](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.InsertSet(inSet(p)); }},
+      {"AddSet", [&](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.AddSet(inSet(p)); }},
+      {"AddSetAfterSet",
+       [&](TMediaGroup& g, const TMediaSet* t, TMediaPlayer* p) { g.AddSetAfterSet(inSet(p), t, 0); }},
+      {"AddSetOnMark",
+       [&](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.AddSetOnMark(inSet(p), 2); }},
+      {"ChainSet", [&](TMediaGroup& g, const TMediaSet*, TMediaPlayer* p) { g.ChainSet(inSet(p)); }},
+  };
+  TMediaGroup* g = AddGroup();
+  g->AddPlayer(new HandPlayer);
+  for (const auto& [name, build] : builds) {
+    for (int pass = 0;; ++pass) {
+      SCOPED_TRACE(std::string(name) + " failing after " + std::to_string(pass));
+      bool gone = false;
+      auto* player = new HandPlayer;
+      player->gone = &gone;
+      const int32_t sets = g->GetCount();
+      bool threw = false;
+      bool failed = false;
+      {
+        platform::ScopedAllocFailure noMemory(pass, 1);
+        try {
+          build(*g, g->GetHead(), player);
+        } catch (const CMemoryException&) {
+          threw = true;
+        }
+        failed = noMemory.Failures() > 0;
+      }
+      if (!failed) {
+        EXPECT_FALSE(threw);
+        EXPECT_EQ(g->GetCount(), sets + 1);
+        break;
+      }
+      EXPECT_TRUE(threw);
+      EXPECT_TRUE(gone);
+      EXPECT_EQ(g->GetCount(), sets);
+    }
+  }
+  for (int pass = 0;; ++pass) {
+    SCOPED_TRACE("AddGroup failing after " + std::to_string(pass));
+    bool gone = false;
+    auto* player = new HandPlayer;
+    player->gone = &gone;
+    auto* group = new TMediaGroup;
+    group->AddPlayer(player);
+    const int32_t groups = sequence->GetCount();
+    platform::ScopedAllocFailure noMemory(pass, 1);
+    try {
+      sequence->AddGroup(group);
+    } catch (const CMemoryException&) {
+      EXPECT_TRUE(gone);
+      EXPECT_EQ(sequence->GetCount(), groups);
+      continue;
+    }
+    EXPECT_EQ(noMemory.Failures(), 0);
+    EXPECT_EQ(sequence->GetCount(), groups + 1);
+    break;
+  }
 }
 
 TEST_F(TMediaSequenceTest, AMarkStartsItsSetOncePerPlayAndIsArmedAgainOnReplay) {

@@ -93,8 +93,9 @@ TMediaSet::~TMediaSet() {
 }
 
 uint32_t TMediaSet::AddPlayer(TMediaPlayer* player, uint32_t weight) {
-  auto* item = new tz_MediaPlayerListItem{std::unique_ptr<TMediaPlayer>(player), weight};
-  AddTail(item);
+  auto item = std::make_unique<tz_MediaPlayerListItem>(std::unique_ptr<TMediaPlayer>(player), weight);
+  AddTail(item.get());
+  item.release();  // the set owns the item, and the player with it, from here
   player->SetSet(this);
   player->SetID(gNextPlayerId++);
   return player->GetID();

@@ -64,7 +64,8 @@ class TMediaSet : public XPtrList<tz_MediaPlayerListItem*> {
   // A set record and its players; the point it starts with is not used.
   virtual void InitFromStream(XInStream& stream, TMediaSeqResourceContext* context,
                               const TMediaSeqOptions* options);
-  // Takes ownership; answers the player's id from the process-wide counter.
+  // Takes ownership, even when it throws (the player is then deleted);
+  // answers the player's id from the process-wide counter.
   uint32_t AddPlayer(TMediaPlayer* player, uint32_t weight);
 
   void SetStartMode(uint16_t mode) { m_startMode = mode; }

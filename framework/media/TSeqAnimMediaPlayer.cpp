@@ -123,7 +123,8 @@ bool TSeqAnimMediaPlayer::OnPreload() {
     try {
       auto sequence = std::make_unique<TXSequence>(id);
       sequence->Preload();
-      m_preloaded.AddTail(sequence.release());
+      m_preloaded.AddTail(sequence.get());
+      sequence.release();  // the player owns it from here
     } catch (const CException&) {
       XTrace("MediaSeqFlow", "'ANIM' %d cannot be loaded\n", id);
     }
