@@ -1,11 +1,14 @@
 #include "screens/VOpenSaveMode.h"
 
+#include <exception>
+
 #include "activity/FKestoPane.h"
 #include "activity/TAnimationCursor.h"
 #include "activity/TToolBar.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/XFlushInput.h"
 #include "framework/core/XCursor.h"
+#include "platform/Trace.h"
 #include "screens/VTabMgr.h"
 
 namespace {
@@ -31,9 +34,18 @@ VOpenSaveMode::VOpenSaveMode(FKestoPane* pane, bool save, bool importExport)
   XSafePtr<VOpenSaveMode> self(this);
   SetUpToolBar();
   if (!self) return;
-  m_browser = std::make_unique<VTabMgr>(pane->GetAnimationLayer(), save ? VTabMgr::kSavePicture : VTabMgr::kOpenPicture,
-                                        save, &m_work);
-  m_browser->ShowCurrentPage();
+  try {
+    m_browser = std::make_unique<VTabMgr>(pane->GetAnimationLayer(),
+                                          save ? VTabMgr::kSavePicture : VTabMgr::kOpenPicture, save, &m_work);
+    m_browser->ShowCurrentPage();
+  } catch (const std::exception& e) {
+    // The bar now offers only this mode's buttons: without a browser the
+    // screen must go back to the work, or the child is stuck.
+    XReportFailure("the browser of saved works cannot be shown: %s", e.what());
+    m_browser.reset();
+    Tell(save ? kCannotSaveText : kCannotOpenText);
+    Announce(save ? kLeaveSave : kLeaveOpen);
+  }
 }
 
 VOpenSaveMode::~VOpenSaveMode() {

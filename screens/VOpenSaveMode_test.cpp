@@ -17,6 +17,7 @@
 #include "activity/FToolBar.h"
 #include "activity/TActivity.h"
 #include "activity/TToolBar.h"
+#include "content/kit/MemoryFetcher.h"
 #include "framework/activitymsg/TActivityMsgDispatcher.h"
 #include "framework/app/XApplication.h"
 #include "framework/appbase/XPostedCallback.h"
@@ -163,6 +164,32 @@ TEST_F(OpenSaveModeTest, EachBrowserSetsTheBarUpAndRestoresItWhenItEnds) {
     EXPECT_TRUE(bar.Has(TToolBarMessage::kRestoreEnabled, 0));
     EXPECT_EQ(Pane()->GetActivity(), work);
     EXPECT_TRUE(FilesIn(Host("Saved Works/Inbox/Guest/Saved Works")).empty());
+  }
+}
+
+// A browser whose picture cannot be read: the child is told and is back on
+// the work with the whole tool bar, not left with two buttons that do nothing.
+TEST_F(OpenSaveModeTest, ABrowserThatCannotBeMadeTellsTheChildAndGivesTheScreenBack) {
+  struct Case {
+    bool save;
+    int32_t picture;
+    int32_t text;
+  } cases[] = {{false, VTabMgr::kOpenPicture, VOpenSaveMode::kCannotOpenText},
+               {true, VTabMgr::kSavePicture, VOpenSaveMode::kCannotSaveText}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
+    TActivity* work = Pane()->GetActivity();
+    auto* damaged = new kit::MemoryFetcher;
+    damaged->Add(XMakeResType("IMG "), c.picture, kit::Bytes(12, 0xFF));
+    AddResourceFetcher(damaged);
+    BarLog bar;
+    EXPECT_NO_THROW(Pane()->HandleCommand(c.save ? FKestoPane::kSave : FKestoPane::kOpen, nullptr));
+    Settle(2);
+    RemoveResourceFetcher(damaged);
+    EXPECT_EQ(Pane()->GetCurrentModeID(), FMode::kNewActivityMode);
+    EXPECT_TRUE(bar.Has(TToolBarMessage::kRestoreEnabled, 0));
+    EXPECT_EQ(MessageShown(), c.text);
+    EXPECT_EQ(Pane()->GetActivity(), work);
   }
 }
 
