@@ -149,7 +149,8 @@ class VTabMgr : public XCmdTarget, public XPixMapAnimation {
 
  private:
   void Recolor(int16_t tab);
-  // Step 6 of selecting a tab.
+  // Highlights the selected work when it is on the page shown (and, if
+  // asked, on the tab shown), and enables Open with it.
   void ShowSelection(bool requireSelectedTab);
   void ShowHighlightAt(XPoint point);
   void HideHighlight();
