@@ -17,6 +17,7 @@
 #include "activity/TOutActFileStream.h"
 #include "activity/TScene.h"
 #include "activity/TSceneItem.h"
+#include "bench/BenchRatio.h"
 #include "framework/core/XFile.h"
 #include "framework/core/XFileSystem.h"
 #include "framework/core/XInStream.h"
@@ -122,8 +123,9 @@ BENCHMARK(BM_SaveAndReopen36Pages)->UseManualTime()->Unit(benchmark::kMillisecon
 
 // What no saving can skip while every page keeps its picture in a file of
 // its own: the 36 new files a reopened work writes, read back as the next
-// save reads them, against the same baseline as above. Their deletion, as
-// the reopened work goes, is not timed there either.
+// save reads them, against the same baseline as above and a memcpy of
+// the pictures' bytes. Their deletion, as the reopened work goes, is not
+// timed there either.
 void BM_PictureFilesOf36Pages(benchmark::State& state) {
   platform::TempFolder folder;
   const XDirPath dir(folder.Path().c_str());
@@ -137,7 +139,8 @@ void BM_PictureFilesOf36Pages(benchmark::State& state) {
   ReadWork(dir, bytes);
   std::vector<char> picture(8 + TScene::kPictureWidth * TScene::kPictureHeight, 1);
   auto name = [](int n) { return XString((std::to_string(n) + ".kso").c_str()); };
-  double files = 0, io = 0;
+  bench::MemcpyBaseline baseline(size_t(TActivity::kMaxScenes) * picture.size());
+  double files = 0, io = 0, copying = 0;
   int next = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -158,8 +161,12 @@ void BM_PictureFilesOf36Pages(benchmark::State& state) {
       XFileSystem::DeleteFile(XFilePath(dir, name(next + page)));
     next += TActivity::kMaxScenes;
     io += PlainWriteAndRead(dir, bytes);
+    const auto copyStart = std::chrono::steady_clock::now();
+    baseline.Copy();
+    copying += Seconds(copyStart);
   }
   state.counters["ratio_to_io"] = files / io;
+  state.counters["x_memcpy"] = files / copying;
 }
 BENCHMARK(BM_PictureFilesOf36Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -63,10 +63,11 @@ Picture FramePicture(int32_t width, int32_t height, int32_t thickness, Rgb color
 //   productpalette                           the 'PAL ' resource of the layout
 //   panel WIDTH HEIGHT R G B [gcd|pcx] [window X Y W H]...
 //                                            a flat outlined panel
-//   scene ... HORIZON [gcd|pcx] [window X Y W H]...  (both with windows cut)
 //   cursor KIND [gcd|pcx]                    a cursor sprite
 //   strip CELLS gcd|pcx text FILE            a button strip from a text picture
-//   scene W H SKY-R G B GROUND-R G B HORIZON [gcd|pcx]   a flat scene picture
+//   scene W H SKY-R G B GROUND-R G B HORIZON [gcd|pcx] [window X Y W H]...
+//                                            a flat scene picture
+// Each window of a panel or scene is cut by CutWindow.
 //   veil WIDTH HEIGHT R G B [gcd|pcx]        a veil of every other pixel
 void RegisterProductArtGenerators();
 
