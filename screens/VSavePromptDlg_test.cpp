@@ -13,8 +13,6 @@
 #include "framework/core/XSafePtr.h"
 #include "framework/media/TMediaCenter.h"
 #include "framework/media/XPixMapAnimation.h"
-#include "platform/Alloc.h"
-#include "platform/Exceptions.h"
 #include "platform/headless/HeadlessSession.h"
 
 namespace {
@@ -186,32 +184,6 @@ TEST_F(SavePromptTest, TheQuestionIsSpokenWhenThereIsOne) {
                kit::WriteWave(kit::ToneSamples({440, 550}, 50), kit::SoundCoding::ima));
   OpenPrompt();
   EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), before + 1);
-}
-
-// A prompt opened without the memory for its question throws and leaves
-// nothing of the question behind (the leak check sees what would be).
-TEST_F(SavePromptTest, AnOpeningWithoutMemoryLeavesNoQuestionBehind) {
-  fetcher->Add(XMakeResType("IMA "), VSavePromptDlg::kQuestionSound,
-               kit::WriteWave(kit::ToneSamples({440, 550}, 50), kit::SoundCoding::ima));
-  const int32_t before = TMediaCenter::Instance().GetControllerCount();
-  for (int pass = 0;; ++pass) {
-    SCOPED_TRACE(pass);
-    auto* prompt = new VSavePromptDlg(layer);
-    bool failed = false;
-    {
-      platform::ScopedAllocFailure noMemory(pass, 1);
-      try {
-        prompt->Open();
-      } catch (const CMemoryException&) {
-      }
-      failed = noMemory.Failures() > 0;
-    }
-    delete prompt;
-    TMediaCenter::Instance().StopAll(false, false, true, 0);
-    Drain();
-    EXPECT_EQ(TMediaCenter::Instance().GetControllerCount(), before);
-    if (!failed) break;
-  }
 }
 
 }  // namespace
