@@ -131,17 +131,17 @@ void CSpellingBookDlg::ShowPicture() {
 void CSpellingBookDlg::SayWord(bool withPause) {
   if (m_soundId <= 0) return;
   if (!ResourceExists(XMakeResType("IMA "), m_soundId) && !ResourceExists(XMakeResType("WAV "), m_soundId)) return;
-  auto* sequence = new TMediaSequence(kWordSequence);
+  auto sequence = std::make_unique<TMediaSequence>(kWordSequence);
   if (withPause) {
-    auto* pause = new TMediaGroup;
+    auto pause = std::make_unique<TMediaGroup>();
     pause->AppendPlayer(new TDoNothingMediaPlayer(kPauseMs));
-    sequence->AddGroup(pause);
+    sequence->AddGroup(pause.release());
   }
-  auto* word = new TMediaGroup;
+  auto word = std::make_unique<TMediaGroup>();
   word->AppendPlayer(new TSoundMediaPlayer(m_soundId, 200));
-  sequence->AddGroup(word);
-  StartMediaSequence(sequence, kWordSequence, new TMediaSeqActMsgListener(kSequenceMask, kSequenceMask, kListenerMask),
-                     true, true);
+  sequence->AddGroup(word.release());
+  auto listener = std::make_unique<TMediaSeqActMsgListener>(kSequenceMask, kSequenceMask, kListenerMask);
+  StartMediaSequence(sequence.release(), kWordSequence, listener.release(), true, true);
 }
 
 void CSpellingBookDlg::HandleActivityMessage(TActivityMessage& message, uint32_t) {

@@ -135,6 +135,37 @@ TEST_F(SpellingBookTest, ANestedBookClosingFirstLeavesTheChordHeld) {
   EXPECT_EQ(g_canClose, (std::vector<int>{false, true}));
 }
 
+// Saying the word again without the memory for it throws and leaves
+// nothing of the sequence behind (the leak check sees what would be).
+TEST_F(SpellingBookTest, AWordThatCannotBeSaidForWantOfMemoryLeavesNothingBehind) {
+  TSticker cow(kCow);
+  auto* d = new CSpellingBookDlg(layer, &cow);
+  d->Open();
+  TMediaCenter::Instance().StopAll(true, false, false, 0);
+  Drain();
+  const int32_t before = Controllers();
+  int refused = 0;
+  for (int pass = 0;; ++pass) {
+    SCOPED_TRACE(pass);
+    bool failed = false;
+    {
+      platform::ScopedAllocFailure noMemory(pass, 1);
+      try {
+        d->SayWord(true);
+      } catch (const CMemoryException&) {
+        ++refused;
+        EXPECT_EQ(Controllers(), before);
+      }
+      failed = noMemory.Failures() > 0;
+    }
+    TMediaCenter::Instance().StopAll(true, false, false, 0);
+    Drain();
+    if (!failed) break;
+  }
+  EXPECT_GT(refused, 0);
+  delete d;
+}
+
 TEST_F(SpellingBookTest, ABookThatFailsToBeMadeHoldsNothingBack) {
   TSticker cow(kCow);
   // The construction runs out of memory at each of its allocations in

@@ -456,25 +456,35 @@ void FKestoPane::StartTour() {
   XAnimationLayer* layer = GetAnimationLayer();
   if (!layer || m_tourBackground) return;
   if (TAnimationCursor* cursor = GetAnimationCursor()) cursor->SuspendAndHide();
+  XSafePtr<FKestoPane> self(this);
   FKestoModule* module = GetKestoModule();
   std::unique_ptr<XPaletteTransition> fade;
-  if (module && module->GetWindow()) fade = std::make_unique<XPaletteTransition>(module->GetWindow(), kTourFade);
-  m_tourBackground = std::make_unique<FTourBackground>(layer, kTourPicture);
-  m_tourBackground->SetLayer(kTourBackgroundLayer);
-  auto* sequence = new TMediaSequence(0);
-  for (int32_t id = int32_t(kTourSequence); id <= kTourLastAnim; ++id) {
-    auto* player = new TSeqAnimMediaPlayer(layer, TMediaSeqOptions::kDefaultTrackCount, id != kTourLastAnim, 0);
-    player->AddANIM(id);
-    player->SetAnimLayer(kTourAnimLayer);
-    auto* group = new TMediaGroup;
-    if (id == kTourLastAnim) group->AppendPlayer(new TDoNothingMediaPlayer(kTourPause));
-    group->AppendPlayer(player);
-    sequence->AddGroup(group);
+  try {
+    if (module && module->GetWindow()) fade = std::make_unique<XPaletteTransition>(module->GetWindow(), kTourFade);
+    m_tourBackground = std::make_unique<FTourBackground>(layer, kTourPicture);
+    m_tourBackground->SetLayer(kTourBackgroundLayer);
+    auto sequence = std::make_unique<TMediaSequence>(0);
+    for (int32_t id = int32_t(kTourSequence); id <= kTourLastAnim; ++id) {
+      auto player =
+          std::make_unique<TSeqAnimMediaPlayer>(layer, TMediaSeqOptions::kDefaultTrackCount, id != kTourLastAnim, 0);
+      player->AddANIM(id);
+      player->SetAnimLayer(kTourAnimLayer);
+      auto group = std::make_unique<TMediaGroup>();
+      if (id == kTourLastAnim) group->AppendPlayer(new TDoNothingMediaPlayer(kTourPause));
+      group->AppendPlayer(player.release());
+      sequence->AddGroup(group.release());
+    }
+    auto listener = std::make_unique<TMediaSeqActMsgListener>(kTourListenerMask, kTourListenerMask, kTourRelayMask);
+    // Only the end is reported: a step's report would end the tour at once.
+    StartMediaSequence(sequence.release(), kTourSequence, listener.release(), true, true);
+  } catch (...) {
+    // No end will come: a tour left up would eat every click.
+    if (self) {
+      m_tourBackground.reset();
+      if (TAnimationCursor* cursor = FindAnimationCursor()) cursor->Resume();
+    }
+    throw;
   }
-  XSafePtr<FKestoPane> self(this);
-  // Only the end is reported: a step's report would end the tour at once.
-  StartMediaSequence(sequence, kTourSequence,
-                     new TMediaSeqActMsgListener(kTourListenerMask, kTourListenerMask, kTourRelayMask), true, true);
   if (!self) return;
   RedrawAll();
 }

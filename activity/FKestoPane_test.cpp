@@ -43,6 +43,7 @@
 #include "framework/media/TMediaSeqController.h"
 #include "framework/panes/PaneTesting.h"
 #include "platform/HostFile.h"
+#include "platform/Alloc.h"
 #include "platform/Exceptions.h"
 #include "platform/HostPaths.h"
 #include "toolkit/T_TTFontData.h"
@@ -352,6 +353,41 @@ TEST_F(KestoScreenTest, TheTourEatsClicksAndEndsOnItsOwnEnd) {
   EXPECT_EQ(log.Count(FKestoPane::kEmptySceneClick), 0);
   for (int i = 0; i < 400 && pane->IsTourRunning(); ++i) Step();
   EXPECT_FALSE(pane->IsTourRunning());
+  EXPECT_TRUE(GetAnimationCursor()->IsActive());
+  EXPECT_TRUE(pane->NoMediaSequenceRunning());
+}
+
+// A tour that cannot start for want of memory takes its background down
+// and gives the cursor back, and a later tour starts.
+TEST_F(KestoScreenTest, ATourThatCannotStartForWantOfMemoryLeavesNothingUp) {
+  Open(true);
+  FKestoPane* pane = Pane();
+  Settle();
+  int refused = 0;
+  for (int pass = 0;; ++pass) {
+    SCOPED_TRACE(pass);
+    bool threw = false;
+    bool failed = false;
+    {
+      platform::ScopedAllocFailure noMemory(pass, 1);
+      try {
+        Say(FKestoPane::kTour);
+      } catch (const CMemoryException&) {
+        threw = true;
+      }
+      failed = noMemory.Failures() > 0;
+    }
+    if (threw) {
+      ++refused;
+      EXPECT_FALSE(pane->IsTourRunning());
+      EXPECT_TRUE(GetAnimationCursor()->IsActive());
+      continue;
+    }
+    for (int i = 0; i < 400 && pane->IsTourRunning(); ++i) Step();
+    EXPECT_FALSE(pane->IsTourRunning());
+    if (!failed) break;
+  }
+  EXPECT_GT(refused, 0);
   EXPECT_TRUE(GetAnimationCursor()->IsActive());
   EXPECT_TRUE(pane->NoMediaSequenceRunning());
 }

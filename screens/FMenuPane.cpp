@@ -219,16 +219,16 @@ void FMenuPane::PlayAnimSequence(Character who, int32_t sequence, uint32_t endId
   // Its end is reported, and its handler may take the screen down.
   m_characters[who]->Finish();
   if (!self || !m_characters[who]) return;
-  auto* player = new TSeqAnimMediaPlayer(m_characters[who].get(), false, false);
+  auto player = std::make_unique<TSeqAnimMediaPlayer>(m_characters[who].get(), false, false);
   player->AddANIM(sequence);
-  auto* group = new TMediaGroup;
+  auto group = std::make_unique<TMediaGroup>();
   if (delay > 0) group->AppendPlayer(new TDoNothingMediaPlayer(delay));
-  group->AppendPlayer(player);
-  auto* media = new TMediaSequence(0);
-  media->AddGroup(group);
+  group->AppendPlayer(player.release());
+  auto media = std::make_unique<TMediaSequence>(0);
+  media->AddGroup(group.release());
+  auto listener = std::make_unique<TMediaSeqActMsgListener>(kSequenceMask, kSequenceMask, kSequenceMask);
   // An 'ANIM' that cannot be read ends the sequence at once: nobody waits.
-  StartMediaSequence(media, endId, new TMediaSeqActMsgListener(kSequenceMask, kSequenceMask, kSequenceMask), true,
-                     true);
+  StartMediaSequence(media.release(), endId, listener.release(), true, true);
 }
 
 void FMenuPane::StartIdleTimers(uint32_t mask) {

@@ -22,6 +22,9 @@
 #include "framework/media/XSequence.h"
 #include "framework/media/TMediaSeqActMsgListener.h"
 #include "framework/graphics/XAnimationLayer.h"
+#include "framework/media/TMediaCenter.h"
+#include "platform/Alloc.h"
+#include "platform/Exceptions.h"
 #include "platform/HostPaths.h"
 #include "screens/FMenuModule.h"
 #include "screens/FNamePlate.h"
@@ -530,6 +533,34 @@ TEST_F(MenuFromReadOnlyFolderTest, ADriveThatFailedIsClosedWhenTheMenuGoes) {
   Settle();
   EXPECT_EQ(XApplication::GetCurrentModule()->GetID(), KestoApplication::kNewActivity);
   EXPECT_FALSE(drive.open);
+}
+
+// A character's play built without the memory for it throws and leaves
+// nothing of it behind (the leak check sees what would be); the character
+// keeps no player.
+TEST_F(MenuTest, ACharacterPlayBuiltWithoutMemoryLeavesNothingBehind) {
+  ASSERT_NE(Pane(), nullptr);
+  int refused = 0;
+  for (int pass = 0;; ++pass) {
+    SCOPED_TRACE(pass);
+    WaitBetweenPlays(FMenuPane::kA);
+    bool failed = false;
+    {
+      platform::ScopedAllocFailure noMemory(pass, 1);
+      try {
+        Pane()->PlayAnimSequence(FMenuPane::kA, 1, 999, 100);
+      } catch (const CMemoryException&) {
+        ++refused;
+      }
+      failed = noMemory.Failures() > 0;
+    }
+    TMediaCenter::Instance().StopAll(false, false, true, 0);
+    while (DrainPostedCallbacks()) {
+    }
+    EXPECT_EQ(Character(FMenuPane::kA)->GetPlayer(), nullptr);
+    if (!failed) break;
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

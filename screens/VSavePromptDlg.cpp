@@ -108,15 +108,15 @@ void VSavePromptDlg::DeleteButtons() {
 // The question is spoken a moment after the prompt shows, when there is one.
 void VSavePromptDlg::StartQuestion() {
   if (!ResourceExists(XMakeResType("IMA "), kQuestionSound)) return;
-  auto* pause = new TMediaGroup;
+  auto pause = std::make_unique<TMediaGroup>();
   pause->AppendPlayer(new TDoNothingMediaPlayer(kQuestionPauseMs));
-  auto* question = new TMediaGroup;
+  auto question = std::make_unique<TMediaGroup>();
   question->AppendPlayer(new TSoundMediaPlayer(kQuestionSound, kQuestionPollMs));
-  auto* sequence = new TMediaSequence(0);
-  sequence->AddGroup(pause);
-  sequence->AddGroup(question);
-  StartMediaSequence(sequence, kQuestionSequenceID, new TMediaSeqActMsgListener(kQuestionMask, kQuestionMask, 0),
-                     true, true);
+  auto sequence = std::make_unique<TMediaSequence>(0);
+  sequence->AddGroup(pause.release());
+  sequence->AddGroup(question.release());
+  auto listener = std::make_unique<TMediaSeqActMsgListener>(kQuestionMask, kQuestionMask, 0);
+  StartMediaSequence(sequence.release(), kQuestionSequenceID, listener.release(), true, true);
 }
 
 void VSavePromptDlg::OnClose() {

@@ -1,5 +1,7 @@
 #include "screens/ZIdleTimer.h"
 
+#include <memory>
+
 #include "framework/core/XClock.h"
 #include "framework/core/XRandom.h"
 #include "framework/media/TMediaCenter.h"
@@ -41,11 +43,12 @@ void ZIdleTimer::OnTime() {
 }
 
 void ZIdleTimer::Play(int32_t sequence) {
-  auto* player = new TSeqAnimMediaPlayer(m_animation, false, false);
+  auto player = std::make_unique<TSeqAnimMediaPlayer>(m_animation, false, false);
   player->AddANIM(sequence);
-  auto* group = new TMediaGroup;
-  group->AppendPlayer(player);
-  auto* media = new TMediaSequence(0);
-  media->AddGroup(group);
-  StartMediaSequence(media, 0, new TMediaSeqActMsgListener(kSequenceMask, kSequenceMask, 0), true, true);
+  auto group = std::make_unique<TMediaGroup>();
+  group->AppendPlayer(player.release());
+  auto media = std::make_unique<TMediaSequence>(0);
+  media->AddGroup(group.release());
+  auto listener = std::make_unique<TMediaSeqActMsgListener>(kSequenceMask, kSequenceMask, 0);
+  StartMediaSequence(media.release(), 0, listener.release(), true, true);
 }

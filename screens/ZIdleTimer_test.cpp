@@ -7,6 +7,9 @@
 #include "framework/core/XClock.h"
 #include "framework/core/XRandom.h"
 #include "framework/graphics/XAnimationLayer.h"
+#include "framework/media/TMediaCenter.h"
+#include "platform/Alloc.h"
+#include "platform/Exceptions.h"
 #include "screens/ScreensTesting.h"
 #include "screens/ZClickableSequenceAnimation.h"
 
@@ -102,6 +105,35 @@ TEST_F(IdleTimerTest, StartWaitsAWholePeriodAndStopEndsThePlay) {
   EXPECT_EQ(character.finished, 1);
   timer.Stop();  // not playing: nothing to end
   EXPECT_EQ(character.finished, 1);
+}
+
+class PlayingTimer : public ZIdleTimer {
+ public:
+  using ZIdleTimer::Play;
+  using ZIdleTimer::ZIdleTimer;
+};
+
+// Memory running out while a play is built leaves nothing of it behind
+// (the leak check sees what would be), and the character keeps no player.
+TEST_F(IdleTimerTest, APlayBuiltWithoutMemoryLeavesNothingBehind) {
+  PlayingTimer timer(1000, &character, 11, -1);
+  for (int pass = 0;; ++pass) {
+    SCOPED_TRACE(pass);
+    bool failed = false;
+    {
+      platform::ScopedAllocFailure noMemory(pass, 1);
+      try {
+        timer.Play(11);
+      } catch (const CMemoryException&) {
+      }
+      failed = noMemory.Failures() > 0;
+    }
+    TMediaCenter::Instance().StopAll(false, false, true, 0);
+    while (DrainPostedCallbacks()) {
+    }
+    EXPECT_EQ(character.GetPlayer(), nullptr);
+    if (!failed) break;
+  }
 }
 
 TEST_F(IdleTimerTest, ACharacterBroadcastsItsClickOnlyWithAMessage) {
